@@ -1,0 +1,97 @@
+// The game record and the frame driver: start-up on the first call of frame(),
+// then the fixed sequence of every frame (room, steering, player, interaction,
+// character, message, swap). Later steps rely on what earlier steps leave behind,
+// above all the camera transform that room drawing leaves on the modelview matrix.
+#include "app/game.h"
+
+#include <math.h>
+
+Game game;
+
+Game::Game() {
+    currentRoom = 0;
+    phase = kPhaseStartup;
+    timeScale = 1;
+}
+
+void Game::setProjection() {
+    glViewport(0, 0, kViewportWidth, kViewportHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Game::startClock(uint32_t tick) {
+    lastTick = tick;
+    lastMs = (float)tick;
+}
+
+void Game::advanceClock(uint32_t tick) {
+    // Unsigned subtraction: exact whatever the uptime, and right across the wrap.
+    frameMs = (float)(uint32_t)(tick - lastTick);
+    lastTick = tick;
+    lastMs = (float)tick;
+    scaledFrameMs = timeScale * frameMs;
+}
+
+void Game::placeCharacter() {
+    const PlayerState& player = room().player;
+    const Vec3& p = player.position;
+    const double yaw = 90.0 - (double)player.heading * (180.0 / M_PI);
+    glTranslatef(p.x, p.y - 1, p.z);
+    glRotatef(-90, 1, 0, 0);
+    glRotatef((float)yaw, 0, 0, 1);
+    glScalef(0.05f, 0.05f, 0.06f);
+}
+
+void Game::frame() {
+    if (phase == kPhaseStartup) {
+        deviceContext = GetDC(window);
+
+        PIXELFORMATDESCRIPTOR request = {};
+        request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+        request.nVersion = 1;
+        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        request.iPixelType = PFD_TYPE_RGBA;
+        request.cDepthBits = 24;  // the character is drawn depth-tested
+        request.iLayerType = PFD_MAIN_PLANE;
+        const int format = ChoosePixelFormat(deviceContext, &request);
+        SetPixelFormat(deviceContext, format, &request);
+
+        renderContext = wglCreateContext(deviceContext);
+        wglMakeCurrent(deviceContext, renderContext);
+
+        setProjection();
+        phase = kPhaseRunning;
+
+        loadRoomList();
+
+        PlayerState& player = room().player;
+        player.box.centre.set(0, 0, 0);
+        player.box.size.set(1, 5, 1);
+        player.speed = 0.003f;
+
+        overlay.font.setDeviceContext(deviceContext);
+        overlay.font.create("Courier", 20, 30);
+
+        character.loadModel("terror.txt");
+        character.loadAnimation("run.txt");
+        character.setKeyframe(0, 22);
+    } else if (phase == kPhaseRunning) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        room().draw();
+        movePlayer();
+        room().player.update();
+        interact(currentRoom);
+        placeCharacter();
+        character.draw(frameMs);
+        const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
+        timeScale = shown ? 0.0f : 1.0f;
+        SwapBuffers(deviceContext);
+    }
+
+    if (room().keys[VK_ESCAPE]) PostQuitMessage(0);
+}

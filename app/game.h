@@ -1,0 +1,79 @@
+// Game: the one record that holds all state of the running game (window and
+// rendering handles, the ten rooms, frame times, the message overlay and the
+// character) and the frame driver that runs start-up once and then one frame per
+// idle turn of the message loop. Depends on every subsystem and on the platform.
+#pragma once
+
+#include <stdint.h>
+
+#include "character/skinned_model.h"
+#include "platform/platform.h"
+#include "text/message_overlay.h"
+#include "world/room.h"
+
+const int kMaxRooms = 10;
+const int kPhaseStartup = 1;
+const int kPhaseRunning = 2;
+
+// Projection of every frame: viewport and frustum.
+const int kViewportWidth = 1024;
+const int kViewportHeight = 768;
+
+struct Game {
+    int32_t phase;
+    HGLRC renderContext;
+    HDC deviceContext;
+    HWND window;
+    Room rooms[kMaxRooms];
+    int32_t roomCount;
+    int32_t currentRoom;
+    float frameMs;
+    float lastMs;
+    float timeScale;
+    float scaledFrameMs;
+    MessageOverlay overlay;
+    SkinnedModel character;
+    // The tick count at which the latest frame began, exactly: frame times are the
+    // unsigned 32-bit difference of two ticks, right at any uptime and across the wrap.
+    uint32_t lastTick;
+
+    // Sets the phase to start-up, the time scale to 1 and the current room to 0;
+    // everything else keeps the zero its storage starts with.
+    Game();
+
+    // Start-up on the first call; one frame on every later call. Posts the quit
+    // request while Escape is held in the current room.
+    void frame();
+    // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
+    void setProjection();
+    // Starts the frame clock at the tick count read before the message loop.
+    void startClock(uint32_t tick);
+    // Times the frame that begins at tick: frameMs, lastMs and scaledFrameMs.
+    void advanceClock(uint32_t tick);
+
+    // Reads "Room.txt" and every room file it names.
+    void loadRoomList();
+    // The arrow keys of the current room turn and walk its player.
+    void movePlayer();
+    // The player's box against the room's boxes and objects.
+    void interact(int roomIndex);
+    // Takes an object out of the room, keeping the others in order.
+    void removeObject(int roomIndex, int objectIndex);
+    // Multiplies the character's placement at the player onto the modelview matrix.
+    void placeCharacter();
+
+    // The current room.
+    Room& room() { return rooms[currentRoom]; }
+};
+
+// The game record: one static instance, zero-filled before it is constructed.
+extern Game game;
+
+// The window procedure of the game's window class.
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers the class and opens the game's hidden-until-shown popup window.
+void openGameWindow();
+// One turn of the message loop: handles one pending message, or runs one frame when
+// none is pending.
+void runLoopIteration(MSG& message);

@@ -1,0 +1,21 @@
+// Hooks of the stand-in platform layer for tests and headless runs. The game never
+// calls these. They let a test see the message boxes the game would show instead of
+// waiting for a person to dismiss them. Setting the environment variable
+// GAME_MESSAGE_BOXES=stderr does the same for a whole run: each box is printed to
+// standard error as "Error: <text>" and dismissed at once.
+#pragma once
+
+#include "platform/platform.h"
+
+// While on, MessageBoxA records each box and returns IDOK at once instead of showing it.
+void platformCaptureMessageBoxes(bool capture);
+// Forgets every recorded box.
+void platformClearCapturedMessageBoxes();
+// Number of boxes recorded since the last clear.
+int platformCapturedMessageBoxCount();
+// Text of recorded box i (0-based), or "" when there is none.
+const char* platformCapturedMessageBoxText(int index);
+// Caption of recorded box i, or "" when there is none.
+const char* platformCapturedMessageBoxCaption(int index);
+// Owner window handed to recorded box i, or null.
+HWND platformCapturedMessageBoxOwner(int index);

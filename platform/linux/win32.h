@@ -1,0 +1,239 @@
+// The Win32, GDI and WGL names the game uses, declared for systems that have no
+// Windows API. Only the types, constants and calls that the game itself needs are
+// here; each behaves as the game relies on it, implemented over SDL2 (windows,
+// events, ticks, GL contexts, message boxes) and FreeType with fontconfig (fonts).
+// Handles point to the layer's own records; callers treat them as opaque.
+#pragma once
+
+#include <stdint.h>
+
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+typedef uint32_t DWORD;
+typedef unsigned int UINT;
+typedef int32_t LONG;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef WORD ATOM;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+struct PlatformWindow;
+struct PlatformDeviceContext;
+struct PlatformGLContext;
+struct PlatformFont;
+struct PlatformInstance;
+
+typedef PlatformWindow* HWND;
+typedef PlatformDeviceContext* HDC;
+typedef PlatformGLContext* HGLRC;
+typedef PlatformFont* HFONT;
+typedef void* HGDIOBJ;
+typedef PlatformInstance* HINSTANCE;
+typedef void* HICON;
+typedef void* HCURSOR;
+typedef void* HBRUSH;
+typedef void* HMENU;
+
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+
+// Window messages.
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCOMMAND 0x0112
+#define SC_CLOSE 0xF060
+
+// Window styles and show commands.
+#define WS_POPUP 0x80000000u
+#define SW_HIDE 0
+#define SW_SHOW 5
+
+// PeekMessageA options.
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
+// Virtual-key codes.
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_F1 0x70
+#define VK_F4 0x73
+#define VK_F10 0x79
+
+// Pixel formats.
+#define PFD_DOUBLEBUFFER 0x00000001u
+#define PFD_DRAW_TO_WINDOW 0x00000004u
+#define PFD_SUPPORT_OPENGL 0x00000020u
+#define PFD_TYPE_RGBA 0
+#define PFD_MAIN_PLANE 0
+
+// Message boxes.
+#define MB_OK 0x00000000u
+#define IDOK 1
+
+// Fonts.
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define ANSI_CHARSET 0
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct WNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+};
+
+struct PIXELFORMATDESCRIPTOR {
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    BYTE iPixelType;
+    BYTE cColorBits;
+    BYTE cRedBits;
+    BYTE cRedShift;
+    BYTE cGreenBits;
+    BYTE cGreenShift;
+    BYTE cBlueBits;
+    BYTE cBlueShift;
+    BYTE cAlphaBits;
+    BYTE cAlphaShift;
+    BYTE cAccumBits;
+    BYTE cAccumRedBits;
+    BYTE cAccumGreenBits;
+    BYTE cAccumBlueBits;
+    BYTE cAccumAlphaBits;
+    BYTE cDepthBits;
+    BYTE cStencilBits;
+    BYTE cAuxBuffers;
+    BYTE iLayerType;
+    BYTE bReserved;
+    DWORD dwLayerMask;
+    DWORD dwVisibleMask;
+    DWORD dwDamageMask;
+};
+
+// Window classes, windows and the message queue (platform/linux/window.cpp).
+
+// Registers a window class by name; returns a non-zero atom, or 0 on failure.
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+// Creates a hidden window of a registered class; returns null on failure.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* creationData);
+// Shows or hides a window; returns whether it was visible before.
+BOOL ShowWindow(HWND window, int showCommand);
+// Destroys a window: WM_DESTROY reaches its procedure, then it is gone.
+BOOL DestroyWindow(HWND window);
+// Hides (FALSE) or shows (TRUE) the mouse cursor; returns the new display count.
+int ShowCursor(BOOL show);
+// Takes the next message for the thread, if any; WM_QUIT only once nothing else is pending.
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage);
+// Character translation; the game reads no character messages, so this posts none.
+BOOL TranslateMessage(const MSG* message);
+// Calls the procedure of the message's window class with the message.
+LRESULT DispatchMessageA(const MSG* message);
+// Calls a window's procedure at once and returns its result.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The default handling of messages a window procedure does not handle itself.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Asks the message loop to end: WM_QUIT is taken once no other message is pending.
+void PostQuitMessage(int exitCode);
+// The window that has the keyboard focus, or null.
+HWND GetFocus(void);
+
+// Time (platform/linux/window.cpp).
+
+// Milliseconds of a monotonic clock, as an unsigned 32-bit count that wraps.
+DWORD GetTickCount(void);
+
+// Device contexts, pixel formats and rendering contexts (platform/linux/wgl.cpp).
+
+// The device context of a window; the same one every time.
+HDC GetDC(HWND window);
+// The best pixel format for a request, as a 1-based index; 0 when none fits.
+int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* request);
+// Sets the pixel format of a device context, once.
+BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* request);
+// Creates an OpenGL rendering context for the device context's window.
+HGLRC wglCreateContext(HDC deviceContext);
+// Makes a rendering context current on this thread (null context: none current).
+BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext);
+// Releases a rendering context.
+BOOL wglDeleteContext(HGLRC renderContext);
+// Shows the back buffer of the device context's window.
+BOOL SwapBuffers(HDC deviceContext);
+
+// Message boxes (platform/linux/message_box.cpp).
+
+// Shows a modal box with one OK button and waits until it is dismissed; returns IDOK.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Fonts (platform/linux/font.cpp).
+
+// Makes a logical font; the face is matched by name and weight.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
+                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                  DWORD outputPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR faceName);
+// Selects a font into a device context; returns the object selected before.
+HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object);
+// Builds one glBitmap display list per character of the selected font, from listBase on.
+BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase);
+
+// Entry point of the program, called by the layer's main().
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
+                   int showCommand);

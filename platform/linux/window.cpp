@@ -1,0 +1,250 @@
+// Window classes, windows, the thread's message queue and the tick counter, over
+// SDL2. SDL's events become Windows messages: key presses and releases become
+// WM_KEYDOWN and WM_KEYUP with Windows virtual-key codes (WM_SYSKEYDOWN and
+// WM_SYSKEYUP while Alt is held, and for F10), and a close request from the window
+// manager becomes WM_SYSCOMMAND with SC_CLOSE. DefWindowProcA handles Alt+F4 and
+// closing as Windows does: close request, then destruction, then WM_DESTROY.
+// Limits: a handful of classes and windows; one thread.
+#include <string.h>
+
+#include "platform/linux/layer.h"
+
+namespace {
+
+const int kMaxClasses = 8;
+const int kMaxWindows = 8;
+const int kQueueCapacity = 1024;
+
+struct WindowClass {
+    char name[256];
+    WNDPROC procedure;
+};
+
+WindowClass classes[kMaxClasses];
+int classCount = 0;
+PlatformWindow windows[kMaxWindows];
+int windowCount = 0;
+
+MSG queue[kQueueCapacity];
+int queueHead = 0;
+int queueLength = 0;
+bool quitPosted = false;
+int quitCode = 0;
+int cursorCount = 0;
+
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (queueLength == kQueueCapacity) return;
+    MSG& m = queue[(queueHead + queueLength) % kQueueCapacity];
+    m = MSG();
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    ++queueLength;
+}
+
+// Windows virtual-key code of an SDL key, or 0 for keys the layer does not map.
+WPARAM virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    switch (key) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+void translateKey(const SDL_KeyboardEvent& key) {
+    PlatformWindow* window = platformWindowFromId(key.windowID);
+    if (!window && windowCount > 0) window = &windows[0];
+    const WPARAM vk = virtualKey(key.keysym.sym);
+    if (!window || window->destroyed || vk == 0) return;
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
+    const bool system = alt || vk == VK_F10;
+    uint32_t bits = 1u | ((uint32_t)(key.keysym.scancode & 0xFF) << 16);
+    if (alt) bits |= 1u << 29;
+    if (!down || key.repeat) bits |= 1u << 30;
+    if (!down) bits |= 1u << 31;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN)
+                              : (system ? WM_SYSKEYUP : WM_KEYUP);
+    post(window, message, vk, (LPARAM)(int32_t)bits);
+}
+
+// Moves SDL's pending events into the message queue.
+void pumpEvents() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            translateKey(event.key);
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            PlatformWindow* window = platformWindowFromId(event.window.windowID);
+            if (window && !window->destroyed) post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+    }
+}
+
+}  // namespace
+
+bool platformStartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    atexit(SDL_Quit);
+    return true;
+}
+
+PlatformWindow* platformWindowFromId(uint32_t sdlId) {
+    for (int i = 0; i < windowCount; ++i)
+        if (windows[i].sdl && windows[i].sdlId == sdlId) return &windows[i];
+    return nullptr;
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
+        !windowClass->lpszClassName || classCount == kMaxClasses)
+        return 0;
+    if (strlen(windowClass->lpszClassName) >= sizeof(classes[0].name)) return 0;
+    for (int i = 0; i < classCount; ++i)
+        if (strcmp(classes[i].name, windowClass->lpszClassName) == 0) return 0;
+    WindowClass& c = classes[classCount++];
+    strcpy(c.name, windowClass->lpszClassName);
+    c.procedure = windowClass->lpfnWndProc;
+    return (ATOM)(0xC000 + classCount);
+}
+
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND, HMENU, HINSTANCE, void*) {
+    const WindowClass* windowClass = nullptr;
+    for (int i = 0; className && i < classCount; ++i)
+        if (strcmp(classes[i].name, className) == 0) windowClass = &classes[i];
+    if (!windowClass || windowCount == kMaxWindows || !platformStartVideo()) return nullptr;
+
+    // The visual is fixed when an X window is made, so every window can take the
+    // pixel format that ChoosePixelFormat offers: RGBA, double-buffered, with depth.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    if (!sdl) return nullptr;
+
+    PlatformWindow* window = &windows[windowCount++];
+    *window = PlatformWindow();
+    window->sdl = sdl;
+    window->sdlId = SDL_GetWindowID(sdl);
+    window->procedure = windowClass->procedure;
+    window->deviceContext.window = window;
+    SendMessageA(window, WM_CREATE, 0, 0);
+    return window;
+}
+
+BOOL ShowWindow(HWND window, int showCommand) {
+    if (!window || window->destroyed) return FALSE;
+    const BOOL wasVisible = window->visible;
+    if (showCommand == SW_HIDE) {
+        SDL_HideWindow(window->sdl);
+        window->visible = false;
+    } else {
+        SDL_ShowWindow(window->sdl);
+        SDL_RaiseWindow(window->sdl);
+        window->visible = true;
+    }
+    return wasVisible;
+}
+
+BOOL DestroyWindow(HWND window) {
+    if (!window || window->destroyed) return FALSE;
+    window->destroyed = true;
+    if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
+    if (SDL_GL_GetCurrentWindow() == window->sdl) SDL_GL_MakeCurrent(window->sdl, nullptr);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+    cursorCount += show ? 1 : -1;
+    if (platformStartVideo()) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount;
+}
+
+BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeMessage) {
+    pumpEvents();
+    if (queueLength > 0) {
+        *message = queue[queueHead];
+        if (removeMessage & PM_REMOVE) {
+            queueHead = (queueHead + 1) % kQueueCapacity;
+            --queueLength;
+        }
+        return TRUE;
+    }
+    if (quitPosted) {
+        *message = MSG();
+        message->message = WM_QUIT;
+        message->wParam = (WPARAM)quitCode;
+        message->time = GetTickCount();
+        if (removeMessage & PM_REMOVE) quitPosted = false;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window || window->destroyed || !window->procedure) return 0;
+    return window->procedure(window, message, wParam, lParam);
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+    if (!message) return 0;
+    return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void PostQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+HWND GetFocus(void) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    for (int i = 0; focus && i < windowCount; ++i)
+        if (windows[i].sdl == focus && !windows[i].destroyed) return &windows[i];
+    return nullptr;
+}
+
+DWORD GetTickCount(void) { return (DWORD)(SDL_GetTicks64() & 0xFFFFFFFFu); }

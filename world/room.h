@@ -1,0 +1,96 @@
+// The room record and its member records: camera views with their background
+// pictures, trigger boxes, examinable objects, the player's state, the key table
+// and the view in use. Plain data with fixed capacities; the operations on it live
+// with the code that uses it (room files, room drawing, player/).
+#pragma once
+
+#include <stdint.h>
+
+#include "math/vec3.h"
+#include "world/texture.h"
+
+const int kMaxViews = 10;
+const int kMaxTriggers = 50;
+const int kMaxObjects = 10;
+
+// Trigger kinds; any other value is stored and does nothing.
+const int kTriggerSolid = 1;
+const int kTriggerCamera = 2;
+const int kTriggerMessage = 3;
+
+// An axis-aligned rectangle in the plane z = bottomLeft.z, drawn as one quad.
+struct TexturedQuad {
+    Vec3 bottomLeft;
+    Vec3 topRight;
+    Texture texture;
+    float colour[4];
+    uint8_t blend;
+    uint8_t textured;
+
+    // Draws the quad with its colour, texture and blending; leaves blending and
+    // texturing off again.
+    void draw();
+};
+
+// One fixed camera: its background picture and the transform that matches it.
+struct CameraView {
+    Vec3 position;
+    Vec3 rotation;
+    TexturedQuad background;
+};
+
+// An axis-aligned box: a trigger, an object's examination zone, or the player's box.
+struct TriggerBox {
+    Vec3 centre;
+    Vec3 size;
+    int32_t kind;
+    int32_t targetView;
+    char text[256];
+};
+
+// A thing the player can examine once: its picture and where to stand.
+struct RoomObject {
+    TexturedQuad sprite;
+    TriggerBox zone;
+
+    // Draws the sprite.
+    void draw();
+};
+
+// The player in a room.
+struct PlayerState {
+    TriggerBox box;
+    float heading;
+    float speed;
+    Vec3 direction;
+    Vec3 position;
+
+    // Rebuilds the direction from the heading, centres the box on the position and
+    // draws the heading line.
+    void update();
+    // Draws a one-unit red line from one unit below the position along the direction.
+    void drawHeading();
+};
+
+struct Room {
+    CameraView views[kMaxViews];
+    int32_t viewCount;
+    TriggerBox triggers[kMaxTriggers];
+    int32_t triggerCount;
+    RoomObject objects[kMaxObjects];
+    int32_t objectCount;
+    PlayerState player;
+    uint8_t keys[256];
+    int32_t currentView;
+    // Bit v is set once view v has been read from the room file, so a camera box
+    // that names a view the room never had can be told apart from a real one.
+    uint32_t loadedViews;
+
+    // Reads one room file into this room, loading its pictures as textures.
+    void load(const char* fileName);
+    // Draws the current view's background and the objects, and leaves the view's
+    // camera transform on the modelview matrix.
+    void draw();
+    // Whether view is one of the views the room file gave.
+    bool hasView(int view) const;
+};

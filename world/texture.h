@@ -1,0 +1,22 @@
+// Texture: one OpenGL texture name made from a bitmap file, 0 until a picture is
+// loaded into it. Opaque RGB textures serve backgrounds and the character's skins;
+// brightness-keyed RGBA textures serve room-object sprites. Depends on the bitmap
+// reader (platform/bitmap.h) and OpenGL; needs the rendering context current.
+#pragma once
+
+#include <stdint.h>
+
+// Sum of red, green and blue below which a sprite pixel becomes transparent.
+const int kColourKeyThreshold = 150;
+
+struct Texture {
+    uint32_t id;
+
+    // Reads the bitmap file into a new RGB texture and stores its name in id.
+    void loadOpaqueTexture(const char* fileName);
+    // Reads the bitmap file into a new RGBA texture whose alpha is 0 for dark pixels
+    // (red + green + blue below kColourKeyThreshold) and 255 for all others.
+    void loadColourKeyTexture(const char* fileName);
+    // Makes this the current 2D texture; enabling texturing is the caller's business.
+    void bind();
+};
