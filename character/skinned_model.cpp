@@ -1,4 +1,6 @@
-// The character model record. (Reading, posing and drawing arrive with the character.)
+// The character record's life: construction, release of its arrays, and the clock
+// settings. Reading, posing and drawing live in model_file.cpp, animation.cpp,
+// pose.cpp and draw.cpp. Depends only on the record itself.
 #include "character/skinned_model.h"
 
 SkinnedModel::SkinnedModel()
@@ -6,13 +8,42 @@ SkinnedModel::SkinnedModel()
       keyframeCount(0), bones(nullptr), skinnedPositions(nullptr), triangleCount(0),
       groupCount(0), boneCount(0), currentKeyframe(0), keyframeMs(0), elapsedMs(0),
       moving(false), modelBoneCount(0) {}
+
 SkinnedModel::~SkinnedModel() { clear(); }
-void SkinnedModel::clear() {}
-void SkinnedModel::loadModel(const char*) {}
-void SkinnedModel::loadAnimation(const char*) {}
-void SkinnedModel::setKeyframe(int keyframe, float ms) { currentKeyframe = keyframe; keyframeMs = ms; }
-void SkinnedModel::stepClock(float) {}
-void SkinnedModel::computePose(const Bone*) {}
-void SkinnedModel::toBoneSpace() {}
-void SkinnedModel::toPosedSpace() {}
-void SkinnedModel::draw(float) {}
+
+void SkinnedModel::clearKeyframes() {
+    if (keyframes) {
+        for (int32_t k = 0; k < keyframeCount; ++k) delete[] keyframes[k].bones;
+        delete[] keyframes;
+    }
+    keyframes = nullptr;
+    keyframeCount = 0;
+    boneCount = modelBoneCount;
+    currentKeyframe = 0;
+}
+
+void SkinnedModel::clear() {
+    clearKeyframes();
+    if (groups) {
+        for (int32_t g = 0; g < groupCount; ++g) delete[] groups[g].triangles;
+        delete[] groups;
+    }
+    delete[] vertices;
+    delete[] skinnedPositions;
+    delete[] bones;
+    delete[] boneMatrices;
+    vertices = nullptr;
+    groups = nullptr;
+    skinnedPositions = nullptr;
+    bones = nullptr;
+    boneMatrices = nullptr;
+    triangleCount = 0;
+    groupCount = 0;
+    boneCount = 0;
+    modelBoneCount = 0;
+}
+
+void SkinnedModel::setKeyframe(int keyframe, float ms) {
+    currentKeyframe = keyframe;
+    keyframeMs = ms;
+}

@@ -1,0 +1,133 @@
+// Reader of the character model file: triangle corners, texture groups (each
+// group's texture is made as the group is read) and the bind-pose skeleton.
+// Depends on the shared token reader, Texture::loadOpaqueTexture and the count
+// guard. Limits: a count the rest of the file cannot hold, an index out of its
+// range or a parent listed after its child refuses the whole file; values the file
+// ends before leave floats at zero, parents at -1 (a root) and corner bones and
+// group triangles at -1, which is out of range and so refuses the file.
+#include <new>
+#include <string.h>
+
+#include "character/count_limit.h"
+#include "character/skinned_model.h"
+#include "world/token_reader.h"
+
+namespace {
+
+// Tokens of one triangle: three corners of bone, x, y, z, s, t.
+const int64_t kTokensPerTriangle = 18;
+// Tokens of one group at the least: its texture name and its triangle count.
+const int64_t kTokensPerGroup = 2;
+// Tokens of one bone: parent, translation x, y, z, rotation x, y, z.
+const int64_t kTokensPerBone = 7;
+
+// Reads every section of the file into model, which starts empty; false at the
+// first count that cannot be believed or allocation that fails.
+bool readModelFile(SkinnedModel& model, TokenReader& reader) {
+    int triangleCount = 0;
+    reader.readInt(triangleCount);
+    if (!countFitsFile(reader, triangleCount, kTokensPerTriangle)) return false;
+    const int32_t cornerCount = 3 * triangleCount;
+    if (cornerCount > 0) {
+        model.vertices = new (std::nothrow) ModelVertex[cornerCount]();
+        model.skinnedPositions = new (std::nothrow) Vec3[cornerCount]();
+        if (!model.vertices || !model.skinnedPositions) return false;
+    }
+    model.triangleCount = triangleCount;
+    for (int32_t i = 0; i < cornerCount; ++i) {
+        ModelVertex& corner = model.vertices[i];
+        int bone = -1;
+        reader.readInt(bone);
+        corner.bone = bone;
+        reader.readFloat(corner.position.x);
+        reader.readFloat(corner.position.y);
+        reader.readFloat(corner.position.z);
+        reader.readFloat(corner.uv[0]);
+        reader.readFloat(corner.uv[1]);
+    }
+
+    int groupCount = 0;
+    reader.readInt(groupCount);
+    if (!countFitsFile(reader, groupCount, kTokensPerGroup)) return false;
+    if (groupCount > 0) {
+        model.groups = new (std::nothrow) TextureGroup[groupCount]();
+        if (!model.groups) return false;
+    }
+    model.groupCount = groupCount;
+    for (int32_t g = 0; g < groupCount; ++g) {
+        TextureGroup& group = model.groups[g];
+        char name[kMaxWordLength + 1];
+        memset(name, 0, sizeof(name));
+        reader.readWord(name);
+        group.texture.loadOpaqueTexture(name);
+        int count = 0;
+        reader.readInt(count);
+        if (!countFitsFile(reader, count, 1)) return false;
+        if (count > 0) {
+            group.triangles = new (std::nothrow) int32_t[count];
+            if (!group.triangles) return false;
+        }
+        group.triangleCount = count;
+        for (int32_t i = 0; i < count; ++i) {
+            int triangle = -1;
+            reader.readInt(triangle);
+            group.triangles[i] = triangle;
+        }
+    }
+
+    int boneCount = 0;
+    reader.readInt(boneCount);
+    if (!countFitsFile(reader, boneCount, kTokensPerBone)) return false;
+    if (boneCount > 0) {
+        model.bones = new (std::nothrow) Bone[boneCount]();
+        model.boneMatrices = new (std::nothrow) BoneMatrices[boneCount];
+        if (!model.bones || !model.boneMatrices) return false;
+    }
+    model.boneCount = boneCount;
+    model.modelBoneCount = boneCount;
+    for (int32_t b = 0; b < boneCount; ++b) {
+        Bone& bone = model.bones[b];
+        int parent = -1;
+        reader.readInt(parent);
+        bone.parent = parent;
+        reader.readFloat(bone.translation.x);
+        reader.readFloat(bone.translation.y);
+        reader.readFloat(bone.translation.z);
+        reader.readFloat(bone.rotation.x);
+        reader.readFloat(bone.rotation.y);
+        reader.readFloat(bone.rotation.z);
+    }
+    return true;
+}
+
+// True when every index of the model lies in its range and every parent precedes
+// its child, so posing and drawing never leave the arrays.
+bool indicesInRange(const SkinnedModel& model) {
+    for (int32_t i = 0; i < 3 * model.triangleCount; ++i) {
+        const int32_t bone = model.vertices[i].bone;
+        if (bone < 0 || bone >= model.modelBoneCount) return false;
+    }
+    for (int32_t g = 0; g < model.groupCount; ++g) {
+        const TextureGroup& group = model.groups[g];
+        for (int32_t i = 0; i < group.triangleCount; ++i) {
+            const int32_t triangle = group.triangles[i];
+            if (triangle < 0 || triangle >= model.triangleCount) return false;
+        }
+    }
+    for (int32_t b = 0; b < model.modelBoneCount; ++b) {
+        const int32_t parent = model.bones[b].parent;
+        if (parent < -1 || parent >= b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SkinnedModel::loadModel(const char* fileName) {
+    TokenReader reader;
+    if (!reader.open(fileName)) return;
+    clear();
+    const bool read = readModelFile(*this, reader);
+    reader.close();
+    if (!read || !indicesInRange(*this)) clear();
+}

@@ -1,0 +1,46 @@
+// Bone pose and rigid skinning: local and world matrices of every posed bone in one
+// pass in list order, and every triangle corner carried out of the bind pose into
+// its bone's space and from there into the pose drawn. Depends on Matrix4 and Vec3.
+// Limits: never poses past the model's bones; a parent that is not an earlier bone
+// is taken as a root and a corner whose bone is not one of the model's stays where it
+// is (the model reader refuses both, so these guard only hand-made records).
+// Allocates nothing.
+#include "character/skinned_model.h"
+
+void SkinnedModel::computePose(const Bone* poseBones) {
+    const int32_t count = boneCount < modelBoneCount ? boneCount : modelBoneCount;
+    for (int32_t i = 0; i < count; ++i) {
+        const Bone& bone = poseBones[i];
+        BoneMatrices& matrices = boneMatrices[i];
+        matrices.world.setIdentity();
+        matrices.local.setRotation(-bone.rotation.x, -bone.rotation.y, -bone.rotation.z);
+        matrices.local.m[3] = bone.translation.x;
+        matrices.local.m[7] = bone.translation.y;
+        matrices.local.m[11] = bone.translation.z;
+        const int32_t parent = bone.parent;
+        if (parent >= 0 && parent < i) {
+            matrices.world = boneMatrices[parent].world.multiply(matrices.local);
+        } else {
+            matrices.world = matrices.local;
+        }
+    }
+}
+
+void SkinnedModel::toBoneSpace() {
+    const int32_t cornerCount = 3 * triangleCount;
+    for (int32_t i = 0; i < cornerCount; ++i) {
+        skinnedPositions[i] = vertices[i].position;
+        const int32_t bone = vertices[i].bone;
+        if (bone >= 0 && bone < modelBoneCount)
+            skinnedPositions[i].inverseTransform(boneMatrices[bone].world);
+    }
+}
+
+void SkinnedModel::toPosedSpace() {
+    const int32_t cornerCount = 3 * triangleCount;
+    for (int32_t i = 0; i < cornerCount; ++i) {
+        const int32_t bone = vertices[i].bone;
+        if (bone >= 0 && bone < modelBoneCount)
+            skinnedPositions[i].transform(boneMatrices[bone].world);
+    }
+}
