@@ -1,0 +1,169 @@
+# Helpers for the checks of the Windows executable under Wine, sourced by each
+# tests/wine/test_*.sh. scripts/windows-check.sh runs those scripts after it has
+# built adventure.exe, started Xvfb and made a fresh Wine prefix, and hands them
+# GAME_EXE, WINE_CHECK_TMP, WINE, DISPLAY and WINEPREFIX in the environment.
+# Keys are real key events (xdotool through XTEST) to the focused window. Every
+# wait is bounded; the game started here is stopped when the script ends.
+
+wine_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+wine_cleanup() {
+    if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null; fi
+}
+
+# wine_init: checks the environment that scripts/windows-check.sh sets up.
+wine_init() {
+    : "${GAME_EXE:?run me through scripts/windows-check.sh}"
+    : "${WINE_CHECK_TMP:?run me through scripts/windows-check.sh}"
+    : "${WINE:=wine}"
+    [ -f "$GAME_EXE" ] || wine_fail "no executable at $GAME_EXE"
+    trap wine_cleanup EXIT
+}
+
+# wine_workdir: a fresh empty folder for one run of the game; prints its path.
+wine_workdir() {
+    mktemp -d "$WINE_CHECK_TMP/world.XXXXXX"
+}
+
+# wine_find_window NAME SECONDS: waits for a visible window whose title is exactly
+# NAME and prints its id; prints nothing if none appeared in time.
+wine_find_window() {
+    local i id
+    for i in $(seq 1 $(( $2 * 10 ))); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then return 1; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# wine_window_count NAME: how many visible windows have exactly the title NAME.
+wine_window_count() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
+}
+
+# wine_start_game DIR: starts adventure.exe with DIR as its working directory and
+# waits (up to 30 s: the first start of a prefix is slow) for its window, GAME_WINDOW.
+wine_start_game() {
+    (cd "$1" && exec "$WINE" "$GAME_EXE") >"$1/wine.out" 2>"$1/wine.err" &
+    GAME_PID=$!
+    GAME_WINDOW=$(wine_find_window "Title of the game" 30) ||
+        wine_fail "no window titled 'Title of the game' (game still running: $(kill -0 "$GAME_PID" 2>/dev/null && echo yes || echo no))"
+}
+
+# wine_focus WINDOW: gives WINDOW the keyboard focus, with the pointer over it.
+wine_focus() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p')
+    if [ -n "$geometry" ]; then
+        set -- "$1" $geometry
+        xdotool mousemove $(( $2 + 10 )) $(( $3 + 10 )) 2>/dev/null
+    fi
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+}
+
+# wine_key WINDOW KEY...: focuses WINDOW, then presses and releases the keys.
+wine_key() {
+    local window=$1
+    shift
+    wine_focus "$window"
+    xdotool key --delay 50 "$@"
+}
+
+# wine_tap WINDOW KEY SECONDS: focuses WINDOW and holds KEY down for SECONDS.
+wine_tap() {
+    wine_focus "$1"
+    xdotool keydown "$2"
+    sleep "$3"
+    xdotool keyup "$2"
+}
+
+# wine_screenshot FILE: the whole screen as a PNG.
+wine_screenshot() {
+    timeout 20 import -window root "$1" || wine_fail "could not take a screenshot"
+}
+
+# wine_pixel FILE X Y: "R G B" of the pixel at (X, Y), counted from the top left.
+wine_pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# wine_expect_pixel FILE X Y "R G B": fails unless the pixel is within 8 of R G B
+# in every channel.
+wine_expect_pixel() {
+    local got
+    got=$(wine_pixel "$1" "$2" "$3")
+    set -- "$1" "$2" "$3" "$4" "$got"
+    python3 -c '
+import sys
+want = [int(v) for v in sys.argv[1].split()]
+got = [int(v) for v in sys.argv[2].split()]
+sys.exit(0 if len(got) == 3 and all(abs(a - b) <= 8 for a, b in zip(want, got)) else 1)
+' "$4" "$5" || wine_fail "pixel ($2, $3) of $(basename "$1") is ($5), expected ($4)"
+}
+
+# wine_bright_box FILE X Y W H: the near-white pixels (every channel 200 or more)
+# inside the rectangle at (X, Y) of size W x H, as "COUNT LEFT TOP RIGHT BOTTOM" in
+# screen coordinates, or "0" when there is none.
+wine_bright_box() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 ppm:- | python3 -c '
+import re, sys
+data = sys.stdin.buffer.read()
+head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
+if not head:
+    sys.exit("not a picture")
+width, height = int(head.group(1)), int(head.group(2))
+pixels = data[head.end() : head.end() + width * height * 3]
+x0, y0 = int(sys.argv[1]), int(sys.argv[2])
+xs, ys = [], []
+for i in range(len(pixels) // 3):
+    if min(pixels[3 * i : 3 * i + 3]) >= 200:
+        xs.append(i % width)
+        ys.append(i // width)
+if xs:
+    print(len(xs), x0 + min(xs), y0 + min(ys), x0 + max(xs), y0 + max(ys))
+else:
+    print(0)
+' "$2" "$3"
+}
+
+# wine_write_bmp FILE WIDTH HEIGHT "R G B" "R G B": a 24-bit Windows bitmap whose
+# lower half has the first colour and whose upper half has the second.
+wine_write_bmp() {
+    python3 - "$@" <<'PY' || wine_fail "could not write $1"
+import struct, sys
+name, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+lower = [int(v) for v in sys.argv[4].split()]
+upper = [int(v) for v in sys.argv[5].split()]
+stride = (width * 3 + 3) & ~3
+rows = []
+for y in range(height):  # bottom row first
+    r, g, b = lower if y < height // 2 else upper
+    row = bytes([b, g, r]) * width
+    rows.append(row + b"\0" * (stride - len(row)))
+pixels = b"".join(rows)
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+with open(name, "wb") as f:
+    f.write(head + info + pixels)
+PY
+}
+
+# wine_wait_exit SECONDS: waits for the game to end and returns its exit status.
+wine_wait_exit() {
+    local i
+    for i in $(seq 1 $(( $1 * 20 ))); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            local status=$?
+            GAME_PID=
+            return $status
+        fi
+        sleep 0.05
+    done
+    wine_fail "the game did not end within $1 s"
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The Windows game window under Wine, with no world files at all: a window titled
+# "Title of the game" at 0,0 sized 1024x768, which Escape, sent as real key events,
+# ends with exit status 0.
+set -u
+. "$(dirname "$0")/lib.sh"
+wine_init
+
+dir=$(wine_workdir)
+wine_start_game "$dir"
+geometry=$(xdotool getwindowgeometry "$GAME_WINDOW")
+echo "$geometry"
+echo "$geometry" | grep -q 'Position: 0,0' || wine_fail "window not at 0,0"
+echo "$geometry" | grep -q 'Geometry: 1024x768' || wine_fail "window not 1024x768"
+[ "$(wine_window_count 'Title of the game')" -eq 1 ] || wine_fail "more than one game window"
+sleep 0.5
+kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the game ended by itself"
+wine_key "$GAME_WINDOW" Escape
+wine_wait_exit 10
+status=$?
+[ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+echo "ok"
