@@ -1,8 +1,49 @@
-// Room drawing. (Arrives with the room loader.)
+// Room drawing: the current view's background picture over the whole screen, then
+// the view's camera transform, then the room's objects as flat quads in the world.
+// Depends on OpenGL 1.1 immediate mode and Texture::bind.
+// Limits: expects the identity modelview matrix and blending, texturing, depth test
+// and culling off on entry; leaves the camera transform on the modelview matrix and
+// blending and texturing off. Nothing is pushed or popped.
 #include "world/room.h"
 
 #include "platform/platform.h"
 
-void Room::draw() {}
-void TexturedQuad::draw() {}
-void RoomObject::draw() {}
+void Room::draw() {
+    // The interaction pass keeps currentView in range; a stray value shows view 0.
+    const int v = (currentView >= 0 && currentView < kMaxViews) ? currentView : 0;
+    CameraView& view = views[v];
+    view.background.draw();
+    glRotatef(view.rotation.x, 1, 0, 0);
+    glRotatef(view.rotation.y, 0, 1, 0);
+    glRotatef(view.rotation.z, 0, 0, 1);
+    glTranslatef(view.position.x, view.position.y, view.position.z);
+    const int count = objectCount < kMaxObjects ? objectCount : kMaxObjects;
+    for (int i = 0; i < count; ++i) objects[i].draw();
+}
+
+void TexturedQuad::draw() {
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+        texture.bind();
+    }
+    const float z = bottomLeft.z;
+    glBegin(GL_QUADS);
+    glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    glTexCoord2f(0, 0);
+    glVertex3f(bottomLeft.x, bottomLeft.y, z);
+    glTexCoord2f(0, 1);
+    glVertex3f(bottomLeft.x, topRight.y, z);
+    glTexCoord2f(1, 1);
+    glVertex3f(topRight.x, topRight.y, z);
+    glTexCoord2f(1, 0);
+    glVertex3f(topRight.x, bottomLeft.y, z);
+    glEnd();
+    if (textured) glDisable(GL_TEXTURE_2D);
+    if (blend) glDisable(GL_BLEND);
+}
+
+void RoomObject::draw() { sprite.draw(); }
