@@ -1,5 +1,53 @@
-// The interaction pass. (Arrives with triggers and objects.)
+// The interaction pass: once per frame the player's box against every trigger box
+// and then every object zone of a room. Solid boxes push the player out, camera
+// boxes switch the view, message boxes offer their text to the overlay while the
+// action key is held, and an object touched with the action key held shows its
+// text and leaves the room. Depends on the box test, the room record and the
+// message overlay in the game record. A camera box naming a view the room never
+// loaded is ignored, so the view in use always indexes a loaded view.
 #include "app/game.h"
+#include "player/box_test.h"
 
-void Game::interact(int) {}
-void Game::removeObject(int, int) {}
+void Game::interact(int roomIndex) {
+    if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
+    Room& r = rooms[roomIndex];
+    PlayerState& player = r.player;
+    const bool actionHeld = r.keys[VK_SPACE] != 0;
+
+    Vec3 push(0, 0, 0);
+    bool messageTried = false;
+
+    const int triggerCount = r.triggerCount < kMaxTriggers ? r.triggerCount : kMaxTriggers;
+    for (int i = 0; i < triggerCount; ++i) {
+        const TriggerBox& trigger = r.triggers[i];
+        if (!boxesOverlap(player.box, trigger, push)) continue;
+        if (trigger.kind == kTriggerSolid) {
+            player.position += push;
+        } else if (trigger.kind == kTriggerCamera) {
+            if (r.hasView(trigger.targetView)) r.currentView = trigger.targetView;
+        } else if (trigger.kind == kTriggerMessage) {
+            if (actionHeld && !messageTried) {
+                overlay.show(trigger.text, false);
+                messageTried = true;
+            }
+        }
+    }
+
+    // The count is read again before each object: a taken object pulls the rest down,
+    // and the one that moves into its slot is first tested in the next frame.
+    for (int i = 0; i < r.objectCount && i < kMaxObjects; ++i) {
+        if (boxesOverlap(player.box, r.objects[i].zone, push) && actionHeld) {
+            overlay.show(r.objects[i].zone.text, true);
+            removeObject(roomIndex, i);
+        }
+    }
+}
+
+void Game::removeObject(int roomIndex, int objectIndex) {
+    if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
+    Room& r = rooms[roomIndex];
+    const int count = r.objectCount < kMaxObjects ? r.objectCount : kMaxObjects;
+    if (objectIndex < 0 || objectIndex >= count) return;
+    for (int j = objectIndex; j < count - 1; ++j) r.objects[j] = r.objects[j + 1];
+    r.objectCount = count - 1;
+}

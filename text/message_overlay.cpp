@@ -1,6 +1,40 @@
-// The message overlay. (Arrives with the message overlay.)
+// The message overlay: one line of white text near the bottom left of the screen,
+// with the timer that decides when a message may go up (timer at least 500 ms, none
+// up, or forced) and when the action key may take it down (timer past 500 ms).
+// Depends on the bitmap font and OpenGL. The text is copied unchanged and cut to
+// 255 characters; an empty message still counts as up.
 #include "text/message_overlay.h"
 
-void MessageOverlay::show(const char*, bool) {}
-void MessageOverlay::dismiss() {}
-bool MessageOverlay::draw(float, bool) { return false; }
+#include <string.h>
+
+void MessageOverlay::show(const char* message, bool force) {
+    if (force) {
+        visible = 0;
+        sinceShownMs = kMessageHoldMs;
+    }
+    if (sinceShownMs >= kMessageHoldMs && !visible) {
+        memset(text, 0, sizeof(text));
+        if (message) strncpy(text, message, sizeof(text) - 1);
+        visible = 1;
+        sinceShownMs = 0;
+    }
+}
+
+void MessageOverlay::dismiss() {
+    // Deliberately blind to visible: with no message up it still resets a timer
+    // that has passed 500 ms.
+    if (sinceShownMs > kMessageHoldMs) {
+        visible = 0;
+        sinceShownMs = 0;
+    }
+}
+
+bool MessageOverlay::draw(float frameMs, bool actionHeld) {
+    if (actionHeld) dismiss();
+    sinceShownMs = sinceShownMs + frameMs;
+    if (!visible) return false;
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    font.print(-0.9f, -0.8f, -1.01f, "%s", text);
+    return true;
+}
