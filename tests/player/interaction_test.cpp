@@ -89,7 +89,9 @@ TEST(Interaction, MessageBoxesOfferOnlyTheFirstTouched) {
         game.interact(0);
 
         EXPECT_EQ(game.overlay.visible != 0, c.shown != nullptr);
-        if (c.shown) EXPECT_STREQ(game.overlay.text, c.shown);
+        if (c.shown) {
+            EXPECT_STREQ(game.overlay.text, c.shown);
+        }
         EXPECT_EQ(r.player.position.x, 0.0f);  // message boxes never push
     }
 }
