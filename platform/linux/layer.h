@@ -5,7 +5,22 @@
 
 #include "platform/platform.h"
 
-struct PlatformFont;
+// A logical font: the face that fontconfig matched for the request and the pixel
+// sizes that make it as tall and as wide as asked. It holds no FreeType objects;
+// the face file is opened again whenever glyphs are made from it.
+struct PlatformFont {
+    char file[4096];       // the matched face's file
+    int faceIndex;         // the face's index inside that file
+    char family[256];      // the matched face's family name
+    int weight;            // its weight, 100 (thin) to 1000, 400 regular, 700 bold
+    bool monospaced;       // every glyph has the same advance
+    bool embolden;         // a regular face drawn bolder because a bold one was asked for
+    double emWidth;        // horizontal em size in pixels
+    double emHeight;       // vertical em size in pixels
+    int ascent;            // pixels above the baseline of the cell
+    int descent;           // pixels below it
+    int averageWidth;      // average character width in pixels
+};
 
 struct PlatformDeviceContext {
     PlatformWindow* window;
