@@ -1,0 +1,392 @@
+// The bitmap reader on files the tests write byte by byte: one table of good
+// pictures in every accepted form with the RGB rows they must decode to, one table
+// of bad files with the one message each must give, and a sweep of truncated and
+// corrupted copies of the good pictures, which must never crash or read out of
+// bounds (run under the sanitizers) and give either an image or exactly one box.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/linux/testing.h"
+#include "support/gl_context.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, W = 0xFFFFFF, K = 0x000000;
+const uint32_t Y = 0xFFFF00, C = 0x00FFFF, M = 0xFF00FF;
+
+void put16(Bytes& b, uint32_t v) {
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+
+void put32(Bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A 40-byte information header.
+Bytes infoHeader(int32_t width, int32_t height, uint16_t bits, uint32_t compression = 0, uint32_t coloursUsed = 0,
+                 uint16_t planes = 1) {
+    Bytes b;
+    put32(b, 40);
+    put32(b, (uint32_t)width);
+    put32(b, (uint32_t)height);
+    put16(b, planes);
+    put16(b, bits);
+    put32(b, compression);
+    put32(b, 0);  // image size
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, coloursUsed);
+    put32(b, 0);
+    return b;
+}
+
+// A 12-byte core header.
+Bytes coreHeader(uint16_t width, uint16_t height, uint16_t bits) {
+    Bytes b;
+    put32(b, 12);
+    put16(b, width);
+    put16(b, height);
+    put16(b, 1);
+    put16(b, bits);
+    return b;
+}
+
+// Palette entries of a 40-byte header (blue, green, red, 0).
+Bytes quads(std::initializer_list<uint32_t> colours) {
+    Bytes b;
+    for (uint32_t c : colours) b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+    return b;
+}
+
+// The 256-entry ramp palette: index i is (i, 255 - i, 7); core headers take triples.
+Bytes rampPalette(bool triples) {
+    Bytes b;
+    for (int i = 0; i < 256; ++i) {
+        b.insert(b.end(), {7, uint8_t(255 - i), uint8_t(i)});
+        if (!triples) b.push_back(0);
+    }
+    return b;
+}
+uint32_t ramp(int i) { return (uint32_t(i) << 16) | (uint32_t(255 - i) << 8) | 7; }
+
+// Sixteen entries: black, red, green, blue, white, then greys.
+Bytes palette16() {
+    return quads({K, R, G, B, W, 0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0x888888,
+                  0x999999, 0xAAAAAA, 0xBBBBBB});
+}
+
+// One 24-bit row, blue-green-red, padded to 4 bytes.
+Bytes row24(std::initializer_list<uint32_t> colours) {
+    Bytes b;
+    for (uint32_t c : colours) b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    while (b.size() % 4) b.push_back(0);
+    return b;
+}
+
+// Raw bytes padded to a multiple of 4 (one row of indices or 16-bit pixels).
+Bytes padded(std::initializer_list<uint8_t> bytes) {
+    Bytes b(bytes);
+    while (b.size() % 4) b.push_back(0);
+    return b;
+}
+
+Bytes row16(std::initializer_list<uint32_t> pixels) {
+    Bytes b;
+    for (uint32_t p : pixels) put16(b, p);
+    while (b.size() % 4) b.push_back(0);
+    return b;
+}
+
+Bytes row32(std::initializer_list<uint32_t> pixels) {
+    Bytes b;
+    for (uint32_t p : pixels) put32(b, p);
+    return b;
+}
+
+Bytes masks(uint32_t red, uint32_t green, uint32_t blue) {
+    Bytes b;
+    put32(b, red);
+    put32(b, green);
+    put32(b, blue);
+    return b;
+}
+
+// A file with the "BM" header; pixel data starts right after headers (which holds
+// the information header, masks and palette).
+Bytes bmFile(const Bytes& headers, const Bytes& pixels) {
+    Bytes b = {'B', 'M'};
+    put32(b, uint32_t(14 + headers.size() + pixels.size()));
+    put32(b, 0);
+    put32(b, uint32_t(14 + headers.size()));
+    return join({b, headers, pixels});
+}
+
+// The same with the pixel offset field set to offset.
+Bytes bmFileWithOffset(const Bytes& headers, const Bytes& pixels, uint32_t offset) {
+    Bytes b = bmFile(headers, pixels);
+    b[10] = offset & 0xFF;
+    b[11] = (offset >> 8) & 0xFF;
+    b[12] = (offset >> 16) & 0xFF;
+    b[13] = offset >> 24;
+    return b;
+}
+
+// A 40-byte header grown to another header size, as the newer header forms are.
+Bytes largerHeader(uint32_t size) {
+    Bytes h = infoHeader(1, 1, 24);
+    h[0] = uint8_t(size);
+    h.resize(size, 0);
+    return bmFile(h, row24({R}));
+}
+
+std::string fileFor(const char* prefix, const std::string& caseName) {
+    std::string name = std::string(prefix) + "_";
+    for (char c : caseName) name += isalnum((unsigned char)c) ? c : '_';
+    return name + ".bmp";
+}
+
+struct GoodBitmap {
+    const char* name;
+    Bytes file;
+    int width, height;
+    std::vector<uint32_t> rgb;  // bottom row first
+};
+
+std::vector<GoodBitmap> goodBitmaps() {
+    return {
+        {"24-bit 1x1 with file header", bmFile(infoHeader(1, 1, 24), row24({R})), 1, 1, {R}},
+        {"24-bit 3x2 padded rows", bmFile(infoHeader(3, 2, 24), join({row24({R, G, B}), row24({W, K, Y})})), 3, 2,
+         {R, G, B, W, K, Y}},
+        {"24-bit 5x1 header only", join({infoHeader(5, 1, 24), row24({R, G, B, W, Y})}), 5, 1, {R, G, B, W, Y}},
+        {"24-bit top-down 3x2", bmFile(infoHeader(3, -2, 24), join({row24({W, K, Y}), row24({R, G, B})})), 3, 2,
+         {R, G, B, W, K, Y}},
+        {"24-bit palette stepped over", join({infoHeader(1, 1, 24, 0, 2), quads({G, B}), row24({R})}), 1, 1, {R}},
+        {"1-bit 5x2", bmFile(join({infoHeader(5, 2, 1), quads({K, W})}), join({padded({0xB0}), padded({0x48})})), 5,
+         2, {W, K, W, W, K, K, W, K, K, W}},
+        {"4-bit 3x2 full palette", bmFile(join({infoHeader(3, 2, 4), palette16()}),
+                                          join({padded({0x12, 0xF0}), padded({0x30, 0x10})})),
+         3, 2, {R, G, 0xBBBBBB, B, K, R}},
+        {"4-bit 5x1 three colours used", join({infoHeader(5, 1, 4, 0, 3), quads({Y, C, M}), padded({0x21, 0x02, 0x10})}),
+         5, 1, {M, C, Y, M, C}},
+        {"8-bit 3x1 full palette header only", join({infoHeader(3, 1, 8), rampPalette(false), padded({0, 128, 255})}),
+         3, 1, {ramp(0), ramp(128), ramp(255)}},
+        {"8-bit 3x1 two colours used", bmFile(join({infoHeader(3, 1, 8, 0, 2), quads({G, B})}), padded({1, 0, 1})), 3,
+         1, {B, G, B}},
+        {"8-bit index past a short palette is black",
+         bmFile(join({infoHeader(2, 1, 8, 0, 1), quads({W})}), padded({0, 9})), 2, 1, {W, K}},
+        {"core 8-bit header only", join({coreHeader(3, 1, 8), rampPalette(true), padded({255, 0, 128})}), 3, 1,
+         {ramp(255), ramp(0), ramp(128)}},
+        {"core 1-bit", bmFile(join({coreHeader(3, 1, 1), Bytes{0, 0, 0xFF, 0xFF, 0, 0}}), padded({0xA0})), 3, 1,
+         {B, R, B}},
+        {"core 24-bit 2x2", bmFile(coreHeader(2, 2, 24), join({row24({R, G}), row24({B, W})})), 2, 2, {R, G, B, W}},
+        {"16-bit 5-5-5, top bit ignored", bmFile(infoHeader(3, 1, 16), row16({0xFC00, 0x03E0, 0x4101})), 3, 1,
+         {R, G, 0x844208}},
+        {"16-bit bit fields 5-6-5",
+         bmFile(join({infoHeader(4, 1, 16, 3), masks(0xF800, 0x07E0, 0x001F)}), row16({0xF800, 0x07E0, 0x001F, 0x0400})),
+         4, 1, {R, G, B, 0x008200}},
+        {"16-bit bit fields 4-4-4 reversed",
+         join({infoHeader(2, 1, 16, 3), masks(0x000F, 0x00F0, 0x0F00), row16({0x0F0F, 0x0050})}), 2, 1, {M, 0x005500}},
+        {"32-bit plain 1x2", bmFile(infoHeader(1, 2, 32), row32({0xFF302010, 0x00FFFFFF})), 1, 2, {0x302010, W}},
+        {"32-bit bit fields 10-10-10",
+         bmFile(join({infoHeader(2, 1, 32, 3), masks(0x000003FF, 0x000FFC00, 0x3FF00000)}),
+                row32({0x200003FF, 0xC00FFC00})),
+         2, 1, {0xFF0080, G}},
+        {"32-bit bit fields in the top bytes",
+         join({infoHeader(1, 1, 32, 3), masks(0xFF000000, 0x00FF0000, 0x0000FF00), row32({0x11223344})}), 1, 1,
+         {0x112233}},
+        {"RLE8 runs, end of line, absolute, delta",
+         bmFile(join({infoHeader(4, 3, 8, 1, 5), quads({K, R, G, B, W})}),
+                {4, 1, 0, 0, 0, 3, 2, 3, 4, 0, 1, 1, 0, 0, 0, 2, 1, 0, 2, 4, 0, 1}),
+         4, 3, {R, R, R, R, G, B, W, R, K, W, W, K}},
+        {"RLE8 delta up a row", bmFile(join({infoHeader(3, 3, 8, 1, 3), quads({K, R, G})}), {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}),
+         3, 3, {R, K, K, K, K, G, K, K, K}},
+        {"RLE8 ends after the last end of line", bmFile(join({infoHeader(2, 1, 8, 1, 2), quads({K, R})}), {2, 1, 0, 0}),
+         2, 1, {R, R}},
+        {"RLE4 runs, absolute, delta",
+         bmFile(join({infoHeader(5, 2, 4, 2), palette16()}), {5, 0x12, 0, 0, 0, 3, 0x34, 0x10, 0, 2, 1, 0, 1, 0x40, 0, 1}),
+         5, 2, {R, G, R, G, R, B, W, R, K, W}},
+        {"RLE4 padded absolute run", bmFile(join({infoHeader(5, 1, 4, 2), palette16()}), {0, 5, 0x12, 0x34, 0x10, 0, 0, 1}),
+         5, 1, {R, G, B, W, R}},
+    };
+}
+
+class BitmapReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platformCaptureMessageBoxes(true);
+        platformClearCapturedMessageBoxes();
+    }
+    void TearDown() override {
+        platformClearCapturedMessageBoxes();
+        platformCaptureMessageBoxes(false);
+    }
+};
+
+TEST_F(BitmapReaderTest, DecodesEveryFormToBottomUpPackedRgb) {
+    for (const GoodBitmap& c : goodBitmaps()) {
+        SCOPED_TRACE(c.name);
+        std::string name = fileFor("good", c.name);
+        writeFile(name.c_str(), c.file.data(), c.file.size());
+        BitmapImage* image = readBitmapFile(name.c_str());
+        ASSERT_NE(image, nullptr) << platformCapturedMessageBoxText(0);
+        EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+        ASSERT_EQ(image->width, c.width);
+        ASSERT_EQ(image->height, c.height);
+        std::vector<uint32_t> got;
+        for (int i = 0; i < c.width * c.height; ++i) {
+            const uint8_t* p = image->pixels + i * 3;
+            got.push_back((uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+        }
+        EXPECT_EQ(got, c.rgb);
+        releaseBitmapImage(image);
+    }
+}
+
+struct BadBitmap {
+    const char* name;
+    Bytes file;
+    const char* text;  // nullptr: the open failure naming the file
+};
+
+const char* const kUnknown = "Unknown DIB file format.";
+const char* const kConversion = "Image file conversion error.";
+
+std::vector<BadBitmap> badBitmaps() {
+    const char* notBitmap = "This is a text file and not a picture at all.\n";
+    Bytes rle8 = join({infoHeader(2, 2, 8, 1, 2), quads({K, R})});
+    Bytes cutHeader = infoHeader(1, 1, 24);
+    cutHeader.resize(20);
+    return {
+        {"empty file", {}, nullptr},
+        {"not a bitmap", Bytes(notBitmap, notBitmap + strlen(notBitmap)), kUnknown},
+        {"108-byte header", largerHeader(108), kUnknown},
+        {"124-byte header", largerHeader(124), kUnknown},
+        {"BM and nothing else", {'B', 'M', 0, 0, 0}, kUnknown},
+        {"information header cut short", cutHeader, kUnknown},
+        {"two planes", bmFile(infoHeader(1, 1, 24, 0, 0, 2), row24({R})), kUnknown},
+        {"depth 7", bmFile(infoHeader(1, 1, 7), row24({R})), kUnknown},
+        {"depth 0", bmFile(infoHeader(1, 1, 0), row24({R})), kUnknown},
+        {"RLE8 at 4 bits", bmFile(join({infoHeader(1, 1, 4, 1), palette16()}), {1, 1, 0, 1}), kUnknown},
+        {"RLE4 at 8 bits", bmFile(join({infoHeader(1, 1, 8, 2), rampPalette(false)}), {1, 1, 0, 1}), kUnknown},
+        {"bit fields at 24 bits", bmFile(join({infoHeader(1, 1, 24, 3), masks(0xFF0000, 0xFF00, 0xFF)}), row24({R})),
+         kUnknown},
+        {"JPEG payload", bmFile(infoHeader(1, 1, 24, 4), row24({R})), kUnknown},
+        {"core header at 16 bits", bmFile(coreHeader(1, 1, 16), row16({0})), kUnknown},
+        {"zero width", bmFile(infoHeader(0, 1, 24), row24({R})), kUnknown},
+        {"zero height", bmFile(infoHeader(1, 0, 24), row24({R})), kUnknown},
+        {"negative width", bmFile(infoHeader(-1, 1, 24), row24({R})), kUnknown},
+        {"60000 x 60000 in 1 KB", bmFile(infoHeader(60000, 60000, 24), Bytes(1000, 0)), kUnknown},
+        {"65536 x 65536 wraps 32 bits to 0", bmFile(infoHeader(65536, 65536, 8), Bytes(1000, 0)), kUnknown},
+        {"largest width and height", bmFile(infoHeader(INT_MAX, INT_MAX, 1), Bytes(1000, 0)), kUnknown},
+        {"height of INT_MIN", bmFile(infoHeader(1, INT_MIN, 24), Bytes(1000, 0)), kUnknown},
+        {"core 65535 x 65535", bmFile(coreHeader(65535, 65535, 24), Bytes(1000, 0)), kUnknown},
+        {"17 colours used at 4 bits", bmFile(join({infoHeader(1, 1, 4, 0, 17), palette16(), quads({K})}), padded({0})),
+         kUnknown},
+        {"top-down RLE8", bmFile(join({infoHeader(1, -1, 8, 1, 2), quads({K, R})}), {1, 1, 0, 1}), kUnknown},
+        {"mask with a gap", bmFile(join({infoHeader(1, 1, 16, 3), masks(0x7C00, 0x03E0, 0x0015)}), row16({0})),
+         kUnknown},
+        {"empty mask", bmFile(join({infoHeader(1, 1, 32, 3), masks(0xFF0000, 0, 0xFF)}), row32({0})), kUnknown},
+        {"16-bit mask beyond 16 bits", bmFile(join({infoHeader(1, 1, 16, 3), masks(0x1F0000, 0x03E0, 0x1F)}), row16({0})),
+         kUnknown},
+        {"pixel data one byte short", bmFile(infoHeader(3, 2, 24), Bytes(23, 0)), kConversion},
+        {"1000 x 1000 in 1 KB", bmFile(infoHeader(1000, 1000, 24), Bytes(1000, 0)), kConversion},
+        {"palette cut short", join({infoHeader(2, 1, 8), Bytes(400, 0)}), kConversion},
+        {"core palette cut short", join({coreHeader(2, 1, 8), Bytes(300, 0)}), kConversion},
+        {"bit-field masks missing", infoHeader(1, 1, 16, 3), kConversion},
+        {"pixel offset past the end", bmFileWithOffset(infoHeader(1, 1, 24), row24({R}), 5000), kConversion},
+        {"pixel offset at the end", bmFileWithOffset(infoHeader(1, 1, 24), row24({R}), 58), kConversion},
+        {"no pixel data at all", bmFile(infoHeader(1, 1, 24), {}), kConversion},
+        {"RLE8 run past the right edge", bmFile(rle8, {3, 1, 0, 1}), kConversion},
+        {"RLE8 absolute run past the right edge", bmFile(rle8, {0, 3, 1, 1, 1, 0, 0, 1}), kConversion},
+        {"RLE8 delta past the top", bmFile(rle8, {0, 2, 0, 2, 0, 1}), kConversion},
+        {"RLE8 delta past the right edge", bmFile(rle8, {0, 2, 3, 0, 0, 1}), kConversion},
+        {"RLE8 run above the last row", bmFile(rle8, {0, 0, 0, 0, 1, 1, 0, 1}), kConversion},
+        {"RLE8 end of line above the last row", bmFile(rle8, {0, 0, 0, 0, 0, 0, 0, 1}), kConversion},
+        {"RLE8 data ends mid-picture", bmFile(rle8, {2, 1, 0, 0}), kConversion},
+        {"RLE8 absolute run cut short", bmFile(rle8, {0, 4, 1}), kConversion},
+        {"RLE8 delta cut short", bmFile(rle8, {0, 2, 1}), kConversion},
+        {"RLE4 run past the right edge", bmFile(join({infoHeader(3, 1, 4, 2), palette16()}), {4, 0x11, 0, 1}),
+         kConversion},
+        {"RLE4 absolute run past the right edge",
+         bmFile(join({infoHeader(3, 1, 4, 2), palette16()}), {0, 5, 0x11, 0x11, 0x10, 0, 0, 1}), kConversion},
+    };
+}
+
+// Checks that the last read showed exactly the one expected box and gave no image.
+void expectOneBox(BitmapImage* image, const std::string& text) {
+    EXPECT_EQ(image, nullptr);
+    releaseBitmapImage(image);
+    ASSERT_EQ(platformCapturedMessageBoxCount(), 1);
+    EXPECT_EQ(std::string(platformCapturedMessageBoxText(0)), text);
+    EXPECT_STREQ(platformCapturedMessageBoxCaption(0), "Error");
+    EXPECT_EQ(platformCapturedMessageBoxOwner(0), GetFocus());
+    platformClearCapturedMessageBoxes();
+}
+
+TEST_F(BitmapReaderTest, RefusesBadFilesWithExactlyOneMessage) {
+    for (const BadBitmap& c : badBitmaps()) {
+        SCOPED_TRACE(c.name);
+        std::string name = fileFor("bad", c.name);
+        writeFile(name.c_str(), c.file.data(), c.file.size());
+        BitmapImage* image = readBitmapFile(name.c_str());
+        expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
+    }
+}
+
+TEST_F(BitmapReaderTest, NamesTheFileItCannotOpen) {
+    const char* names[] = {"bitmap_test_no_such_file.bmp", "bitmap_test_folder.bmp", ""};
+    mkdir("bitmap_test_folder.bmp", 0755);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        expectOneBox(readBitmapFile(name), std::string("Failed to open DIB file ") + name + ".\n");
+    }
+}
+
+// Every prefix of every good file, and every header byte of it set to a few telling
+// values, gives either an image or exactly one box; the sanitizers watch the rest.
+TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
+    const char* name = "bitmap_test_mangled.bmp";
+    auto readOnce = [&](const Bytes& bytes) {
+        writeFile(name, bytes.data(), bytes.size());
+        BitmapImage* image = readBitmapFile(name);
+        if (image) {
+            EXPECT_GT(image->width, 0);
+            EXPECT_GT(image->height, 0);
+            EXPECT_LE(int64_t(image->width) * image->height, kMaxBitmapPixels);
+        }
+        EXPECT_EQ(platformCapturedMessageBoxCount(), image ? 0 : 1);
+        releaseBitmapImage(image);
+        platformClearCapturedMessageBoxes();
+    };
+    for (const GoodBitmap& c : goodBitmaps()) {
+        SCOPED_TRACE(c.name);
+        for (size_t length = 0; length < c.file.size(); ++length) {
+            readOnce(Bytes(c.file.begin(), c.file.begin() + length));
+        }
+        for (size_t at = 0; at < c.file.size() && at < 80; ++at) {
+            for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+                Bytes bytes = c.file;
+                bytes[at] = value;
+                readOnce(bytes);
+            }
+        }
+    }
+}
+
+}  // namespace
