@@ -334,13 +334,21 @@ TEST(FontLayer, ARegularOnlyFaceIsDrawnBolderWhenBoldIsAsked) {
     bold.build(30, 0, FW_BOLD, face);
     regular.build(30, 0, FW_NORMAL, face);
     ASSERT_NE(bold.font, nullptr);
-    if (strcmp(bold.font->family, face) != 0 || !bold.font->embolden)
+    ASSERT_NE(regular.font, nullptr);
+    if (strcmp(bold.font->family, face) != 0 || !bold.font->embolden) {
+        SelectObject(testGLContext(), boldCourier().font);
+        delete bold.font;
+        delete regular.font;
         GTEST_SKIP() << "no regular-only family here";
+    }
     EXPECT_FALSE(regular.font->embolden);
     Ink heavy = drawList(bold.base + 'l');
     Ink light = drawList(regular.base + 'l');
     EXPECT_GT(light.count, 0);
     EXPECT_GT(heavy.count, light.count);
+    SelectObject(testGLContext(), boldCourier().font);
+    delete bold.font;
+    delete regular.font;
 }
 
 }  // namespace
