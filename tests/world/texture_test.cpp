@@ -1,0 +1,226 @@
+// Textures on real OpenGL, read back with glGetTexImage: opaque pictures keep their
+// colours and stay upright and unsheared at odd widths, sprites are keyed by the
+// brightness of their colours, a missing picture leaves a named texture without an
+// image after one message, and every load makes a new name.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/linux/testing.h"
+#include "support/gl_context.h"
+#include "world/texture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Colour {
+    uint8_t r, g, b;
+};
+
+void put32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A "BM" file with a 40-byte header; palette entries are given for 8-bit pictures.
+Bytes bitmapFile(int width, int height, int bits, const Bytes& palette, const Bytes& rows) {
+    Bytes h = {'B', 'M'};
+    put32(h, uint32_t(54 + palette.size() + rows.size()));
+    put32(h, 0);
+    put32(h, uint32_t(54 + palette.size()));
+    put32(h, 40);
+    put32(h, uint32_t(width));
+    put32(h, uint32_t(height));
+    put32(h, 1 | (bits << 16));  // planes, depth
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, 0);
+    put32(h, uint32_t(palette.size() / 4));
+    put32(h, 0);
+    h.insert(h.end(), palette.begin(), palette.end());
+    h.insert(h.end(), rows.begin(), rows.end());
+    return h;
+}
+
+// A 24-bit file from colours given bottom row first.
+void write24(const char* name, int width, int height, const std::vector<Colour>& pixels) {
+    Bytes rows;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Colour& c = pixels[y * width + x];
+            rows.insert(rows.end(), {c.b, c.g, c.r});
+        }
+        while (rows.size() % 4) rows.push_back(0);
+    }
+    Bytes file = bitmapFile(width, height, 24, {}, rows);
+    writeFile(name, file.data(), file.size());
+}
+
+// The bound texture's level 0 as bytes of the given format, rows from t = 0.
+Bytes boundImage(GLenum format, int channels) {
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    Bytes pixels(size_t(width) * height * channels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!pixels.empty()) glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+GLint boundTexture() {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return name;
+}
+
+GLint boundTextureWidth() {
+    GLint width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+// Both filters of the bound texture are linear.
+void expectLinearFilters() {
+    GLint mag = 0, min = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+    EXPECT_EQ(mag, GL_LINEAR);
+    EXPECT_EQ(min, GL_LINEAR);
+}
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testGLContext();
+        platformCaptureMessageBoxes(true);
+        platformClearCapturedMessageBoxes();
+    }
+    void TearDown() override {
+        platformClearCapturedMessageBoxes();
+        platformCaptureMessageBoxes(false);
+    }
+};
+
+// Red bottom row, blue top row, every other pixel its own colour.
+std::vector<Colour> testPicture(int width, int height) {
+    std::vector<Colour> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (y == 0) {
+                pixels.push_back({255, 0, 0});
+            } else if (y == height - 1) {
+                pixels.push_back({0, 0, 255});
+            } else {
+                pixels.push_back({uint8_t(40 + 50 * x), uint8_t(30 + 60 * y), uint8_t(200 - 20 * x)});
+            }
+        }
+    }
+    return pixels;
+}
+
+TEST_F(TextureTest, OpaqueTextureKeepsColoursUprightAtOddWidths) {
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{1, 1}, Size{3, 2}, Size{5, 3}, Size{4, 2}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        std::string name = "texture_opaque_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".bmp";
+        std::vector<Colour> picture = testPicture(size.width, size.height);
+        write24(name.c_str(), size.width, size.height, picture);
+
+        Texture texture = {};
+        texture.loadOpaqueTexture(name.c_str());
+        ASSERT_NE(texture.id, 0u);
+        EXPECT_EQ(boundTexture(), GLint(texture.id));
+        expectLinearFilters();
+        GLint alignment = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 4) << "the load puts the unpack alignment back";
+
+        Bytes expected;
+        for (const Colour& c : picture) expected.insert(expected.end(), {c.r, c.g, c.b});
+        EXPECT_EQ(boundImage(GL_RGB, 3), expected);
+        EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+    }
+}
+
+TEST_F(TextureTest, ColourKeyComesFromTheSumOfTheChannels) {
+    std::vector<Colour> picture = {{50, 50, 50}, {50, 50, 49}, {0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 149, 0}};
+    const uint8_t alpha[] = {255, 0, 0, 255, 255, 0};
+    write24("texture_key_sums.bmp", 3, 2, picture);
+
+    Texture texture = {};
+    texture.loadColourKeyTexture("texture_key_sums.bmp");
+    ASSERT_NE(texture.id, 0u);
+    EXPECT_EQ(boundTexture(), GLint(texture.id));
+    expectLinearFilters();
+    Bytes expected;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        expected.insert(expected.end(), {picture[i].r, picture[i].g, picture[i].b, alpha[i]});
+    }
+    EXPECT_EQ(boundImage(GL_RGBA, 4), expected);
+}
+
+// Palette indices and colours disagree on purpose: a high index that is dark and a
+// low index that is bright.
+TEST_F(TextureTest, PaletteSpriteIsKeyedByItsColoursNotItsIndices) {
+    Bytes palette(256 * 4, 0);
+    auto entry = [&](int index, Colour c) {
+        palette[index * 4] = c.b;
+        palette[index * 4 + 1] = c.g;
+        palette[index * 4 + 2] = c.r;
+    };
+    entry(0, {200, 200, 200});
+    entry(1, {0, 0, 0});
+    entry(2, {50, 50, 50});
+    entry(255, {10, 20, 30});
+    Bytes rows = {255, 0, 1, 0, 2, 0, 255, 0};  // two rows of 3 indices, padded
+    Bytes file = bitmapFile(3, 2, 8, palette, rows);
+    writeFile("texture_key_palette.bmp", file.data(), file.size());
+
+    Texture texture = {};
+    texture.loadColourKeyTexture("texture_key_palette.bmp");
+    Bytes expected = {10, 20, 30, 0, 200, 200, 200, 255, 0, 0, 0, 0,
+                      50, 50, 50, 255, 200, 200, 200, 255, 10, 20, 30, 0};
+    EXPECT_EQ(boundImage(GL_RGBA, 4), expected);
+}
+
+TEST_F(TextureTest, MissingPictureLeavesANamedTextureWithoutImage) {
+    struct Loader {
+        const char* name;
+        void (Texture::*load)(const char*);
+    };
+    for (Loader loader : {Loader{"opaque", &Texture::loadOpaqueTexture}, Loader{"colour key", &Texture::loadColourKeyTexture}}) {
+        SCOPED_TRACE(loader.name);
+        platformClearCapturedMessageBoxes();
+        Texture texture = {};
+        (texture.*loader.load)("texture_no_such_picture.bmp");
+        ASSERT_NE(texture.id, 0u);
+        EXPECT_TRUE(glIsTexture(texture.id));
+        EXPECT_EQ(boundTexture(), GLint(texture.id));
+        expectLinearFilters();
+        EXPECT_EQ(boundTextureWidth(), 0);
+        ASSERT_EQ(platformCapturedMessageBoxCount(), 1);
+        EXPECT_STREQ(platformCapturedMessageBoxText(0), "Failed to open DIB file texture_no_such_picture.bmp.\n");
+        EXPECT_STREQ(platformCapturedMessageBoxCaption(0), "Error");
+    }
+}
+
+TEST_F(TextureTest, EveryLoadMakesItsOwnNameAndBindSelectsIt) {
+    write24("texture_twice.bmp", 1, 1, {{255, 0, 0}});
+    Texture first = {}, second = {}, third = {};
+    first.loadOpaqueTexture("texture_twice.bmp");
+    second.loadOpaqueTexture("texture_twice.bmp");
+    third.loadColourKeyTexture("texture_twice.bmp");
+    EXPECT_NE(first.id, second.id);
+    EXPECT_NE(second.id, third.id);
+    EXPECT_NE(first.id, third.id);
+    first.bind();
+    EXPECT_EQ(boundTexture(), GLint(first.id));
+    EXPECT_EQ(boundImage(GL_RGB, 3), (Bytes{255, 0, 0}));
+}
+
+}  // namespace
