@@ -193,7 +193,7 @@ const RoomCase kRoomCases[] = {
      }},
 };
 
-TEST_F(RoomFile, ReadsTheDesignedCases) {
+TEST_F(RoomFile, ReadsEachCaseOfTheTable) {
     for (const RoomCase& c : kRoomCases) {
         SCOPED_TRACE(c.what);
         resetGame();
