@@ -155,6 +155,12 @@ Bytes largerHeader(uint32_t size) {
     return bmFile(h, row24({R}));
 }
 
+// Writes the bytes to a file (an empty file for no bytes).
+void writeBytes(const std::string& name, const Bytes& bytes) {
+    static const uint8_t none = 0;
+    writeFile(name.c_str(), bytes.empty() ? &none : bytes.data(), bytes.size());
+}
+
 std::string fileFor(const char* prefix, const std::string& caseName) {
     std::string name = std::string(prefix) + "_";
     for (char c : caseName) name += isalnum((unsigned char)c) ? c : '_';
@@ -242,7 +248,7 @@ TEST_F(BitmapReaderTest, DecodesEveryFormToBottomUpPackedRgb) {
     for (const GoodBitmap& c : goodBitmaps()) {
         SCOPED_TRACE(c.name);
         std::string name = fileFor("good", c.name);
-        writeFile(name.c_str(), c.file.data(), c.file.size());
+        writeBytes(name, c.file);
         BitmapImage* image = readBitmapFile(name.c_str());
         ASSERT_NE(image, nullptr) << platformCapturedMessageBoxText(0);
         EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
@@ -343,7 +349,7 @@ TEST_F(BitmapReaderTest, RefusesBadFilesWithExactlyOneMessage) {
     for (const BadBitmap& c : badBitmaps()) {
         SCOPED_TRACE(c.name);
         std::string name = fileFor("bad", c.name);
-        writeFile(name.c_str(), c.file.data(), c.file.size());
+        writeBytes(name, c.file);
         BitmapImage* image = readBitmapFile(name.c_str());
         expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
     }
@@ -363,7 +369,7 @@ TEST_F(BitmapReaderTest, NamesTheFileItCannotOpen) {
 TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
     const char* name = "bitmap_test_mangled.bmp";
     auto readOnce = [&](const Bytes& bytes) {
-        writeFile(name, bytes.data(), bytes.size());
+        writeBytes(name, bytes);
         BitmapImage* image = readBitmapFile(name);
         if (image) {
             EXPECT_GT(image->width, 0);
