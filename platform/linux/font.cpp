@@ -13,6 +13,9 @@
 // is drawn bolder when a bold one was asked for and none exists; italics are only
 // matched, never slanted. A code the face has no glyph for draws the face's default
 // glyph (glyph 0) with its advance. Codes above 255 are taken as Unicode code points.
+// Ems are at most 2048 pixels either way. A device context without a selected font
+// makes no glyphs (GDI would use its stock font). Fonts are never freed here: the
+// layer has no DeleteObject, since the game never deletes its font.
 #include <math.h>
 #include <string.h>
 
@@ -30,6 +33,8 @@ namespace {
 
 // Cell height used when a font is asked for with height 0.
 const int kDefaultCellHeight = 16;
+// Largest em, in pixels, either way: bigger requests are drawn at this size.
+const double kMaxEmPixels = 2048;
 
 // Pitch and family bits of CreateFontA's pitch-and-family argument.
 const DWORD kFixedPitch = 1;
@@ -268,8 +273,10 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     else
         font->emHeight = kDefaultCellHeight * unitsPerEm / cellUnitsTotal;
     // Width: the average character width; zero keeps the face's own proportions.
-    if (width < 0) width = -width;
-    font->emWidth = width > 0 ? width * unitsPerEm / averageUnits(face) : font->emHeight;
+    const double averageWidth = fabs(static_cast<double>(width));
+    font->emWidth = width != 0 ? averageWidth * unitsPerEm / averageUnits(face) : font->emHeight;
+    font->emHeight = fmin(font->emHeight, kMaxEmPixels);
+    font->emWidth = fmin(font->emWidth, kMaxEmPixels);
     if (FT_IS_FIXED_WIDTH(face)) font->monospaced = true;
 
     const double yScale = font->emHeight / unitsPerEm;

@@ -3,6 +3,7 @@
 // pixels and raster positions.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <string.h>
 
 #include <algorithm>
@@ -140,7 +141,8 @@ TEST(FontLayer, SizesAsGdiDoes) {
         int cell;          // expected ascent + descent, or 0 when it must exceed -height
         int averageWidth;  // expected average width, or 0 when not checked
     };
-    const Case cases[] = {{30, 20, 30, 20}, {12, 7, 12, 7}, {60, 10, 60, 10}, {-30, 0, 0, 0}};
+    const Case cases[] = {{30, 20, 30, 20}, {12, 7, 12, 7}, {60, 10, 60, 10}, {30, -20, 30, 20},
+                          {-30, 0, 0, 0}};
     for (const Case& c : cases) {
         HFONT font = makeFont(c.height, c.width, FW_BOLD, "Courier");
         ASSERT_NE(font, nullptr);
@@ -158,6 +160,12 @@ TEST(FontLayer, SizesAsGdiDoes) {
         }
         delete font;
     }
+    // Absurd sizes are held to a 2048-pixel em instead of failing or overflowing.
+    HFONT huge = makeFont(INT_MIN, INT_MIN, FW_BOLD, "Courier");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_DOUBLE_EQ(huge->emHeight, 2048.0);
+    EXPECT_DOUBLE_EQ(huge->emWidth, 2048.0);
+    delete huge;
 }
 
 TEST(FontLayer, GlyphsSitOnTheBaselineInsideTheCellAndAdvanceByTheWidth) {
