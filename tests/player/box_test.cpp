@@ -8,6 +8,7 @@
 
 namespace {
 
+// A box of the given centre and full size.
 TriggerBox box(float cx, float cy, float cz, float sx, float sy, float sz) {
     TriggerBox b = {};
     b.centre.set(cx, cy, cz);
@@ -15,6 +16,7 @@ TriggerBox box(float cx, float cy, float cz, float sx, float sy, float sz) {
     return b;
 }
 
+// Two boxes and what the test must report for them.
 struct OverlapCase {
     const char* name;
     TriggerBox a, b;

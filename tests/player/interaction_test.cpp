@@ -8,6 +8,7 @@
 
 namespace {
 
+// A box of the given centre, full size and kind.
 TriggerBox box(float cx, float cy, float cz, float sx, float sy, float sz, int kind = 0) {
     TriggerBox b = {};
     b.centre.set(cx, cy, cz);
@@ -25,8 +26,10 @@ Room& freshRoom() {
     return r;
 }
 
+// Appends a trigger box to the room.
 void addTrigger(Room& r, TriggerBox b) { r.triggers[r.triggerCount++] = b; }
 
+// Appends an object whose zone covers the player at the origin.
 void addObject(Room& r, const char* text) {
     RoomObject& o = r.objects[r.objectCount++];
     o.zone = box(0, 0, 0, 2, 2, 2);
@@ -55,6 +58,7 @@ TEST(Interaction, SolidBoxesPushOut) {
     EXPECT_EQ(s.player.position.z, 0.0f);
 }
 
+// Three message boxes, 1 and 2 touched, 0 touched or not.
 struct MessageCase {
     const char* name;
     bool actionHeld;
@@ -123,6 +127,7 @@ TEST(Interaction, ObjectsAreTakenOnePerFrameWithForcedTexts) {
     EXPECT_STREQ(game.overlay.text, "second");
 }
 
+// A camera box's target view against a room that loaded views 0 to 2.
 struct CameraCase {
     const char* name;
     int targetView;
@@ -159,6 +164,7 @@ TEST(Interaction, CameraBoxesSetLoadedViewsThatStay) {
     }
 }
 
+// Objects named "0", "1", ... and the one removed.
 struct RemoveCase {
     const char* name;
     int count;

@@ -8,6 +8,7 @@
 
 namespace {
 
+// Keys held for some frames from a start heading, and the player afterwards.
 struct MoveCase {
     const char* name;
     float heading;

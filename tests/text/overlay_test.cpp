@@ -12,14 +12,16 @@
 
 namespace {
 
+// The one call each row makes.
 enum Call { kShow, kForce, kDraw, kDrawHeld };
 
+// The overlay before, one call, and the overlay after.
 struct OverlayCase {
     const char* name;
     bool visibleBefore;
     float timerBefore;
     Call call;
-    const char* message;  // for kShow and kForce
+    const char* message;  // offered by kShow and kForce; for the draws, the text up if set
     bool visibleAfter;
     float timerAfter;
     const char* textAfter;
@@ -43,7 +45,7 @@ const OverlayCase kOverlayCases[] = {
     {"not held: stays up", true, 900, kDraw, nullptr, true, 916, "old", true},
     {"held, none up, past 500: timer reset", false, 600, kDrawHeld, nullptr, false, 16, "old", false},
     {"held, none up, below 500: timer grows", false, 400, kDrawHeld, nullptr, false, 416, "old", false},
-    {"empty message drawn counts as drawn", true, 0, kDraw, nullptr, true, 16, "old", true},
+    {"an empty message up counts as drawn", true, 0, kDraw, "", true, 16, "", true},
 };
 
 TEST(MessageOverlay, StateTable) {
@@ -57,6 +59,7 @@ TEST(MessageOverlay, StateTable) {
         MessageOverlay overlay;
         memset(overlay.text, 'z', sizeof(overlay.text));  // the fill must clear it
         strcpy(overlay.text, "old");
+        if ((c.call == kDraw || c.call == kDrawHeld) && c.message) strcpy(overlay.text, c.message);
         overlay.visible = c.visibleBefore;
         overlay.sinceShownMs = c.timerBefore;
 
