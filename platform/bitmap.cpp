@@ -18,11 +18,13 @@
 
 namespace {
 
+// Sizes of the file header, the two information headers and the bit-field masks.
 const uint32_t kFileHeaderSize = 14;
 const uint32_t kInfoHeaderSize = 40;
 const uint32_t kCoreHeaderSize = 12;
 const uint32_t kMaskBytes = 12;
 
+// Compression codes of the 40-byte header.
 const uint32_t kCompressionNone = 0;
 const uint32_t kCompressionRle8 = 1;
 const uint32_t kCompressionRle4 = 2;
@@ -61,6 +63,7 @@ void showOpenFailure(const char* fileName) {
     free(text);
 }
 
+// Little-endian 16- and 32-bit values at p (the caller has checked the bounds).
 uint16_t readU16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 uint32_t readU32(const uint8_t* p) {

@@ -3,8 +3,10 @@
 // of bad files with the one message each must give, and a sweep of truncated and
 // corrupted copies of the good pictures, which must never crash or read out of
 // bounds (run under the sanitizers) and give either an image or exactly one box.
+#include <ctype.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <initializer_list>
