@@ -249,7 +249,7 @@ protected:
 TEST_F(BitmapReaderTest, DecodesEveryFormToBottomUpPackedRgb) {
     for (const GoodBitmap& c : goodBitmaps()) {
         SCOPED_TRACE(c.name);
-        std::string name = fileFor("good", c.name);
+        std::string name = fileFor("bitmap_good", c.name);
         writeBytes(name, c.file);
         BitmapImage* image = readBitmapFile(name.c_str());
         ASSERT_NE(image, nullptr) << platformCapturedMessageBoxText(0);
@@ -350,7 +350,7 @@ void expectOneBox(BitmapImage* image, const std::string& text) {
 TEST_F(BitmapReaderTest, RefusesBadFilesWithExactlyOneMessage) {
     for (const BadBitmap& c : badBitmaps()) {
         SCOPED_TRACE(c.name);
-        std::string name = fileFor("bad", c.name);
+        std::string name = fileFor("bitmap_bad", c.name);
         writeBytes(name, c.file);
         BitmapImage* image = readBitmapFile(name.c_str());
         expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
