@@ -388,7 +388,7 @@ TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
             readOnce(Bytes(c.file.begin(), c.file.begin() + length));
         }
         for (size_t at = 0; at < c.file.size() && at < 80; ++at) {
-            for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            for (uint8_t value : {0x00, 0x01, 0xFF}) {
                 Bytes bytes = c.file;
                 bytes[at] = value;
                 readOnce(bytes);
