@@ -84,7 +84,9 @@ struct SkinnedModel {
     void loadAnimation(const char* fileName);
     // Selects keyframe and how many milliseconds each keyframe is held.
     void setKeyframe(int keyframe, float keyframeMs);
-    // Advances the clock by frameMs while moving; at most one keyframe per call.
+    // Advances the clock by frameMs while moving; once more than keyframeMs has built
+    // up, moves on one keyframe (wrapping to 0, and restarting at 0 from a keyframe
+    // out of range) and drops the time.
     void stepClock(float frameMs);
     // Local and world matrices of bones 0 … boneCount − 1 (never past the model's
     // bones) from the given bones, which must hold that many.
