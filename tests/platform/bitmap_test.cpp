@@ -6,6 +6,7 @@
 #include <ctype.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -371,6 +372,7 @@ TEST_F(BitmapReaderTest, NamesTheFileItCannotOpen) {
 TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
     const char* name = "bitmap_test_mangled.bmp";
     auto readOnce = [&](const Bytes& bytes) {
+        remove(name);  // a fresh file each time: rewriting one in place waits for the disk
         writeBytes(name, bytes);
         BitmapImage* image = readBitmapFile(name);
         if (image) {
@@ -388,7 +390,7 @@ TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
             readOnce(Bytes(c.file.begin(), c.file.begin() + length));
         }
         for (size_t at = 0; at < c.file.size() && at < 80; ++at) {
-            for (uint8_t value : {0x00, 0x01, 0xFF}) {
+            for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
                 Bytes bytes = c.file;
                 bytes[at] = value;
                 readOnce(bytes);
