@@ -63,7 +63,7 @@ wine_focus() {
         set -- "$1" $geometry
         xdotool mousemove $(( $2 + 10 )) $(( $3 + 10 )) 2>/dev/null
     fi
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || timeout 5 xdotool windowfocus "$1" 2>/dev/null || true
 }
 
 # wine_key WINDOW KEY...: focuses WINDOW, then presses and releases the keys.
@@ -71,15 +71,15 @@ wine_key() {
     local window=$1
     shift
     wine_focus "$window"
-    xdotool key --delay 50 "$@"
+    timeout 10 xdotool key --delay 50 "$@"
 }
 
 # wine_tap WINDOW KEY SECONDS: focuses WINDOW and holds KEY down for SECONDS.
 wine_tap() {
     wine_focus "$1"
-    xdotool keydown "$2"
+    timeout 10 xdotool keydown "$2"
     sleep "$3"
-    xdotool keyup "$2"
+    timeout 10 xdotool keyup "$2"
 }
 
 # wine_screenshot FILE: the whole screen as a PNG.
@@ -92,18 +92,44 @@ wine_pixel() {
     convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
 }
 
-# wine_expect_pixel FILE X Y "R G B": fails unless the pixel is within 8 of R G B
-# in every channel.
-wine_expect_pixel() {
-    local got
-    got=$(wine_pixel "$1" "$2" "$3")
-    set -- "$1" "$2" "$3" "$4" "$got"
+# wine_pixel_near FILE X Y "R G B": true when the pixel is within 8 of R G B in
+# every channel.
+wine_pixel_near() {
     python3 -c '
 import sys
 want = [int(v) for v in sys.argv[1].split()]
 got = [int(v) for v in sys.argv[2].split()]
 sys.exit(0 if len(got) == 3 and all(abs(a - b) <= 8 for a, b in zip(want, got)) else 1)
-' "$4" "$5" || wine_fail "pixel ($2, $3) of $(basename "$1") is ($5), expected ($4)"
+' "$4" "$(wine_pixel "$1" "$2" "$3")"
+}
+
+# wine_expect_pixel FILE X Y "R G B": fails unless the pixel is near R G B.
+wine_expect_pixel() {
+    wine_pixel_near "$@" || wine_fail "pixel ($2, $3) of $(basename "$1") is ($(wine_pixel "$1" "$2" "$3")), expected ($4)"
+}
+
+# wine_wait_screen SECONDS FILE COMMAND...: takes screenshots into FILE until
+# COMMAND succeeds on it (or the game ends); false if it never did in time.
+wine_wait_screen() {
+    local seconds=$1 file=$2 end
+    shift 2
+    end=$(( $(date +%s) + seconds ))
+    while :; do
+        timeout 20 import -window root "$file" 2>/dev/null && "$@" && return 0
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then return 1; fi
+        sleep 0.2
+    done
+}
+
+# wine_no_bright FILE X Y W H: true when the rectangle holds no near-white pixel.
+wine_no_bright() {
+    [ "$(wine_bright_box "$@")" = "0" ]
+}
+
+# wine_has_bright FILE X Y W H: true when the rectangle holds near-white pixels.
+wine_has_bright() {
+    ! wine_no_bright "$@"
 }
 
 # wine_bright_box FILE X Y W H: the near-white pixels (every channel 200 or more)

@@ -2,7 +2,9 @@
 # A message under Wine, drawn with the real GDI font through wglUseFontBitmapsA:
 # the player starts inside a message box, Space puts its text up, and the screen
 # shows one line of white text near the bottom left, about 20 pixels a character
-# (bold "Courier", 20 x 30), where nothing white was before.
+# (bold "Courier", 20 x 30), where nothing white was before; a second press takes
+# it down. Wine picks its own face for "Courier" at this size, so only the place
+# and the size of the line are checked, not the letter shapes.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -18,15 +20,16 @@ printf '1\nwine_dark.bmp 0 0 0 0 0 0\n1\n0 0 0 8 8 8 3 HELLO_WINE\n0\n' >"$dir/w
 band="0 620 1024 110"
 
 wine_start_game "$dir"
-sleep 2
-kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the game ended by itself"
-wine_screenshot "$dir/before.png"
+# Start-up is over once the picture is on screen; a key pressed before that would be
+# pressed and released between two frames.
+wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" 900 60 "$dark" ||
+    wine_fail "the room never showed: pixel (900, 60) is ($(wine_pixel "$dir/before.png" 900 60))"
 before=$(wine_bright_box "$dir/before.png" $band)
 [ "$before" = "0" ] || wine_fail "white in the message band before any message: $before"
 
 wine_tap "$GAME_WINDOW" space 0.2
-sleep 1
-wine_screenshot "$dir/after.png"
+wine_wait_screen 10 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
+    wine_fail "no message text on screen after Space"
 after=$(wine_bright_box "$dir/after.png" $band)
 echo "white text: count left top right bottom = $after"
 set -- $after
@@ -41,6 +44,12 @@ height=$(( $5 - $3 + 1 ))
 # Nothing white anywhere else: the top half stays the dark picture.
 rest=$(wine_bright_box "$dir/after.png" 0 0 1024 600)
 [ "$rest" = "0" ] || wine_fail "white outside the message line: $rest"
+
+# Up for more than 500 ms: a short press of Space takes it down again.
+sleep 0.6
+wine_tap "$GAME_WINDOW" space 0.2
+wine_wait_screen 10 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
+    wine_fail "Space did not take the message down: $(wine_bright_box "$dir/down.png" $band)"
 
 wine_key "$GAME_WINDOW" Escape
 wine_wait_exit 10

@@ -16,11 +16,11 @@ printf '1\nwine_room.txt\n' >"$dir/Room.txt"
 printf '1\nwine_back.bmp 0 0 0 0 0 0\n0\n0\n' >"$dir/wine_room.txt"
 
 wine_start_game "$dir"
-sleep 2
+shot=$dir/screen.png
+wine_wait_screen 30 "$shot" wine_pixel_near "$shot" 900 60 "$upper" ||
+    wine_fail "the picture never showed: pixel (900, 60) is ($(wine_pixel "$shot" 900 60))"
 kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the game ended by itself"
 [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up for a good picture"
-shot=$dir/screen.png
-wine_screenshot "$shot"
 # Away from the middle (the player's heading line) and from the message line.
 for point in "60 40" "900 60" "980 330"; do wine_expect_pixel "$shot" $point "$upper"; done
 for point in "40 440" "900 560" "980 740"; do wine_expect_pixel "$shot" $point "$lower"; done
