@@ -18,7 +18,7 @@ skip() { say "skipped: $*"; exit 77; }
 compiler=$(command -v x86_64-w64-mingw32-g++-win32 || command -v x86_64-w64-mingw32-g++) ||
     skip "no x86_64-w64-mingw32 C++ compiler"
 wine=$(command -v wine || command -v wine64) || skip "no wine"
-for tool in wineboot wineserver Xvfb xdotool xdpyinfo import convert python3 cmake timeout; do
+for tool in wineboot wineserver Xvfb xdotool xdpyinfo xprop import convert python3 cmake timeout; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 objdump=$(command -v x86_64-w64-mingw32-objdump || command -v objdump)

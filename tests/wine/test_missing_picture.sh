@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A picture that cannot be read under Wine: the room's one view names a file that
-# is not there, so start-up shows the real modal box captioned "Error". Return
-# dismisses it, start-up goes on, the game window keeps running and Escape ends
-# it with status 0.
+# is not there, so start-up shows the real modal box captioned "Error", owned by
+# the game window. Return dismisses it, start-up goes on, the game window keeps
+# running and Escape ends it with status 0.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -15,6 +15,10 @@ wine_start_game "$dir"
 box=$(wine_find_window Error 20) || wine_fail "no box titled 'Error' came up"
 xdotool getwindowgeometry "$box"
 [ "$box" != "$GAME_WINDOW" ] || wine_fail "the box is the game window"
+# Owned by the window with the keyboard focus, the game's: Wine marks the owner as
+# the box's WM_TRANSIENT_FOR.
+owner=$(xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# \(0x[0-9a-fA-F]*\).*/\1/p')
+[ -n "$owner" ] && [ $((owner)) -eq "$GAME_WINDOW" ] || wine_fail "the box is not owned by the game window (owner ${owner:-none})"
 [ "$(wine_window_count Error)" -eq 1 ] || wine_fail "more than one Error box"
 # The box is drawn: mostly light dialog face and white, not an empty frame.
 geometry=$(xdotool getwindowgeometry "$box" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' | tr '\n' ' ')
