@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows game window under Wine, with no world files at all: a window titled
 # "Title of the game" at 0,0 sized 1024x768, which Escape, sent as real key events,
-# ends with exit status 0.
+# ends with exit status 0; so does Alt+F4.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -19,4 +19,12 @@ wine_key "$GAME_WINDOW" Escape
 wine_wait_exit 10
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+
+# Alt+F4 goes through the system's default handling, which destroys the window.
+wine_start_game "$dir"
+sleep 0.5
+wine_key "$GAME_WINDOW" alt+F4
+wine_wait_exit 10
+status=$?
+[ $status -eq 0 ] || wine_fail "Alt+F4: exit status $status"
 echo "ok"
