@@ -132,10 +132,11 @@ wine_has_bright() {
     ! wine_no_bright "$@"
 }
 
-# wine_bright_box FILE X Y W H: the near-white pixels (every channel 200 or more)
-# inside the rectangle at (X, Y) of size W x H, as "COUNT LEFT TOP RIGHT BOTTOM" in
-# screen coordinates, or "0" when there is none.
-wine_bright_box() {
+# wine_match_box FILE X Y W H CONDITION: the pixels inside the rectangle at (X, Y)
+# of size W x H for which CONDITION, a Python expression in r, g and b (0 to 255),
+# holds, as "COUNT LEFT TOP RIGHT BOTTOM CENTRE_X CENTRE_Y" in screen coordinates,
+# or "0" when there is none.
+wine_match_box() {
     convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 ppm:- | python3 -c '
 import re, sys
 data = sys.stdin.buffer.read()
@@ -145,16 +146,24 @@ if not head:
 width, height = int(head.group(1)), int(head.group(2))
 pixels = data[head.end() : head.end() + width * height * 3]
 x0, y0 = int(sys.argv[1]), int(sys.argv[2])
+test = eval("lambda r, g, b: " + sys.argv[3])
 xs, ys = [], []
 for i in range(len(pixels) // 3):
-    if min(pixels[3 * i : 3 * i + 3]) >= 200:
+    if test(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]):
         xs.append(i % width)
         ys.append(i // width)
 if xs:
-    print(len(xs), x0 + min(xs), y0 + min(ys), x0 + max(xs), y0 + max(ys))
+    print(len(xs), x0 + min(xs), y0 + min(ys), x0 + max(xs), y0 + max(ys),
+          x0 + sum(xs) // len(xs), y0 + sum(ys) // len(ys))
 else:
     print(0)
-' "$2" "$3"
+' "$2" "$3" "$6"
+}
+
+# wine_bright_box FILE X Y W H: wine_match_box for the near-white pixels (every
+# channel 200 or more).
+wine_bright_box() {
+    wine_match_box "$1" "$2" "$3" "$4" "$5" "min(r, g, b) >= 200"
 }
 
 # wine_write_bmp FILE WIDTH HEIGHT "R G B" "R G B": a 24-bit Windows bitmap whose

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The whole game under Wine: a room seen from 10 units back, a character model
+# ("terror.txt": a textured cross of two double-sided quads on one bone) with a
+# two-keyframe "run.txt". The green character stands in the middle of the screen,
+# and holding the Up arrow walks it towards +X, to the right on screen.
+set -u
+. "$(dirname "$0")/lib.sh"
+wine_init
+
+dir=$(wine_workdir)
+dark="20 20 70"
+wine_write_bmp "$dir/wine_dark.bmp" 64 64 "$dark" "$dark"
+wine_write_bmp "$dir/wine_skin.bmp" 8 8 "40 220 60" "40 220 60"
+printf '1\nwine_room.txt\n' >"$dir/Room.txt"
+# One view: no rotation, the world pushed 10 units in front of the eye.
+printf '1\nwine_dark.bmp 0 0 0 0 0 -10\n0\n0\n' >"$dir/wine_room.txt"
+python3 - "$dir" <<'PY' || wine_fail "could not write the character"
+import sys
+folder = sys.argv[1]
+# Two quads through the model's vertical axis (model +Z is up), each in both windings.
+quads = [[(-20, 0, 0), (20, 0, 0), (20, 0, 40), (-20, 0, 40)],
+         [(0, -20, 0), (0, 20, 0), (0, 20, 40), (0, -20, 40)]]
+triangles = []
+for a, b, c, d in quads:
+    for tri in ((a, b, c), (a, c, d), (c, b, a), (d, c, a)):
+        triangles.append(tri)
+lines = [str(len(triangles))]
+for tri in triangles:
+    for x, y, z in tri:
+        lines.append("0 %d %d %d 0.5 0.5" % (x, y, z))
+lines.append("1")
+lines.append("wine_skin.bmp %d %s" % (len(triangles), " ".join(str(i) for i in range(len(triangles)))))
+lines.append("1")
+lines.append("-1 0 0 0 0 0 0")
+open(folder + "/terror.txt", "w").write("\n".join(lines) + "\n")
+open(folder + "/run.txt", "w").write("1 2\n0 0 0 0 0 0\n0 0 0 0 0 0\n")
+PY
+# The files get the CRLF line ends of files made on Windows; WINE_LINE_ENDS=lf keeps
+# them as written here. (The C runtime's ftell is unreliable in text mode on files
+# with bare LF line ends, and the character's readers lean on it to bound counts.)
+if [ "${WINE_LINE_ENDS:-crlf}" != lf ]; then
+    sed -i 's/$/\r/' "$dir/Room.txt" "$dir/wine_room.txt" "$dir/terror.txt" "$dir/run.txt"
+fi
+green="g >= 150 and r < 120 and b < 120"
+
+wine_start_game "$dir"
+wine_wait_screen 30 "$dir/start.png" wine_pixel_near "$dir/start.png" 900 60 "$dark" ||
+    wine_fail "the room never showed: pixel (900, 60) is ($(wine_pixel "$dir/start.png" 900 60))"
+[ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
+start=$(wine_match_box "$dir/start.png" 0 0 1024 768 "$green")
+echo "character at start: count left top right bottom x y = $start"
+set -- $start
+[ "$1" -gt 2000 ] || wine_fail "no character on screen ($start)"
+[ "$6" -ge 462 ] && [ "$6" -le 562 ] || wine_fail "character centre x $6, not near the middle"
+[ "$7" -ge 334 ] && [ "$7" -le 434 ] || wine_fail "character centre y $7, not near the middle"
+start_x=$6
+
+wine_tap "$GAME_WINDOW" Up 0.5
+sleep 0.3
+wine_screenshot "$dir/walked.png"
+walked=$(wine_match_box "$dir/walked.png" 0 0 1024 768 "$green")
+echo "character after Up: count left top right bottom x y = $walked"
+set -- $walked
+[ "$1" -gt 500 ] || wine_fail "no character on screen after walking ($walked)"
+# 3 units a second for about half a second, 51 pixels a unit at this distance.
+moved=$(( $6 - start_x ))
+[ "$moved" -ge 30 ] && [ "$moved" -le 200 ] || wine_fail "Up moved the character $moved pixels to the right"
+
+wine_key "$GAME_WINDOW" Escape
+wine_wait_exit 10
+status=$?
+[ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+echo "ok"
