@@ -76,6 +76,9 @@ done
 [ -n "$xvfb_pid" ] || { cat "$tmp/xvfb.log"; say "FAIL: could not start Xvfb"; exit 1; }
 
 # A fresh, quiet 64-bit prefix, without the offers to install Mono and Gecko.
+# Wine keeps its server's socket folder under TMPDIR: inside ours, it goes with it.
+mkdir -p "$tmp/tmp"
+export TMPDIR=$tmp/tmp
 export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 say "making a Wine prefix on $DISPLAY"
 timeout 180 wineboot -i >"$tmp/wineboot.log" 2>&1 || { cat "$tmp/wineboot.log"; say "FAIL: wineboot"; exit 1; }
