@@ -1,0 +1,95 @@
+# Helpers for end-to-end tests of the real executable in a real X window under
+# Xvfb, driven by real key events (xdotool, XTEST). Source it, then call
+# e2e_init "$@" with the arguments CTest passes: the executable, the source folder
+# and the build folder. A test skips (exit 77) where Xvfb or xdotool is missing.
+# Every wait is bounded; everything started here is stopped on exit.
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_cleanup() {
+    if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+    if [ -n "${E2E_TMP:-}" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_TMP"; fi
+}
+
+# e2e_init EXE SOURCE_DIR BINARY_DIR: checks the tools, starts Xvfb with a 1024x768 screen.
+e2e_init() {
+    GAME_EXE=$(readlink -f "$1")
+    SOURCE_DIR=$2
+    BINARY_DIR=$3
+    for tool in Xvfb xdotool import convert; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+    done
+    E2E_TMP=$(mktemp -d /tmp/e2e.XXXXXX)
+    trap e2e_cleanup EXIT
+    # Xvfb picks a free display itself and names it on fd 3, so tests can run side by side.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        if [ -s "$E2E_TMP/display" ]; then
+            export DISPLAY=":$(head -n 1 "$E2E_TMP/display" | tr -d '[:space:]')"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    e2e_fail "could not start Xvfb"
+}
+
+# e2e_workdir: a fresh empty folder for one run of the game; prints its path.
+e2e_workdir() {
+    mktemp -d "$E2E_TMP/world.XXXXXX"
+}
+
+# e2e_start_game DIR: starts the game in DIR and waits for its window (GAME_WINDOW).
+e2e_start_game() {
+    (cd "$1" && exec "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    GAME_PID=$!
+    GAME_WINDOW=
+    local i
+    for i in $(seq 1 100); do
+        GAME_WINDOW=$(xdotool search --name '^Title of the game$' 2>/dev/null | head -n 1)
+        [ -n "$GAME_WINDOW" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+    done
+    [ -n "$GAME_WINDOW" ] || e2e_fail "no window titled 'Title of the game'"
+    xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
+}
+
+# e2e_key KEY...: presses and releases keys (xdotool names: Escape, space, Up, alt+F4).
+e2e_key() { xdotool key --delay 30 "$@"; }
+e2e_keydown() { xdotool keydown "$@"; }
+e2e_keyup() { xdotool keyup "$@"; }
+
+# e2e_screenshot FILE: the whole screen as a PNG.
+e2e_screenshot() { import -window root "$1"; }
+
+# e2e_pixel FILE X Y: "R G B" of the pixel at (X, Y), counted from the top left.
+e2e_pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# e2e_wait_exit SECONDS: waits for the game to end; prints nothing, returns its exit status.
+e2e_wait_exit() {
+    local i
+    for i in $(seq 1 $(( $1 * 20 ))); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            local status=$?
+            GAME_PID=
+            return $status
+        fi
+        sleep 0.05
+    done
+    e2e_fail "the game did not end within $1 s"
+}
+
+# e2e_window_count: how many mapped top-level windows the screen shows.
+e2e_window_count() {
+    xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The game window and its keys: borderless 1024 x 768 at the top-left corner with
+# its title; Escape and Alt+F4 end the program at once with status 0, and so does a
+# close request from the window manager.
+set -u
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+dir=$(e2e_workdir)
+e2e_start_game "$dir"
+geometry=$(xdotool getwindowgeometry "$GAME_WINDOW")
+echo "$geometry"
+echo "$geometry" | grep -q 'Position: 0,0' || e2e_fail "window not at 0,0"
+echo "$geometry" | grep -q 'Geometry: 1024x768' || e2e_fail "window not 1024x768"
+sleep 0.3
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+start=$(date +%s%N)
+e2e_key Escape
+e2e_wait_exit 5 || e2e_fail "Escape: exit status $?"
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "Escape ended the game in $elapsed ms"
+[ "$elapsed" -lt 1000 ] || e2e_fail "Escape took $elapsed ms"
+
+e2e_start_game "$dir"
+sleep 0.3
+e2e_key alt+F4
+e2e_wait_exit 5 || e2e_fail "Alt+F4: exit status $?"
+
+# A close request as a window manager sends it (WM_DELETE_WINDOW).
+e2e_start_game "$dir"
+sleep 0.3
+python3 - "$GAME_WINDOW" <<'PY' || e2e_fail "could not send the close request"
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = x.XOpenDisplay(None)
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+protocols = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+delete = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+ev = ClientMessage()
+ev.type = 33
+ev.window = int(sys.argv[1])
+ev.message_type = protocols
+ev.format = 32
+ev.data[0] = delete
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XSendEvent(d, ev.window, 0, 0, ctypes.byref(ev))
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+e2e_wait_exit 5 || e2e_fail "close request: exit status $?"
+echo "ok"
