@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game window and its keys: borderless 1024 x 768 at the top-left corner with
+# With no data files the game runs on a black screen. The game window and its keys: borderless 1024 x 768 at the top-left corner with
 # its title; Escape and Alt+F4 end the program at once with status 0, and so does a
 # close request from the window manager.
 set -u
@@ -14,6 +14,10 @@ echo "$geometry" | grep -q 'Position: 0,0' || e2e_fail "window not at 0,0"
 echo "$geometry" | grep -q 'Geometry: 1024x768' || e2e_fail "window not 1024x768"
 sleep 0.3
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+# No data files here: the game runs on a black screen.
+e2e_screenshot "$E2E_TMP/empty.png"
+lit=$(convert "$E2E_TMP/empty.png" -threshold 1% -format '%[fx:int(mean*w*h)]' info:)
+[ "$lit" -eq 0 ] || e2e_fail "$lit pixels are not black with no data files"
 start=$(date +%s%N)
 e2e_key Escape
 e2e_wait_exit 5 || e2e_fail "Escape: exit status $?"
