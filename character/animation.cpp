@@ -55,12 +55,8 @@ void SkinnedModel::loadAnimation(const char* fileName) {
         for (int32_t b = 0; b < fileBones; ++b) {
             Bone unused;
             Bone& bone = b < kept ? keyframes[k].bones[b] : unused;
-            reader.readFloat(bone.translation.x);
-            reader.readFloat(bone.translation.y);
-            reader.readFloat(bone.translation.z);
-            reader.readFloat(bone.rotation.x);
-            reader.readFloat(bone.rotation.y);
-            reader.readFloat(bone.rotation.z);
+            reader.readVec3(bone.translation);
+            reader.readVec3(bone.rotation);
         }
         // The root stays where the character is placed, whatever the file says.
         if (kept > 0) keyframes[k].bones[0].translation.set(0, 0, 0);

@@ -39,9 +39,7 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
         int bone = -1;
         reader.readInt(bone);
         corner.bone = bone;
-        reader.readFloat(corner.position.x);
-        reader.readFloat(corner.position.y);
-        reader.readFloat(corner.position.z);
+        reader.readVec3(corner.position);
         reader.readFloat(corner.uv[0]);
         reader.readFloat(corner.uv[1]);
     }
@@ -90,12 +88,8 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
         int parent = -1;
         reader.readInt(parent);
         bone.parent = parent;
-        reader.readFloat(bone.translation.x);
-        reader.readFloat(bone.translation.y);
-        reader.readFloat(bone.translation.z);
-        reader.readFloat(bone.rotation.x);
-        reader.readFloat(bone.rotation.y);
-        reader.readFloat(bone.rotation.z);
+        reader.readVec3(bone.translation);
+        reader.readVec3(bone.rotation);
     }
     return true;
 }

@@ -34,12 +34,8 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
     memset(name, 0, sizeof name);
     reader.readWord(name);
     if (loadPicture) view.background.texture.loadOpaqueTexture(name);
-    reader.readFloat(view.rotation.x);
-    reader.readFloat(view.rotation.y);
-    reader.readFloat(view.rotation.z);
-    reader.readFloat(view.position.x);
-    reader.readFloat(view.position.y);
-    reader.readFloat(view.position.z);
+    reader.readVec3(view.rotation);
+    reader.readVec3(view.position);
     TexturedQuad& quad = view.background;
     quad.blend = 0;
     quad.textured = 1;
@@ -50,12 +46,8 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
 
 // Reads one trigger block: the box and kind, then the kind's one extra item if any.
 void readTrigger(TokenReader& reader, TriggerBox& box) {
-    reader.readFloat(box.centre.x);
-    reader.readFloat(box.centre.y);
-    reader.readFloat(box.centre.z);
-    reader.readFloat(box.size.x);
-    reader.readFloat(box.size.y);
-    reader.readFloat(box.size.z);
+    reader.readVec3(box.centre);
+    reader.readVec3(box.size);
     int kind = box.kind;
     reader.readInt(kind);
     box.kind = kind;
@@ -79,12 +71,8 @@ void readFlag(TokenReader& reader, uint8_t& flag) {
 // Reads one object block; loads its sprite picture only when loadPicture is set.
 void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
     TexturedQuad& sprite = object.sprite;
-    reader.readFloat(sprite.bottomLeft.x);
-    reader.readFloat(sprite.bottomLeft.y);
-    reader.readFloat(sprite.bottomLeft.z);
-    reader.readFloat(sprite.topRight.x);
-    reader.readFloat(sprite.topRight.y);
-    reader.readFloat(sprite.topRight.z);
+    reader.readVec3(sprite.bottomLeft);
+    reader.readVec3(sprite.topRight);
     char name[kMaxWordLength + 1];
     memset(name, 0, sizeof name);
     reader.readWord(name);
@@ -93,12 +81,8 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
     readFlag(reader, sprite.blend);
     readFlag(reader, sprite.textured);
     TriggerBox& zone = object.zone;
-    reader.readFloat(zone.centre.x);
-    reader.readFloat(zone.centre.y);
-    reader.readFloat(zone.centre.z);
-    reader.readFloat(zone.size.x);
-    reader.readFloat(zone.size.y);
-    reader.readFloat(zone.size.z);
+    reader.readVec3(zone.centre);
+    reader.readVec3(zone.size);
     memset(zone.text, 0, sizeof zone.text);
     reader.readWord(zone.text);
     toMessageWord(zone.text);

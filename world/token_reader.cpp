@@ -23,6 +23,12 @@ bool TokenReader::readInt(int& value) { return fscanf(file, "%i", &value) == 1; 
 
 bool TokenReader::readFloat(float& value) { return fscanf(file, "%f", &value) == 1; }
 
+void TokenReader::readVec3(Vec3& value) {
+    readFloat(value.x);
+    readFloat(value.y);
+    readFloat(value.z);
+}
+
 bool TokenReader::readWord(char* word) {
     char buffer[kMaxWordLength + 1];
     if (fscanf(file, "%255s", buffer) != 1) return false;

@@ -8,6 +8,8 @@
 
 #include <stdio.h>
 
+#include "math/vec3.h"
+
 // Longest word a data file may hold; buffers hold one more for the NUL.
 const int kMaxWordLength = 255;
 
@@ -23,6 +25,8 @@ struct TokenReader {
     bool readInt(int& value);
     // "%f": a 32-bit float. True when it converted.
     bool readFloat(float& value);
+    // "%f %f %f": x, y and z in turn, each kept when it does not convert.
+    void readVec3(Vec3& value);
     // "%s": the next word into a 256-byte buffer, cut to 255 characters and
     // NUL-terminated. The buffer is unchanged when no word could be read.
     bool readWord(char* word);
