@@ -1,0 +1,65 @@
+// The sample character's rig and gait as named numbers: the skeleton, the body's
+// proportions, the walk's timing and the scale between world units and model
+// units. chargen builds the mesh, texture and keyframes from these; the tests read
+// the same numbers to know what to expect. Header only, no dependencies.
+// Limits: proportions are in world units (the floor is z = 0, the character stands
+// about 3 units tall); the model file holds them converted to model units.
+#pragma once
+
+// Model units per world unit across (the game scales the model's X and Y by 0.05).
+const float kModelPerUnitAcross = 20.0f;
+// Model units per world unit up (the game scales the model's Z by 0.06).
+const float kModelPerUnitUp = 1.0f / 0.06f;
+
+// The skeleton, parents before children. The character faces -Y with Z up, so its
+// left side is +X.
+enum RigBone {
+    kBoneRoot,       // at the floor under the hips; keyframes keep it at the origin
+    kBoneHips,       // pelvis; its height in a keyframe makes the walk's bob
+    kBoneSpine,      // torso, from the waist up
+    kBoneHead,       // neck and head
+    kBoneUpperArmL,
+    kBoneLowerArmL,  // forearm and hand
+    kBoneUpperArmR,
+    kBoneLowerArmR,
+    kBoneUpperLegL,
+    kBoneLowerLegL,
+    kBoneFootL,
+    kBoneUpperLegR,
+    kBoneLowerLegR,
+    kBoneFootR,
+    kRigBoneCount
+};
+
+// Heights of the joints above the floor and their distances from the middle, in
+// world units, standing upright with arms hanging.
+const float kAnkleHeight = 0.10f;
+const float kKneeHeight = 0.78f;
+const float kHipJointHeight = 1.50f;
+const float kWaistHeight = 1.80f;
+const float kShoulderHeight = 2.46f;
+const float kNeckHeight = 2.54f;
+const float kElbowHeight = 1.93f;
+const float kHeadTop = 3.00f;
+const float kHipJointSide = 0.13f;
+const float kShoulderSide = 0.33f;
+
+// The walk: keyframe 0 is the standing pose, keyframes 1 .. kKeyframeCount - 1 the
+// cycle. The cycle is timed for kDesignKeyframeMs per keyframe at the game's
+// walking speed, so a foot on the floor moves back under the body exactly as fast
+// as the body moves forward.
+const int kKeyframeCount = 24;
+const float kDesignKeyframeMs = 27.0f;
+const float kWalkSpeed = 0.003f;  // world units per millisecond
+// Part of the cycle each foot spends on the floor.
+const float kStanceFraction = 0.55f;
+// How high the ankle rises above its standing height halfway through a step.
+const float kFootLift = 0.10f;
+// Largest forward and back swing of the upper arms, in radians.
+const float kArmSwing = 0.42f;
+// The elbows' bend standing, and the extra bend with the arm swung fully forward.
+const float kElbowBend = 0.20f;
+const float kElbowSwingBend = 0.45f;
+// Forward lean of the torso while walking, and its twist with the arms, in radians.
+const float kWalkLean = 0.05f;
+const float kChestTwist = 0.10f;
