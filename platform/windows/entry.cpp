@@ -4,7 +4,9 @@
 // platform/platform.h. Limits: nothing else of the game lives here.
 #include "platform/platform.h"
 
-// The C runtime's start code asks for WinMain only after the game library has been
-// searched, so this object names it first and the library's WinMain is linked in.
-__attribute__((used)) static int(WINAPI* const kEntryPoint)(HINSTANCE, HINSTANCE, LPSTR, int) =
-    WinMain;
+// The GNU linker reaches the C runtime's request for WinMain only after it has
+// searched the game library, so this object names WinMain first and the library's
+// WinMain is linked in. A variable with external linkage keeps the reference alive
+// under any optimisation, with any compiler.
+extern int(WINAPI* const gameEntryPoint)(HINSTANCE, HINSTANCE, LPSTR, int);
+int(WINAPI* const gameEntryPoint)(HINSTANCE, HINSTANCE, LPSTR, int) = WinMain;
