@@ -1,0 +1,52 @@
+// Offscreen GL context for the tools, through the game's platform layer.
+#include "tool_gl.h"
+
+#include <stdlib.h>
+
+#include "app/game.h"
+#include "platform/platform.h"
+
+namespace {
+
+LRESULT CALLBACK toolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool toolGLContext() {
+    static int state = 0;  // 0 not tried, 1 made, -1 failed
+    if (state != 0) return state > 0;
+    state = -1;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("GAME_MESSAGE_BOXES", "stderr", 0);
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.lpfnWndProc = toolWindowProc;
+    windowClass.lpszClassName = "Tool window";
+    RegisterClassExA(&windowClass);
+    HWND window = CreateWindowExA(0, "Tool window", "Tool", WS_POPUP, 0, 0, kViewportWidth,
+                                  kViewportHeight, nullptr, nullptr, nullptr, nullptr);
+    if (!window) return false;
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof(request);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cDepthBits = 24;
+    request.iLayerType = PFD_MAIN_PLANE;
+    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    HGLRC context = wglCreateContext(dc);
+    if (!context || !wglMakeCurrent(dc, context)) return false;
+    game.setProjection();
+    state = 1;
+    return true;
+}
+
+std::vector<uint8_t> toolReadFrame() {
+    std::vector<uint8_t> pixels((size_t)kViewportWidth * kViewportHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kViewportWidth, kViewportHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}

@@ -1,0 +1,71 @@
+// Preview drawing of a room view with its trigger boxes as coloured wireframes.
+// Depends on Room::draw and OpenGL 1.1 immediate mode.
+#include "preview_draw.h"
+
+#include <stddef.h>
+
+#include "platform/platform.h"
+
+const uint8_t* previewKindColour(int kind) {
+    switch (kind) {
+        case kTriggerSolid: return kPreviewSolidColour;
+        case kTriggerCamera: return kPreviewCameraColour;
+        case kTriggerMessage: return kPreviewMessageColour;
+        default: return kPreviewOtherColour;
+    }
+}
+
+void drawBoxEdges(const TriggerBox& box, const uint8_t colour[3]) {
+    const float lo[3] = {box.centre.x - box.size.x * 0.5f, box.centre.y - box.size.y * 0.5f,
+                         box.centre.z - box.size.z * 0.5f};
+    const float hi[3] = {box.centre.x + box.size.x * 0.5f, box.centre.y + box.size.y * 0.5f,
+                         box.centre.z + box.size.z * 0.5f};
+    glColor3ub(colour[0], colour[1], colour[2]);
+    glBegin(GL_LINES);
+    // Each edge runs along one axis between two corners that differ only there.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int corner = 0; corner < 4; ++corner) {
+            float a[3], b[3];
+            int bit = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (k == axis) {
+                    a[k] = lo[k];
+                    b[k] = hi[k];
+                } else {
+                    a[k] = b[k] = ((corner >> bit) & 1) ? hi[k] : lo[k];
+                    ++bit;
+                }
+            }
+            glVertex3f(a[0], a[1], a[2]);
+            glVertex3f(b[0], b[1], b[2]);
+        }
+    }
+    glEnd();
+}
+
+std::vector<uint8_t> renderPreview(Room& room, int view) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const int saved = room.currentView;
+    room.currentView = (view >= 0 && view < kMaxViews) ? view : 0;
+    room.draw();
+    room.currentView = saved;
+    glLineWidth(2);
+    const int triggers = room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers;
+    for (int i = 0; i < triggers; ++i) drawBoxEdges(room.triggers[i], previewKindColour(room.triggers[i].kind));
+    const int objects = room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects;
+    for (int i = 0; i < objects; ++i) drawBoxEdges(room.objects[i].zone, kPreviewZoneColour);
+    // The game starts every player at the origin with a box of 1 × 5 × 1.
+    TriggerBox start = {};
+    start.size.set(1, 5, 1);
+    drawBoxEdges(start, kPreviewStartColour);
+    glLineWidth(1);
+    glColor3f(1, 1, 1);
+    glFinish();
+    std::vector<uint8_t> pixels((size_t)1024 * 768 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}

@@ -1,0 +1,316 @@
+// Drawing scenes into pictures: procedural material textures with their own mipmaps,
+// per-vertex lighting over finely cut box faces, views through the game's camera
+// transform and projection, sprites through an orthographic projection onto the
+// sprite's plane. Depends on OpenGL 1.1, the game library (Room::draw,
+// Game::setProjection) and tools/common/tool_gl.h.
+#include "render.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "app/game.h"
+#include "platform/platform.h"
+#include "tool_gl.h"
+
+namespace {
+
+const int kTextureSide = 128;
+// Faces are cut into cells no larger than this, so lamps light them smoothly.
+const float kCellSize = 0.5f;
+
+// Number of cells a face side of this length is cut into: at least 1, at most 400.
+int cellCount(float length) {
+    const float n = ceilf(length / kCellSize);
+    return n < 1 ? 1 : (n > 400 ? 400 : (int)n);
+}
+
+// A repeatable hash of two integers, 0..1.
+float hashNoise(int x, int y) {
+    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (float)((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// Smooth value noise over a grid of `cells` across the texture, wrapping at its edge.
+float smoothNoise(float u, float v, int cells) {
+    const float x = u * cells, y = v * cells;
+    const int x0 = (int)floorf(x), y0 = (int)floorf(y);
+    const float fx = x - x0, fy = y - y0;
+    auto at = [&](int i, int j) { return hashNoise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells); };
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// The texel at (u, v) of one tile of the material, each of u and v in 0..1.
+void patternTexel(const Material& m, float u, float v, float out[3]) {
+    float mix = 0;     // 0: colour, 1: colour2
+    float shade = 1;   // brightness variation
+    switch (m.pattern) {
+        case kPatternChecker: {
+            mix = ((u < 0.5f) != (v < 0.5f)) ? 1.0f : 0.0f;
+            shade = 0.94f + 0.06f * smoothNoise(u, v, 16);
+            break;
+        }
+        case kPatternStripes: {
+            // Four planks across v, with grain running along u and a dark seam.
+            const float plank = v * 4;
+            const int index = (int)plank;
+            const float inPlank = plank - index;
+            const float grain = sinf((u * 6 + smoothNoise(u, v, 8) * 2.5f + index * 1.7f) * 6.2831853f);
+            mix = 0.5f + 0.5f * grain * (0.6f + 0.4f * hashNoise(index, 7));
+            shade = (inPlank < 0.04f || inPlank > 0.96f) ? 0.55f : 0.9f + 0.1f * hashNoise(index, 3);
+            break;
+        }
+        case kPatternBricks: {
+            // Four rows of two bricks, every other row shifted by half a brick.
+            const float row = v * 4;
+            const int index = (int)row;
+            float across = u * 2 + ((index & 1) ? 0.5f : 0.0f);
+            across -= floorf(across);
+            const float inRow = row - index;
+            const bool mortar = inRow < 0.08f || across < 0.04f;
+            mix = mortar ? 1.0f : 0.0f;
+            const int brick = index * 4 + (int)(u * 2 + ((index & 1) ? 0.5f : 0.0f));
+            shade = mortar ? 1.0f : 0.82f + 0.18f * hashNoise(brick, 11) - 0.06f * smoothNoise(u, v, 16);
+            break;
+        }
+        default:
+            shade = 0.95f + 0.05f * smoothNoise(u, v, 8);
+            break;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float c = (m.colour[k] + (m.colour2[k] - m.colour[k]) * mix) * shade;
+        out[k] = c < 0 ? 0 : (c > 1 ? 1 : c);
+    }
+}
+
+// Uploads one material's tile with every mipmap level, made by averaging 2 × 2 texels.
+unsigned int makeMaterialTexture(const Material& m) {
+    std::vector<uint8_t> level((size_t)kTextureSide * kTextureSide * 3);
+    for (int y = 0; y < kTextureSide; ++y) {
+        for (int x = 0; x < kTextureSide; ++x) {
+            float c[3];
+            patternTexel(m, (x + 0.5f) / kTextureSide, (y + 0.5f) / kTextureSide, c);
+            for (int k = 0; k < 3; ++k) level[((size_t)y * kTextureSide + x) * 3 + k] = (uint8_t)lrintf(c[k] * 255);
+        }
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int side = kTextureSide;
+    for (int lod = 0; side >= 1; ++lod) {
+        glTexImage2D(GL_TEXTURE_2D, lod, GL_RGB, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, level.data());
+        if (side == 1) break;
+        const int half = side / 2;
+        std::vector<uint8_t> next((size_t)half * half * 3);
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < half; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    const int sum = level[((size_t)(2 * y) * side + 2 * x) * 3 + k] +
+                                    level[((size_t)(2 * y) * side + 2 * x + 1) * 3 + k] +
+                                    level[((size_t)(2 * y + 1) * side + 2 * x) * 3 + k] +
+                                    level[((size_t)(2 * y + 1) * side + 2 * x + 1) * 3 + k];
+                    next[((size_t)y * half + x) * 3 + k] = (uint8_t)((sum + 2) / 4);
+                }
+        level.swap(next);
+        side = half;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return name;
+}
+
+// Puts the camera transform of a view on the identity modelview matrix with the
+// game's own Room::draw, through a room that holds only that view (its background is
+// all zero, so nothing is drawn).
+void applyGameCamera(const float rotation[3], const float position[3]) {
+    static Room room;
+    memset(static_cast<void*>(&room), 0, sizeof(Room));
+    room.views[0].rotation.set(rotation[0], rotation[1], rotation[2]);
+    room.views[0].position.set(position[0], position[1], position[2]);
+    room.viewCount = 1;
+    room.currentView = 0;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    room.draw();
+}
+
+}  // namespace
+
+float sceneLight(const Scene& scene, const float point[3], const float normal[3]) {
+    const float* l = scene.lightDirection;
+    const float facing = -(normal[0] * l[0] + normal[1] * l[1] + normal[2] * l[2]);
+    float light = scene.ambient + (1 - scene.ambient) * (facing > 0 ? facing : 0);
+    for (int i = 0; i < scene.lampCount; ++i) {
+        const Lamp& lamp = scene.lamps[i];
+        float d[3];
+        for (int k = 0; k < 3; ++k) d[k] = lamp.position[k] - point[k];
+        const float distance = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (distance <= 0) continue;
+        const float towards = (d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2]) / distance;
+        const float reach = distance / lamp.range;
+        if (towards > 0) light += lamp.strength * towards / (1 + reach * reach);
+    }
+    return light > 1 ? 1 : light;
+}
+
+bool SceneRenderer::begin(const Scene& s) {
+    scene = &s;
+    memset(textures, 0, sizeof textures);
+    if (!toolGLContext()) return false;
+    for (int i = 0; i < s.materialCount; ++i) textures[i] = makeMaterialTexture(s.materials[i]);
+    return true;
+}
+
+void SceneRenderer::end() {
+    for (int i = 0; i < scene->materialCount; ++i)
+        if (textures[i]) glDeleteTextures(1, &textures[i]);
+    memset(textures, 0, sizeof textures);
+}
+
+void SceneRenderer::drawBox(const SceneBox& box) {
+    const Material* material = box.material >= 0 ? &scene->materials[box.material] : nullptr;
+    if (material) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, textures[box.material]);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    const float tile = material ? material->size : 1;
+    glBegin(GL_QUADS);
+    for (int axis = 0; axis < 3; ++axis) {
+        // The face's two in-plane axes, as texture u and v.
+        const int a = axis == 0 ? 2 : 0;
+        const int b = axis == 1 ? 2 : 1;
+        const int cellsA = cellCount(box.max[a] - box.min[a]);
+        const int cellsB = cellCount(box.max[b] - box.min[b]);
+        for (int side = 0; side < 2; ++side) {
+            float normal[3] = {0, 0, 0};
+            normal[axis] = side ? 1.0f : -1.0f;
+            auto corner = [&](int i, int j) {
+                float p[3];
+                p[axis] = side ? box.max[axis] : box.min[axis];
+                p[a] = box.min[a] + (box.max[a] - box.min[a]) * i / cellsA;
+                p[b] = box.min[b] + (box.max[b] - box.min[b]) * j / cellsB;
+                const float light = sceneLight(*scene, p, normal);
+                glColor3f(light, light, light);
+                glTexCoord2f(p[a] / tile, p[b] / tile);
+                glVertex3f(p[0], p[1], p[2]);
+            };
+            for (int i = 0; i < cellsA; ++i) {
+                for (int j = 0; j < cellsB; ++j) {
+                    corner(i, j);
+                    corner(i + 1, j);
+                    corner(i + 1, j + 1);
+                    corner(i, j + 1);
+                }
+            }
+        }
+    }
+    glEnd();
+    if (material) glDisable(GL_TEXTURE_2D);
+}
+
+std::vector<uint8_t> SceneRenderer::renderView(int viewIndex) {
+    game.setProjection();
+    glClearColor(kVoidColour[0], kVoidColour[1], kVoidColour[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    float rotation[3], position[3];
+    scene->viewTransform(viewIndex, rotation, position);
+    applyGameCamera(rotation, position);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    for (int i = 0; i < scene->boxCount; ++i)
+        if (scene->boxes[i].material >= 0) drawBox(scene->boxes[i]);
+    glDisable(GL_DEPTH_TEST);
+    glFinish();
+    std::vector<uint8_t> pixels = toolReadFrame();
+    glClearColor(0, 0, 0, 1);
+    return pixels;
+}
+
+std::vector<uint8_t> SceneRenderer::renderSprite(int objectIndex, int& width, int& height) {
+    const SceneObject& object = scene->objects[objectIndex];
+    const SpriteQuad q = scene->spriteQuad(objectIndex);
+    auto side = [](float units) {
+        int n = (int)lrintf(units * kSpritePixelsPerUnit);
+        n = (n + 3) & ~3;
+        return n < 4 ? 4 : (n > kMaxSpriteSide ? kMaxSpriteSide : n);
+    };
+    width = side(q.x1 - q.x0);
+    height = side(q.y1 - q.y0);
+
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Looking along -z from the +z side; for an object seen from -z, z is turned round
+    // so its -z side is nearest, while x stays as the sprite quad maps it.
+    glOrtho(q.x0, q.x1, q.y0, q.y1, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (object.facing < 0) glScalef(1, 1, -1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    std::vector<uint8_t> colour((size_t)width * height * 3), mask((size_t)width * height * 3);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int p = 0; p < object.partCount; ++p) drawBox(object.parts[p]);
+    glFinish();
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, colour.data());
+
+    // The same parts in flat white tell the object's pixels from the surround.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int p = 0; p < object.partCount; ++p) {
+        const SceneBox& flat = object.parts[p];
+        glBegin(GL_QUADS);
+        for (int axis = 0; axis < 3; ++axis) {
+            const int a = axis == 0 ? 2 : 0;
+            const int b = axis == 1 ? 2 : 1;
+            for (int s = 0; s < 2; ++s) {
+                float p0[3], p1[3], p2[3], p3[3];
+                float* corners[4] = {p0, p1, p2, p3};
+                for (int c = 0; c < 4; ++c) {
+                    corners[c][axis] = s ? flat.max[axis] : flat.min[axis];
+                    corners[c][a] = (c == 1 || c == 2) ? flat.max[a] : flat.min[a];
+                    corners[c][b] = (c >= 2) ? flat.max[b] : flat.min[b];
+                }
+                glColor3f(1, 1, 1);
+                for (int c = 0; c < 4; ++c) glVertex3f(corners[c][0], corners[c][1], corners[c][2]);
+            }
+        }
+        glEnd();
+    }
+    glFinish();
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, mask.data());
+    glDisable(GL_DEPTH_TEST);
+
+    for (size_t i = 0; i < (size_t)width * height; ++i) {
+        uint8_t* c = &colour[i * 3];
+        if (mask[i * 3] < 128) {
+            c[0] = c[1] = c[2] = 0;
+            continue;
+        }
+        // Dark parts of the object would vanish under the game's brightness key:
+        // lift them to a sum of at least 160.
+        const int sum = c[0] + c[1] + c[2];
+        if (sum < 160) {
+            if (sum == 0) {
+                c[0] = c[1] = c[2] = 54;
+            } else {
+                for (int k = 0; k < 3; ++k) {
+                    const int lifted = (c[k] * 160 + sum - 1) / sum;
+                    c[k] = (uint8_t)(lifted > 255 ? 255 : lifted);
+                }
+            }
+        }
+    }
+    game.setProjection();
+    return colour;
+}

@@ -1,0 +1,143 @@
+// Scene: the readable description of one room, from which roombuild makes both the
+// pictures and the room file, so what the player sees and what blocks the player
+// come from the same boxes. A scene file is line-based text; '#' starts a comment.
+// Lines (numbers are world units, the floor is the plane y = -1):
+//   room FILE                         the room file to write
+//   light DX DY DZ AMBIENT            direction the light travels, ambient share 0..1
+//   lamp X Y Z RANGE STRENGTH         a point light (at most kMaxLamps)
+//   material NAME plain R G B
+//   material NAME KIND R G B R2 G2 B2 SIZE   KIND: checker, stripes, bricks; SIZE: tile in units
+//   box MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]   drawn in every picture; solid also blocks
+//   block X0 Y0 Z0 X1 Y1 Z1           blocks the player, never drawn
+//   view PICTURE EX EY EZ LX LY LZ    a camera at E looking at L
+//   camera VIEW X0 Z0 X1 Z1           a floor area that switches to VIEW
+//   message X0 Z0 X1 Z1 TEXT...       a floor area where Space shows TEXT
+//   object SPRITE FACING              FACING +z or -z: the side the views see
+//   part MATERIAL X0 Y0 Z0 X1 Y1 Z1   a box of the latest object (drawn in its sprite only)
+//   zone X0 Z0 X1 Z1                  where the player stands to examine the latest object
+//   text TEXT...                      the latest object's message
+//   start X Z                         where the player starts (the game starts at the origin)
+// Limits: fixed capacities below; a file over one is refused with its line number.
+// Depends on the C library only.
+#pragma once
+
+const int kMaxMaterials = 32;
+const int kMaxSceneBoxes = 200;
+const int kMaxSceneViews = 10;
+const int kMaxSceneAreas = 50;
+const int kMaxSceneObjects = 10;
+const int kMaxObjectParts = 16;
+const int kMaxLamps = 4;
+const int kMaxNameLength = 255;
+
+// Area triggers reach from below the floor to above the player's head.
+const float kAreaBottom = -1.0f;
+const float kAreaTop = 2.0f;
+
+// Pattern of a material's texture.
+enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks };
+
+// A surface: a pattern in two colours, repeating every `size` world units.
+struct Material {
+    char name[kMaxNameLength + 1];
+    int pattern;
+    float colour[3];
+    float colour2[3];
+    float size;
+};
+
+// An axis-aligned box given by its two corners (minimum first).
+struct SceneBox {
+    float min[3];
+    float max[3];
+    int material;  // index into Scene.materials; -1 for a box that is never drawn
+    bool solid;
+    int line;      // line of the scene file it came from
+};
+
+// A camera: where it stands and the point it looks at.
+struct SceneView {
+    char picture[kMaxNameLength + 1];
+    float eye[3];
+    float look[3];
+};
+
+// A floor area: x0..x1 by z0..z1, from kAreaBottom to kAreaTop.
+struct SceneArea {
+    float x0, z0, x1, z1;
+    int kind;        // kTriggerCamera or kTriggerMessage of the game
+    int targetView;  // camera areas
+    char text[kMaxNameLength + 1];  // message areas, spaces as written
+    int line;
+};
+
+// An examinable object: its boxes (drawn only into its sprite), where the player
+// stands to examine it and what it says.
+struct SceneObject {
+    char sprite[kMaxNameLength + 1];
+    int facing;  // +1: seen from +z, -1: seen from -z
+    SceneBox parts[kMaxObjectParts];
+    int partCount;
+    SceneArea zone;
+    bool hasZone;
+    char text[kMaxNameLength + 1];
+    int line;
+};
+
+// A point light.
+struct Lamp {
+    float position[3];
+    float range;
+    float strength;
+};
+
+// The sprite quad of an object: the rectangle its parts cover, in the plane through
+// their middle, facing the side the object is seen from.
+struct SpriteQuad {
+    float x0, y0, x1, y1, z;
+};
+
+struct Scene {
+    char roomFile[kMaxNameLength + 1];
+    float lightDirection[3];
+    float ambient;
+    Lamp lamps[kMaxLamps];
+    int lampCount;
+    Material materials[kMaxMaterials];
+    int materialCount;
+    SceneBox boxes[kMaxSceneBoxes];
+    int boxCount;
+    SceneView views[kMaxSceneViews];
+    int viewCount;
+    SceneArea areas[kMaxSceneAreas];
+    int areaCount;
+    SceneObject objects[kMaxSceneObjects];
+    int objectCount;
+    float start[2];
+    bool hasStart;
+
+    // Reads a scene file, replacing what the scene held. On failure returns false and
+    // puts "file:line: message" into error.
+    bool load(const char* fileName, char* error, int errorSize);
+    // Reads a scene from text in memory; name is used in error messages.
+    bool parse(const char* text, const char* name, char* error, int errorSize);
+    // Checks what the game needs of a room and what an author would want to know
+    // (free start, areas in range, messages that fit); writes each problem as a line
+    // into report and returns how many there were.
+    int check(char* report, int reportSize) const;
+    // Index of the material with this name, or -1.
+    int findMaterial(const char* name) const;
+    // The sprite rectangle of object i.
+    SpriteQuad spriteQuad(int objectIndex) const;
+    // Camera rotation (degrees about x, y, z, as the room file holds them) and
+    // translation of view i.
+    void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
+    // Whether view i puts this world point on screen (in front of the near plane).
+    bool viewShows(int viewIndex, const float point[3]) const;
+    // Writes the room file; false if it cannot be written.
+    bool writeRoomFile(const char* fileName) const;
+};
+
+// Room rotation angles (degrees) and translation for a camera at eye looking at look:
+// about x by the pitch, about y by the yaw, none about z, and the eye negated.
+void lookAtTransform(const float eye[3], const float look[3], float rotation[3], float position[3]);
