@@ -153,7 +153,9 @@ Vec3 cross(Vec3 a, Vec3 b) {
 }
 
 // A world-unit point in model units.
-Vec3 toModel(Vec3 p) { return Vec3(p.x * kModelPerUnitAcross, p.y * kModelPerUnitAcross, p.z * kModelPerUnitUp); }
+Vec3 toModel(Vec3 p) {
+    return Vec3(p.x * kModelPerUnitAcross, p.y * kModelPerUnitAcross, p.z * kModelPerUnitUp);
+}
 
 // sign(c) * |c|^(2 / squareness): the superellipse's bend of a cosine or sine.
 float bend(float c, float squareness) {

@@ -1,0 +1,504 @@
+// worldcheck: reads a world folder the way the game does ("Room.txt", every room
+// file it names with their pictures, "terror.txt" with its textures, "run.txt") and
+// prints every problem an author would want to know about, one per line as
+// "file:line: message" (warnings say "warning:" after the line). Line 0 stands for a
+// file that is missing altogether. Exit status 1 when there is an error, 0 when
+// there are only warnings or nothing at all, 2 for a bad command line.
+// Depends on the game's token reader (same item rules as the game), the bitmap
+// reader (pictures are opened exactly as the game opens them, its messages
+// captured instead of shown) and the character readers' count guard.
+// Limits: once a file ends early or holds an item that does not convert, the rest
+// of that file is not checked, since the game reads it out of step from there on.
+// At most kMaxReportsPerKind corner and triangle problems are listed one by one.
+#include <ctype.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "character/count_limit.h"
+#include "platform/bitmap.h"
+#include "platform/linux/testing.h"
+#include "world/room.h"
+#include "world/token_reader.h"
+
+namespace {
+
+// Rooms the room list may name (the game's record holds ten).
+const int kRoomCapacity = 10;
+// Problems of one repeated kind (corner bones, undrawn triangles) listed singly.
+const int kMaxReportsPerKind = 10;
+
+// What has been found, printed as it is found.
+struct Report {
+    int errors;
+    int warnings;
+
+    // Prints an error about a line of a file.
+    void error(const std::string& file, int line, const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        print(file, line, "", format, args);
+        va_end(args);
+        ++errors;
+    }
+
+    // Prints a warning about a line of a file.
+    void warning(const std::string& file, int line, const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        print(file, line, "warning: ", format, args);
+        va_end(args);
+        ++warnings;
+    }
+
+    void print(const std::string& file, int line, const char* kind, const char* format, va_list args) {
+        printf("%s:%d: %s", file.c_str(), line, kind);
+        vprintf(format, args);
+        printf("\n");
+    }
+};
+
+Report report;
+
+// A data file read item by item through the game's token reader, with its text
+// kept to tell each item's line and to show the item that went wrong.
+struct DataFile {
+    std::string name;
+    TokenReader reader;
+    std::string text;
+    // Set once the file has ended early or an item failed to convert.
+    bool stopped;
+    // Line of the item read last.
+    int line;
+
+    // Opens the file; false when the game could not open it either.
+    bool open(const std::string& fileName) {
+        name = fileName;
+        reader = TokenReader();
+        stopped = false;
+        line = 1;
+        if (!reader.open(fileName.c_str())) return false;
+        FILE* f = fopen(fileName.c_str(), "rb");
+        text.clear();
+        if (f) {
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+            fclose(f);
+        }
+        return true;
+    }
+
+    void close() { reader.close(); }
+
+    // Line number (from 1) of a byte offset of the file.
+    int lineAt(size_t offset) const {
+        int n = 1;
+        for (size_t i = 0; i < offset && i < text.size(); ++i)
+            if (text[i] == '\n') ++n;
+        return n;
+    }
+
+    // Line of the last character that is not whitespace: where an early end shows.
+    int lastLine() const {
+        size_t end = text.size();
+        while (end > 0 && isspace((unsigned char)text[end - 1])) --end;
+        return lineAt(end == 0 ? 0 : end - 1);
+    }
+
+    // Finds the next item: its start and end offsets; false when only whitespace is left.
+    bool nextItem(size_t& start, size_t& end) {
+        start = (size_t)reader.position();
+        while (start < text.size() && isspace((unsigned char)text[start])) ++start;
+        if (start >= text.size()) return false;
+        end = start;
+        while (end < text.size() && !isspace((unsigned char)text[end])) ++end;
+        return true;
+    }
+
+    // Reports an early end where what was expected; false from then on.
+    bool endedBefore(const char* what) {
+        report.error(name, lastLine(), "the file ends before %s", what);
+        stopped = true;
+        return false;
+    }
+
+    // Reports an item that is not what the game expects there; false from then on.
+    bool badItem(size_t start, size_t end, const char* expected, const char* what) {
+        const std::string item = text.substr(start, end - start > 40 ? 40 : end - start);
+        report.error(name, lineAt(start), "%s: \"%s\" is not %s", what, item.c_str(), expected);
+        stopped = true;
+        return false;
+    }
+
+    // Reads "%i"; warns when a leading 0 makes it octal. False once the file is out of step.
+    bool readInt(int& value, const char* what) {
+        size_t start, end;
+        if (stopped) return false;
+        if (!nextItem(start, end)) return endedBefore(what);
+        int read = 0;
+        if (!reader.readInt(read) || (size_t)reader.position() != end)
+            return badItem(start, end, "an integer", what);
+        value = read;
+        line = lineAt(start);
+        size_t digits = start;
+        if (text[digits] == '+' || text[digits] == '-') ++digits;
+        if (end - digits > 1 && text[digits] == '0' && tolower((unsigned char)text[digits + 1]) != 'x')
+            report.warning(name, line, "%s \"%s\" has a leading 0, so it is read as octal (%d)", what,
+                           text.substr(start, end - start).c_str(), value);
+        return true;
+    }
+
+    // Reads "%f". False once the file is out of step.
+    bool readFloat(float& value, const char* what) {
+        size_t start, end;
+        if (stopped) return false;
+        if (!nextItem(start, end)) return endedBefore(what);
+        float read = 0;
+        if (!reader.readFloat(read) || (size_t)reader.position() != end)
+            return badItem(start, end, "a number", what);
+        value = read;
+        line = lineAt(start);
+        return true;
+    }
+
+    // Reads n floats of one record.
+    bool readFloats(float* values, int n, const char* what) {
+        for (int i = 0; i < n; ++i)
+            if (!readFloat(values[i], what)) return false;
+        return true;
+    }
+
+    // Reads "%s" into a 256-byte buffer; reports a word the game would cut short.
+    bool readWord(char* word, const char* what) {
+        size_t start, end;
+        if (stopped) return false;
+        if (!nextItem(start, end)) return endedBefore(what);
+        memset(word, 0, kMaxWordLength + 1);
+        reader.readWord(word);
+        line = lineAt(start);
+        if (end - start > (size_t)kMaxWordLength)
+            report.error(name, line, "%s is %d characters long; the game reads at most %d", what,
+                         (int)(end - start), kMaxWordLength);
+        return true;
+    }
+
+    // Reads a count and checks it against the range the game can use.
+    bool readCount(int& count, int capacity, const char* what) {
+        if (!readInt(count, what)) return false;
+        if (count < 0) {
+            report.error(name, line, "%s %d is negative", what, count);
+            count = 0;
+        } else if (capacity >= 0 && count > capacity) {
+            report.error(name, line, "%s %d is more than the %d the game holds", what, count, capacity);
+        }
+        return true;
+    }
+
+    // Whether count items of tokensPerItem tokens each could still follow; reports it when not.
+    bool fits(int count, int64_t tokensPerItem, const char* what) {
+        if (countFitsFile(reader, count, tokensPerItem)) return true;
+        report.error(name, line, "%s %d is more than the rest of the file holds", what, count);
+        stopped = true;
+        return false;
+    }
+
+    // Warns about items after the last one the game reads.
+    void finish(const char* after) {
+        size_t start, end;
+        if (!stopped && nextItem(start, end))
+            report.warning(name, lineAt(start), "items after %s are never read", after);
+        close();
+    }
+};
+
+// Opens a picture as the game would; reports the bitmap reader's message if it fails.
+void checkPicture(const char* picture, const DataFile& from, const char* what) {
+    platformClearCapturedMessageBoxes();
+    BitmapImage* image = readBitmapFile(picture);
+    if (image) {
+        releaseBitmapImage(image);
+        return;
+    }
+    std::string message = platformCapturedMessageBoxText(0);
+    while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
+    report.error(from.name, from.line, "%s \"%s\" cannot be read: %s", what, picture, message.c_str());
+}
+
+// Checks one room file, named by the room list at its current line.
+void checkRoom(const char* fileName, const DataFile& list) {
+    DataFile room;
+    if (!room.open(fileName)) {
+        report.error(list.name, list.line, "room file \"%s\" cannot be opened", fileName);
+        return;
+    }
+    char what[96];
+    char word[kMaxWordLength + 1];
+    float numbers[6];
+
+    int views = 0;
+    if (!room.readCount(views, kMaxViews, "camera view count")) return room.close();
+    if (views == 0) report.error(room.name, room.line, "the room has no camera views");
+    for (int i = 0; i < views && !room.stopped; ++i) {
+        snprintf(what, sizeof what, "the picture of camera view %d", i);
+        if (!room.readWord(word, what)) break;
+        if (i < kMaxViews) checkPicture(word, room, "picture");
+        snprintf(what, sizeof what, "the rotation and position of camera view %d", i);
+        room.readFloats(numbers, 6, what);
+    }
+    const int usableViews = views < kMaxViews ? views : kMaxViews;
+
+    int triggers = 0;
+    if (!room.readCount(triggers, kMaxTriggers, "trigger count")) return room.close();
+    for (int i = 0; i < triggers && !room.stopped; ++i) {
+        snprintf(what, sizeof what, "the centre and size of trigger %d", i);
+        if (!room.readFloats(numbers, 6, what)) break;
+        const int boxLine = room.line;
+        int kind = 0;
+        snprintf(what, sizeof what, "the kind of trigger %d", i);
+        if (!room.readInt(kind, what)) break;
+        if (numbers[3] <= 0 || numbers[4] <= 0 || numbers[5] <= 0)
+            report.warning(
+                room.name, boxLine,
+                "trigger %d has a size that is not above 0 on every axis, so nothing ever touches it", i);
+        if (kind == kTriggerCamera) {
+            int target = 0;
+            snprintf(what, sizeof what, "the camera view of camera box %d", i);
+            if (!room.readInt(target, what)) break;
+            if (target < 0 || target >= usableViews)
+                report.error(room.name, room.line, "camera box %d switches to view %d, but the room has %s",
+                             i, target,
+                             usableViews == 0 ? "no views"
+                                              : ("views 0 to " + std::to_string(usableViews - 1)).c_str());
+        } else if (kind == kTriggerMessage) {
+            snprintf(what, sizeof what, "the message of trigger %d", i);
+            room.readWord(word, what);
+        } else if (kind != kTriggerSolid) {
+            report.warning(room.name, room.line,
+                           "trigger %d has kind %d, which does nothing (1 solid, 2 camera, 3 message)", i,
+                           kind);
+        }
+    }
+
+    int objects = 0;
+    if (!room.readCount(objects, kMaxObjects, "object count")) return room.close();
+    for (int i = 0; i < objects && !room.stopped; ++i) {
+        snprintf(what, sizeof what, "the sprite corners of object %d", i);
+        if (!room.readFloats(numbers, 6, what)) break;
+        snprintf(what, sizeof what, "the sprite picture of object %d", i);
+        if (!room.readWord(word, what)) break;
+        if (i < kMaxObjects) checkPicture(word, room, "sprite picture");
+        snprintf(what, sizeof what, "the sprite colour of object %d", i);
+        if (!room.readFloats(numbers, 4, what)) break;
+        for (int f = 0; f < 2; ++f) {
+            int flag = 0;
+            snprintf(what, sizeof what, "the %s flag of object %d", f ? "textured" : "blend", i);
+            if (!room.readInt(flag, what)) break;
+            if (flag != 0 && flag != 1)
+                report.warning(room.name, room.line, "%s is %d; it should be 0 or 1", what, flag);
+        }
+        snprintf(what, sizeof what, "the examination box of object %d", i);
+        if (!room.readFloats(numbers, 6, what)) break;
+        snprintf(what, sizeof what, "the message of object %d", i);
+        room.readWord(word, what);
+    }
+    room.finish("the last object");
+}
+
+// Checks "Room.txt" and every room it names.
+void checkRoomList() {
+    DataFile list;
+    if (!list.open("Room.txt")) {
+        report.error("Room.txt", 0, "the room list is missing, so the game has no rooms");
+        return;
+    }
+    int rooms = 0;
+    if (!list.readCount(rooms, kRoomCapacity, "room count")) return list.close();
+    if (rooms == 0) report.error(list.name, list.line, "the list names no rooms; play takes place in room 0");
+    for (int i = 0; i < rooms; ++i) {
+        char name[kMaxWordLength + 1];
+        char what[64];
+        snprintf(what, sizeof what, "the file name of room %d", i);
+        if (!list.readWord(name, what)) break;
+        if (i < kRoomCapacity) checkRoom(name, list);
+    }
+    list.finish("the last room name");
+}
+
+// One triangle corner as the checker keeps it: its bone and where it was read.
+struct CornerRef {
+    int bone;
+    int line;
+};
+
+// Checks "terror.txt"; returns the model's bone count, or -1 when it is unknown.
+int checkModel() {
+    DataFile model;
+    if (!model.open("terror.txt")) {
+        report.error("terror.txt", 0, "the character model is missing, so no character is drawn");
+        return -1;
+    }
+    char what[96];
+    float numbers[6];
+    int triangles = 0;
+    if (!model.readCount(triangles, -1, "triangle count") || !model.fits(triangles, 18, "triangle count")) {
+        model.close();
+        return -1;
+    }
+    std::vector<CornerRef> corners;
+    for (int i = 0; i < 3 * triangles && !model.stopped; ++i) {
+        int bone = 0;
+        snprintf(what, sizeof what, "the bone of corner %d of triangle %d", i % 3, i / 3);
+        if (!model.readInt(bone, what)) break;
+        corners.push_back({bone, model.line});
+        snprintf(what, sizeof what, "the position and texture coordinate of corner %d of triangle %d", i % 3,
+                 i / 3);
+        model.readFloats(numbers, 5, what);
+    }
+
+    std::vector<bool> drawn(triangles, false);
+    int groups = 0;
+    int badTriangles = 0;
+    if (model.readCount(groups, -1, "texture group count") && model.fits(groups, 2, "texture group count")) {
+        for (int g = 0; g < groups && !model.stopped; ++g) {
+            char word[kMaxWordLength + 1];
+            snprintf(what, sizeof what, "the texture of group %d", g);
+            if (!model.readWord(word, what)) break;
+            checkPicture(word, model, "texture");
+            int count = 0;
+            snprintf(what, sizeof what, "the triangle count of group %d", g);
+            if (!model.readCount(count, -1, what) || !model.fits(count, 1, what)) break;
+            for (int i = 0; i < count; ++i) {
+                int triangle = 0;
+                snprintf(what, sizeof what, "triangle %d of group %d", i, g);
+                if (!model.readInt(triangle, what)) break;
+                if (triangle >= 0 && triangle < triangles) {
+                    drawn[triangle] = true;
+                } else if (++badTriangles <= kMaxReportsPerKind) {
+                    report.error(model.name, model.line,
+                                 "group %d lists triangle %d; the model has %d triangles", g, triangle,
+                                 triangles);
+                }
+            }
+        }
+    }
+    if (badTriangles > kMaxReportsPerKind)
+        report.error(model.name, model.line, "%d more triangle indices of the groups are out of range",
+                     badTriangles - kMaxReportsPerKind);
+
+    int bones = 0;
+    if (!model.readCount(bones, -1, "bone count") || !model.fits(bones, 7, "bone count")) {
+        model.close();
+        return -1;
+    }
+    for (int b = 0; b < bones && !model.stopped; ++b) {
+        int parent = 0;
+        snprintf(what, sizeof what, "the parent of bone %d", b);
+        if (!model.readInt(parent, what)) break;
+        if (parent < -1 || parent >= bones)
+            report.error(model.name, model.line,
+                         "bone %d has parent %d, which is not -1 or a bone of the model", b, parent);
+        else if (parent == b)
+            report.error(model.name, model.line, "bone %d is its own parent", b);
+        else if (parent > b)
+            report.error(model.name, model.line,
+                         "bone %d has parent %d, listed after it; parents must come first", b, parent);
+        snprintf(what, sizeof what, "the translation and rotation of bone %d", b);
+        model.readFloats(numbers, 6, what);
+    }
+    if (triangles > 0 && bones == 0 && !model.stopped)
+        report.error(model.name, model.line, "the model has triangles but no bones");
+
+    int badCorners = 0;
+    for (size_t i = 0; i < corners.size() && bones > 0; ++i) {
+        const int bone = corners[i].bone;
+        if (bone >= 0 && bone < bones) continue;
+        if (++badCorners <= kMaxReportsPerKind)
+            report.error(model.name, corners[i].line,
+                         "corner %d of triangle %d follows bone %d; the model has %d bones", (int)(i % 3),
+                         (int)(i / 3), bone, bones);
+    }
+    if (badCorners > kMaxReportsPerKind)
+        report.error(model.name, model.line, "%d more corners follow bones that do not exist",
+                     badCorners - kMaxReportsPerKind);
+
+    int undrawn = 0;
+    int firstUndrawn = -1;
+    for (int t = 0; t < triangles && !model.stopped; ++t) {
+        if (drawn[t]) continue;
+        if (undrawn++ == 0) firstUndrawn = t;
+    }
+    if (undrawn > 0 && 3 * (size_t)firstUndrawn < corners.size())
+        report.warning(model.name, corners[3 * firstUndrawn].line,
+                       "%d triangle(s) are in no texture group and are never drawn, the first is triangle %d",
+                       undrawn, firstUndrawn);
+    model.finish("the last bone");
+    return bones;
+}
+
+// Checks "run.txt" against a model of modelBones bones (-1 when unknown).
+void checkAnimation(int modelBones) {
+    DataFile run;
+    if (!run.open("run.txt")) {
+        report.error("run.txt", 0, "the animation is missing, so the character never moves");
+        return;
+    }
+    int bones = 0;
+    int keyframes = 0;
+    if (!run.readCount(bones, -1, "bones per keyframe")) return run.close();
+    const int bonesLine = run.line;
+    if (!run.readCount(keyframes, -1, "keyframe count")) return run.close();
+    if (keyframes == 0) report.error(run.name, run.line, "the animation has no keyframes");
+    if (keyframes > 0 && bones == 0) report.error(run.name, bonesLine, "the keyframes have no bones");
+    if (modelBones >= 0 && bones > modelBones)
+        report.error(run.name, bonesLine, "the keyframes have %d bones, but the model has only %d", bones,
+                     modelBones);
+    else if (modelBones >= 0 && bones < modelBones && keyframes > 0)
+        report.warning(run.name, bonesLine,
+                       "the keyframes pose %d of the model's %d bones; the rest stay in their bind pose",
+                       bones, modelBones);
+    if (keyframes > 0 && (!run.fits(bones, 6, "bones per keyframe") ||
+                          !run.fits(keyframes, 6 * (int64_t)bones, "keyframe count")))
+        return run.close();
+    bool rootWarned = false;
+    for (int k = 0; k < keyframes && !run.stopped; ++k) {
+        for (int b = 0; b < bones && !run.stopped; ++b) {
+            float numbers[6] = {};
+            char what[80];
+            snprintf(what, sizeof what, "the translation and rotation of bone %d in keyframe %d", b, k);
+            if (!run.readFloats(numbers, 6, what)) break;
+            if (b == 0 && !rootWarned && (numbers[0] != 0 || numbers[1] != 0 || numbers[2] != 0)) {
+                report.warning(run.name, run.line,
+                               "bone 0 is moved in keyframe %d, but the game always keeps it at the origin",
+                               k);
+                rootWarned = true;
+            }
+        }
+    }
+    run.finish("the last keyframe");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        fprintf(stderr, "usage: worldcheck [folder]\n");
+        return 2;
+    }
+    if (argc == 2 && chdir(argv[1]) != 0) {
+        fprintf(stderr, "worldcheck: cannot enter the folder %s\n", argv[1]);
+        return 2;
+    }
+    platformCaptureMessageBoxes(true);
+    checkRoomList();
+    checkAnimation(checkModel());
+    fflush(stdout);
+    if (report.errors || report.warnings)
+        fprintf(stderr, "worldcheck: %d error(s), %d warning(s)\n", report.errors, report.warnings);
+    return report.errors ? 1 : 0;
+}
