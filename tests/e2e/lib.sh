@@ -52,7 +52,7 @@ e2e_start_game() {
     GAME_WINDOW=
     local i
     for i in $(seq 1 100); do
-        GAME_WINDOW=$(xdotool search --name '^Title of the game$' 2>/dev/null | head -n 1)
+        GAME_WINDOW=$(xdotool search --name '^Title of the game$' 2>/dev/null | head -n 1 || true)
         [ -n "$GAME_WINDOW" ] && break
         kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
         sleep 0.1
