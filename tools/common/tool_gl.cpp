@@ -17,6 +17,12 @@ LRESULT CALLBACK toolWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 bool toolGLContext() {
     static int state = 0;  // 0 not tried, 1 made, -1 failed
     if (state != 0) return state > 0;
+    // A context made by the caller (a test's, say) is used as it is.
+    if (glGetString(GL_VERSION)) {
+        game.setProjection();
+        state = 1;
+        return true;
+    }
     state = -1;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("GAME_MESSAGE_BOXES", "stderr", 0);

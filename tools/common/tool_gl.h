@@ -10,7 +10,8 @@
 
 #include <vector>
 
-// Makes the context once per process and leaves it current; false if it failed.
+// Makes the context once per process and leaves it current, or uses the context
+// that is already current; false if there is none and none can be made.
 bool toolGLContext();
 
 // The whole 1024 × 768 back buffer as packed RGB rows, bottom row first.
