@@ -462,8 +462,7 @@ void checkAnimation(int modelBones) {
         report.warning(run.name, bonesLine,
                        "the keyframes pose %d of the model's %d bones; the rest stay in their bind pose",
                        bones, modelBones);
-    if (keyframes > 0 && (!run.fits(bones, 6, "bones per keyframe") ||
-                          !run.fits(keyframes, 6 * (int64_t)bones, "keyframe count")))
+    if (keyframes > 0 && bones > 0 && !run.fits(keyframes, 6 * (int64_t)bones, "keyframe count"))
         return run.close();
     bool rootWarned = false;
     for (int k = 0; k < keyframes && !run.stopped; ++k) {

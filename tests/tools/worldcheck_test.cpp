@@ -1,0 +1,177 @@
+// worldcheck, run as the program it is: the sample world and a small sound world
+// have nothing to report; each broken copy of the small world gets an error at the
+// file and line of its fault and exit status 1; warnings alone give status 0.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "character/character_files.h"
+
+namespace {
+
+// What the checker printed on standard output, and its exit status.
+struct CheckResult {
+    std::string output;
+    int status;
+};
+
+CheckResult runWorldcheck(const std::string& folder) {
+    const std::string command = std::string(GAME_WORLDCHECK_PATH) + " '" + folder + "' 2>/dev/null";
+    CheckResult result = {"", -1};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// A sound world, file by file, line by line as written: one room with one view, a
+// camera box, a message box and one object; a one-triangle model on two bones and a
+// one-keyframe animation.
+const char* const kRoomList = "1\nhall.txt\n";
+const char* const kHall =
+    "1\n"                              // 1 view count
+    "wall.bmp 0 0 0 0 0 -5\n"          // 2
+    "2\n"                              // 3 trigger count
+    "0 0 0 1 1 1 2\n"                  // 4 camera box
+    "0\n"                              // 5 its view
+    "0 0 -2 1 1 1 3\n"                 // 6 message box
+    "A_message\n"                      // 7
+    "1\n"                              // 8 object count
+    "-1 -1 -3 1 1 -3 sprite.bmp\n"     // 9
+    "1 1 1 1 1 1\n"                    // 10 colour, blend, textured
+    "0 0 -3 1 1 1 A_lamp\n";           // 11
+const char* const kModel =
+    "1\n"                              // 1 triangle count
+    "0 0 0 0 0 0\n"                    // 2
+    "1 1 0 0 1 0\n"                    // 3
+    "0 0 1 0 0 1\n"                    // 4
+    "1\n"                              // 5 group count
+    "skin.bmp 1 0\n"                   // 6
+    "2\n"                              // 7 bone count
+    "-1 0 0 0 0 0 0\n"                 // 8
+    "0 0 0 1 0 0 0\n";                 // 9
+const char* const kAnimation =
+    "2 1\n"
+    "0 0 0 0 0 0\n"
+    "0 0 1 0 0 0\n";
+
+// Writes the sound world into folder, then replaces (or, with nullptr, removes) one file.
+void writeWorld(const std::string& folder, const char* file = nullptr, const char* text = nullptr) {
+    mkdir(folder.c_str(), 0777);
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {{"Room.txt", kRoomList}, {"hall.txt", kHall}, {"terror.txt", kModel}, {"run.txt", kAnimation}};
+    for (const auto& f : files) writeTextFile((folder + "/" + f.name).c_str(), f.text);
+    for (const char* picture : {"wall.bmp", "sprite.bmp", "skin.bmp"})
+        writeBitmap((folder + "/" + picture).c_str(), 4, 4, 200, 100, 50);
+    if (!file) return;
+    const std::string path = folder + "/" + file;
+    if (text)
+        writeTextFile(path.c_str(), text);
+    else
+        remove(path.c_str());
+}
+
+TEST(Worldcheck, TheSampleWorldHasNothingToReport) {
+    const CheckResult result = runWorldcheck(GAME_SAMPLE_WORLD_DIR);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Worldcheck, ASoundWorldHasNothingToReport) {
+    writeWorld("worldcheck_sound");
+    const CheckResult result = runWorldcheck("worldcheck_sound");
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(Worldcheck, WarningsAloneDoNotFail) {
+    // A trigger of kind 4 does nothing; the game reads no further item for it.
+    writeWorld("worldcheck_warning", "hall.txt",
+               "1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 4\n0\n");
+    const CheckResult result = runWorldcheck("worldcheck_warning");
+    EXPECT_EQ(result.output.rfind("hall.txt:4: warning: ", 0), 0u) << result.output;
+    EXPECT_EQ(result.status, 0);
+}
+
+// One broken world: the file replaced (text nullptr: removed), and what the report
+// must hold: the fault's "file:line: " and a telling part of the message.
+struct BrokenWorld {
+    const char* name;
+    const char* file;
+    const char* text;
+    const char* where;
+    const char* says;
+};
+
+void PrintTo(const BrokenWorld& c, std::ostream* os) { *os << c.name; }
+
+const std::string kLongWord(300, 'a');
+const std::string kLongMessageRoom = "1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 3\n" + kLongWord + "\n0\n";
+
+const BrokenWorld kBrokenWorlds[] = {
+    {"NoRoomList", "Room.txt", nullptr, "Room.txt:0: ", "missing"},
+    {"NoModel", "terror.txt", nullptr, "terror.txt:0: ", "missing"},
+    {"NoAnimation", "run.txt", nullptr, "run.txt:0: ", "missing"},
+    {"NoRoomFile", "Room.txt", "1\n\nnowhere.txt\n", "Room.txt:3: ", "\"nowhere.txt\" cannot be opened"},
+    {"TooManyRooms", "Room.txt", "11 hall.txt\n", "Room.txt:1: ", "room count 11 is more than the 10"},
+    {"MissingPicture", "hall.txt", "1\n\ngone.bmp 0 0 0 0 0 -5\n0 0\n", "hall.txt:3: ",
+     "\"gone.bmp\" cannot be read: Failed to open DIB file gone.bmp."},
+    {"MissingSprite", "hall.txt", "1 wall.bmp 0 0 0 0 0 -5 0\n1\n-1 -1 -3 1 1 -3\nlost.bmp 1 1 1 1 1 1 0 0 -3 1 1 1 A\n",
+     "hall.txt:4: ", "\"lost.bmp\" cannot be read"},
+    {"TooManyViews", "hall.txt", "11\nwall.bmp 0 0 0 0 0 -5\n", "hall.txt:1: ", "camera view count 11 is more than the 10"},
+    {"TooManyTriggers", "hall.txt", "1\nwall.bmp 0 0 0 0 0 -5\n51\n", "hall.txt:3: ", "trigger count 51 is more than the 50"},
+    {"TooManyObjects", "hall.txt", "1\nwall.bmp 0 0 0 0 0 -5\n0\n11\n", "hall.txt:4: ", "object count 11 is more than the 10"},
+    {"CameraBoxToMissingView", "hall.txt", "1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 2\n1\n0\n", "hall.txt:5: ",
+     "switches to view 1, but the room has views 0 to 0"},
+    {"RoomEndsEarly", "hall.txt", "1\nwall.bmp 0 0 0 0 0 -5\n2\n0 0 0 1 1 1 1\n", "hall.txt:4: ", "ends before"},
+    {"ItemDoesNotConvert", "hall.txt", "1\nwall.bmp 0 0 0 0 0 -5\ntwo\n", "hall.txt:3: ", "\"two\" is not an integer"},
+    {"FractionWhereAnIntegerBelongs", "hall.txt", "1\nwall.bmp 0 0 0 0 0 -5\n0 1.5\n", "hall.txt:3: ",
+     "\"1.5\" is not an integer"},
+    {"WordTooLong", "hall.txt", kLongMessageRoom.c_str(), "hall.txt:5: ", "300 characters long"},
+    {"CornerBoneOutOfRange", "terror.txt", "1\n0 0 0 0 0 0\n0 1 0 0 1 0\n5 0 1 0 0 1\n1\nskin.bmp 1 0\n2\n-1 0 0 0 0 0 0\n0 0 0 1 0 0 0\n",
+     "terror.txt:4: ", "follows bone 5; the model has 2 bones"},
+    {"GroupTriangleOutOfRange", "terror.txt", "1\n0 0 0 0 0 0\n0 1 0 0 1 0\n0 0 1 0 0 1\n1\nskin.bmp 1\n4\n1\n-1 0 0 0 0 0 0\n",
+     "terror.txt:7: ", "lists triangle 4"},
+    {"ParentAfterChild", "terror.txt", "0\n0\n2\n1 0 0 0 0 0 0\n-1 0 0 0 0 0 0\n", "terror.txt:4: ", "listed after it"},
+    {"ParentNotABone", "terror.txt", "0\n0\n2\n-1 0 0 0 0 0 0\n-2 0 0 0 0 0 0\n", "terror.txt:5: ", "parent -2"},
+    {"NegativeCount", "terror.txt", "-1\n", "terror.txt:1: ", "triangle count -1 is negative"},
+    {"ImpossibleCount", "run.txt", "2\n100000\n0 0 0 0 0 0\n", "run.txt:2: ", "keyframe count 100000 is more than the rest"},
+    {"MoreAnimationBonesThanModel", "run.txt", "3 1\n0 0 0 0 0 0\n0 0 1 0 0 0\n0 0 1 0 0 0\n", "run.txt:1: ",
+     "3 bones, but the model has only 2"},
+    {"NoKeyframes", "run.txt", "2 0\n", "run.txt:1: ", "no keyframes"},
+};
+
+class WorldcheckFinds : public ::testing::TestWithParam<BrokenWorld> {};
+
+TEST_P(WorldcheckFinds, TheFaultAtItsFileAndLine) {
+    const BrokenWorld& c = GetParam();
+    const std::string folder = std::string("worldcheck_") + c.name;
+    writeWorld(folder, c.file, c.text);
+    const CheckResult result = runWorldcheck(folder);
+    EXPECT_EQ(result.status, 1) << result.output;
+    bool found = false;
+    size_t at = 0;
+    while (at < result.output.size()) {
+        size_t end = result.output.find('\n', at);
+        if (end == std::string::npos) end = result.output.size();
+        const std::string line = result.output.substr(at, end - at);
+        if (line.rfind(c.where, 0) == 0 && line.find(c.says) != std::string::npos) found = true;
+        at = end + 1;
+    }
+    EXPECT_TRUE(found) << "wanted " << c.where << "... " << c.says << "\ngot:\n" << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Worldcheck, WorldcheckFinds, ::testing::ValuesIn(kBrokenWorlds),
+                         [](const ::testing::TestParamInfo<BrokenWorld>& info) { return info.param.name; });
+
+}  // namespace
