@@ -149,14 +149,19 @@ TEST_F(SampleCharacter, PlantedFeetKeepStillWhileTheBodyWalksAndTheArmsSwingAgai
     }
 }
 
-// Draws the standing character at the origin, heading 0, seen from eight units
-// away along +Z (a side view: it faces screen right), into a cleared frame.
-void drawSideView(SkinnedModel& model) {
+// How far the side camera stands from the character.
+const float kViewDistance = 4;
+
+// Draws the standing character at the origin, heading 0, seen from kViewDistance
+// away, into a cleared frame. At turn 0 the camera looks along -Z (a side view: the
+// character faces screen right); other turns, in degrees, take the camera round it.
+void drawSideView(SkinnedModel& model, float turn = 0) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0, 0, -8);
+    glTranslatef(0, 0, -kViewDistance);
+    glRotatef(turn, 0, 1, 0);
     resetGame();
     game.placeCharacter();
     model.moving = false;
@@ -177,9 +182,10 @@ TEST_F(SampleCharacter, DrawnFromTheSideItStandsOnTheFloorAndReachesItsHeight) {
             highest = y > highest ? y : highest;
         }
     }
-    // The floor (y = -1) and the top of the head at eight units: 384 + y / 8 × 384.
-    EXPECT_NEAR(lowest, 384 - 384 / 8, 2);
-    EXPECT_NEAR(highest, 384 + (kHeadTop - 1) / 8 * 384, 3);
+    // The floor (y = -1) and the top of the head (y = kHeadTop - 1) on screen:
+    // 384 + y / distance × 384.
+    EXPECT_NEAR(lowest, 384 - 384 / kViewDistance, 2);
+    EXPECT_NEAR(highest, 384 + (kHeadTop - 1) / kViewDistance * 384, 3);
     EXPECT_GT(lit, 2000);
 }
 
@@ -190,24 +196,30 @@ std::vector<float> readDepth() {
     return depth;
 }
 
+// Window depth a grazing edge may differ by between its two faces: about 0.002
+// units at the camera's distance, far thinner than any part of the body.
+const float kDepthSlack = 1e-4f;
+
 TEST_F(SampleCharacter, EveryVisibleFaceIsAFrontFace) {
     // With back faces culled the nearest surface must show; with the winding rule
     // turned round the far insides show. A face wound the wrong way would make the
-    // first picture deeper than the second somewhere.
-    drawSideView(*model);
-    const std::vector<float> front = readDepth();
-    glFrontFace(GL_CW);
-    drawSideView(*model);
-    glFrontFace(GL_CCW);
-    const std::vector<float> back = readDepth();
-    int covered = 0, wrong = 0;
-    for (size_t i = 0; i < front.size(); ++i) {
-        if (front[i] >= 1 && back[i] >= 1) continue;
-        ++covered;
-        if (front[i] > back[i] + 1e-6f) ++wrong;
+    // first picture deeper than the second somewhere. Seen from four sides.
+    for (float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        drawSideView(*model, turn);
+        const std::vector<float> front = readDepth();
+        glFrontFace(GL_CW);
+        drawSideView(*model, turn);
+        glFrontFace(GL_CCW);
+        const std::vector<float> back = readDepth();
+        int covered = 0, wrong = 0;
+        for (size_t i = 0; i < front.size(); ++i) {
+            if (front[i] >= 1 && back[i] >= 1) continue;
+            ++covered;
+            if (front[i] > back[i] + kDepthSlack) ++wrong;
+        }
+        EXPECT_GT(covered, 2000) << "turn " << turn;
+        EXPECT_EQ(wrong, 0) << "turn " << turn;
     }
-    EXPECT_GT(covered, 2000);
-    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -69,9 +69,6 @@ struct Ring {
 
 const int kTubeSides = 8;
 const int kMaxRings = 8;
-// A cap of this bulge or more is drawn; less leaves the end open (hidden inside
-// the next part).
-const float kNoCap = -1.0f;
 
 // One piece of the body: a tube around the line from start to end, following one
 // bone, painted from one texture region.
@@ -83,6 +80,7 @@ struct Tube {
     Vec3 end;
     // 2 gives an ellipse, larger values a rounded box.
     float squareness;
+    // How far each end's cap bulges out beyond its last ring.
     float startCap;
     float endCap;
     int ringCount;
@@ -92,57 +90,57 @@ struct Tube {
 // The body, standing, in world units. Left limbs are at +X.
 const Tube kBody[] = {
     // Pelvis, hips bone.
-    {kBoneHips, kRegionTrousers, kAxisUp, {0, 0, 1.36f}, {0, 0, 1.84f}, 3.0f, 0.03f, 0.0f, 3,
-     {{0, 0.17f, 0.12f, 0}, {0.3f, 0.23f, 0.15f, 0}, {1, 0.21f, 0.13f, 0}}},
+    {kBoneHips, kRegionTrousers, kAxisUp, {0, 0, 0.7933f}, {0, 0, 1.0733f}, 3.0f, 0.0175f, 0.0f, 3,
+     {{0, 0.0992f, 0.07f, 0}, {0.3f, 0.1342f, 0.0875f, 0}, {1, 0.1225f, 0.0758f, 0}}},
     // Torso.
-    {kBoneSpine, kRegionShirt, kAxisUp, {0, 0, 1.78f}, {0, 0, 2.56f}, 2.6f, 0.0f, 0.02f, 5,
-     {{0, 0.205f, 0.13f, 0}, {0.35f, 0.22f, 0.14f, 0}, {0.75f, 0.26f, 0.15f, 0},
-      {0.92f, 0.25f, 0.14f, 0}, {1, 0.15f, 0.10f, 0}}},
-    // Neck, open at both ends.
-    {kBoneHead, kRegionSkin, kAxisUp, {0, 0, 2.48f}, {0, 0, 2.68f}, 2.0f, kNoCap, kNoCap, 2,
-     {{0, 0.065f, 0.07f, 0}, {1, 0.06f, 0.065f, 0}}},
+    {kBoneSpine, kRegionShirt, kAxisUp, {0, 0, 1.0383f}, {0, 0, 1.4933f}, 2.6f, 0.0f, 0.0117f, 5,
+     {{0, 0.1196f, 0.0758f, 0}, {0.35f, 0.1283f, 0.0817f, 0}, {0.75f, 0.1517f, 0.0875f, 0},
+      {0.92f, 0.1458f, 0.0817f, 0}, {1, 0.0875f, 0.0583f, 0}}},
+    // Neck.
+    {kBoneHead, kRegionSkin, kAxisUp, {0, 0, 1.4467f}, {0, 0, 1.5633f}, 2.0f, 0.0f, 0.0f, 2,
+     {{0, 0.0379f, 0.0408f, 0}, {1, 0.035f, 0.0379f, 0}}},
     // Head.
-    {kBoneHead, kRegionHead, kAxisUp, {0, -0.01f, 2.62f}, {0, -0.01f, kHeadTop - 0.02f}, 2.2f, 0.01f,
-     0.02f, 6,
-     {{0, 0.09f, 0.10f, 0}, {0.15f, 0.13f, 0.15f, 0}, {0.4f, 0.16f, 0.18f, 0},
-      {0.7f, 0.165f, 0.185f, 0}, {0.9f, 0.13f, 0.15f, 0}, {1, 0.07f, 0.08f, 0}}},
+    {kBoneHead, kRegionHead, kAxisUp, {0, -0.0058f, 1.5283f}, {0, -0.0058f, kHeadTop - 0.0117f}, 2.2f, 0.006f,
+     0.012f, 6,
+     {{0, 0.0525f, 0.0583f, 0}, {0.15f, 0.0758f, 0.0875f, 0}, {0.4f, 0.0933f, 0.105f, 0},
+      {0.7f, 0.0963f, 0.1079f, 0}, {0.9f, 0.0758f, 0.0875f, 0}, {1, 0.0408f, 0.0467f, 0}}},
     // Arms: upper arm, sleeve, hand.
-    {kBoneUpperArmL, kRegionShirt, kAxisUp, {kShoulderSide, 0, 2.52f}, {kShoulderSide, 0, 1.90f},
-     2.0f, 0.02f, 0.0f, 3,
-     {{0, 0.075f, 0.075f, 0}, {0.2f, 0.08f, 0.08f, 0}, {1, 0.062f, 0.064f, 0}}},
-    {kBoneLowerArmL, kRegionShirt, kAxisUp, {kShoulderSide, 0, 1.97f}, {kShoulderSide, 0, 1.50f},
-     2.0f, kNoCap, 0.0f, 2, {{0, 0.062f, 0.064f, 0}, {1, 0.05f, 0.052f, 0}}},
-    {kBoneLowerArmL, kRegionSkin, kAxisUp, {kShoulderSide, 0, 1.53f}, {kShoulderSide, 0, 1.33f},
-     2.4f, kNoCap, 0.01f, 3, {{0, 0.03f, 0.042f, 0}, {0.4f, 0.032f, 0.052f, 0}, {1, 0.025f, 0.04f, 0}}},
-    {kBoneUpperArmR, kRegionShirt, kAxisUp, {-kShoulderSide, 0, 2.52f}, {-kShoulderSide, 0, 1.90f},
-     2.0f, 0.02f, 0.0f, 3,
-     {{0, 0.075f, 0.075f, 0}, {0.2f, 0.08f, 0.08f, 0}, {1, 0.062f, 0.064f, 0}}},
-    {kBoneLowerArmR, kRegionShirt, kAxisUp, {-kShoulderSide, 0, 1.97f}, {-kShoulderSide, 0, 1.50f},
-     2.0f, kNoCap, 0.0f, 2, {{0, 0.062f, 0.064f, 0}, {1, 0.05f, 0.052f, 0}}},
-    {kBoneLowerArmR, kRegionSkin, kAxisUp, {-kShoulderSide, 0, 1.53f}, {-kShoulderSide, 0, 1.33f},
-     2.4f, kNoCap, 0.01f, 3, {{0, 0.03f, 0.042f, 0}, {0.4f, 0.032f, 0.052f, 0}, {1, 0.025f, 0.04f, 0}}},
+    {kBoneUpperArmL, kRegionShirt, kAxisUp, {kShoulderSide, 0, 1.47f}, {kShoulderSide, 0, 1.1083f},
+     2.0f, 0.012f, 0.0f, 3,
+     {{0, 0.0438f, 0.0438f, 0}, {0.2f, 0.0467f, 0.0467f, 0}, {1, 0.0362f, 0.0373f, 0}}},
+    {kBoneLowerArmL, kRegionShirt, kAxisUp, {kShoulderSide, 0, 1.1492f}, {kShoulderSide, 0, 0.875f},
+     2.0f, 0.0f, 0.0f, 2, {{0, 0.0362f, 0.0373f, 0}, {1, 0.0292f, 0.0303f, 0}}},
+    {kBoneLowerArmL, kRegionSkin, kAxisUp, {kShoulderSide, 0, 0.8925f}, {kShoulderSide, 0, 0.7758f},
+     2.4f, 0.0f, 0.006f, 3, {{0, 0.0175f, 0.0245f, 0}, {0.4f, 0.0187f, 0.0303f, 0}, {1, 0.0146f, 0.0233f, 0}}},
+    {kBoneUpperArmR, kRegionShirt, kAxisUp, {-kShoulderSide, 0, 1.47f}, {-kShoulderSide, 0, 1.1083f},
+     2.0f, 0.012f, 0.0f, 3,
+     {{0, 0.0438f, 0.0438f, 0}, {0.2f, 0.0467f, 0.0467f, 0}, {1, 0.0362f, 0.0373f, 0}}},
+    {kBoneLowerArmR, kRegionShirt, kAxisUp, {-kShoulderSide, 0, 1.1492f}, {-kShoulderSide, 0, 0.875f},
+     2.0f, 0.0f, 0.0f, 2, {{0, 0.0362f, 0.0373f, 0}, {1, 0.0292f, 0.0303f, 0}}},
+    {kBoneLowerArmR, kRegionSkin, kAxisUp, {-kShoulderSide, 0, 0.8925f}, {-kShoulderSide, 0, 0.7758f},
+     2.4f, 0.0f, 0.006f, 3, {{0, 0.0175f, 0.0245f, 0}, {0.4f, 0.0187f, 0.0303f, 0}, {1, 0.0146f, 0.0233f, 0}}},
     // Legs: thigh, shin, shoe. The shoe's rings are raised by their half height so
     // its sole lies flat on the floor.
-    {kBoneUpperLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 1.58f}, {kHipJointSide, 0, 0.74f},
-     2.2f, kNoCap, 0.0f, 3,
-     {{0, 0.115f, 0.115f, 0}, {0.15f, 0.12f, 0.12f, 0}, {1, 0.078f, 0.082f, 0}}},
-    {kBoneLowerLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 0.82f}, {kHipJointSide, 0, 0.09f},
-     2.2f, kNoCap, 0.0f, 3,
-     {{0, 0.08f, 0.085f, 0}, {0.3f, 0.078f, 0.085f, 0}, {1, 0.058f, 0.06f, 0}}},
-    {kBoneFootL, kRegionShoe, kAxisForward, {kHipJointSide, 0.08f, 0}, {kHipJointSide, -0.26f, 0},
-     3.0f, 0.01f, 0.02f, 4,
-     {{0, 0.055f, 0.065f, 0.065f}, {0.25f, 0.068f, 0.07f, 0.07f}, {0.75f, 0.072f, 0.055f, 0.055f},
-      {1, 0.05f, 0.035f, 0.035f}}},
-    {kBoneUpperLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 1.58f}, {-kHipJointSide, 0, 0.74f},
-     2.2f, kNoCap, 0.0f, 3,
-     {{0, 0.115f, 0.115f, 0}, {0.15f, 0.12f, 0.12f, 0}, {1, 0.078f, 0.082f, 0}}},
-    {kBoneLowerLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 0.82f}, {-kHipJointSide, 0, 0.09f},
-     2.2f, kNoCap, 0.0f, 3,
-     {{0, 0.08f, 0.085f, 0}, {0.3f, 0.078f, 0.085f, 0}, {1, 0.058f, 0.06f, 0}}},
-    {kBoneFootR, kRegionShoe, kAxisForward, {-kHipJointSide, 0.08f, 0}, {-kHipJointSide, -0.26f, 0},
-     3.0f, 0.01f, 0.02f, 4,
-     {{0, 0.055f, 0.065f, 0.065f}, {0.25f, 0.068f, 0.07f, 0.07f}, {0.75f, 0.072f, 0.055f, 0.055f},
-      {1, 0.05f, 0.035f, 0.035f}}},
+    {kBoneUpperLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 0.9217f}, {kHipJointSide, 0, 0.4317f},
+     2.2f, 0.0f, 0.0f, 3,
+     {{0, 0.0671f, 0.0671f, 0}, {0.15f, 0.07f, 0.07f, 0}, {1, 0.0455f, 0.0478f, 0}}},
+    {kBoneLowerLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 0.4783f}, {kHipJointSide, 0, 0.0525f},
+     2.2f, 0.0f, 0.0f, 3,
+     {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0496f, 0}, {1, 0.0338f, 0.035f, 0}}},
+    {kBoneFootL, kRegionShoe, kAxisForward, {kHipJointSide, 0.0467f, 0}, {kHipJointSide, -0.1517f, 0},
+     3.0f, 0.006f, 0.012f, 4,
+     {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.75f, 0.042f, 0.0321f, 0.0321f},
+      {1, 0.0292f, 0.0204f, 0.0204f}}},
+    {kBoneUpperLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 0.9217f}, {-kHipJointSide, 0, 0.4317f},
+     2.2f, 0.0f, 0.0f, 3,
+     {{0, 0.0671f, 0.0671f, 0}, {0.15f, 0.07f, 0.07f, 0}, {1, 0.0455f, 0.0478f, 0}}},
+    {kBoneLowerLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 0.4783f}, {-kHipJointSide, 0, 0.0525f},
+     2.2f, 0.0f, 0.0f, 3,
+     {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0496f, 0}, {1, 0.0338f, 0.035f, 0}}},
+    {kBoneFootR, kRegionShoe, kAxisForward, {-kHipJointSide, 0.0467f, 0}, {-kHipJointSide, -0.1517f, 0},
+     3.0f, 0.006f, 0.012f, 4,
+     {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.75f, 0.042f, 0.0321f, 0.0321f},
+      {1, 0.0292f, 0.0204f, 0.0204f}}},
 };
 const int kTubeCount = sizeof(kBody) / sizeof(kBody[0]);
 
@@ -224,14 +222,15 @@ struct Mesh {
                 addTriangle(a, c, d, outward);
             }
         }
-        addCap(tube, ring[0], centre[0] - axis * tube.startCap, axis * -1.0f, 0.0f, tube.startCap);
+        addCap(tube, ring[0], centre[0] - axis * tube.startCap, axis * -1.0f, 0.0f);
         addCap(tube, ring[tube.ringCount - 1], add(centre[tube.ringCount - 1], axis * tube.endCap), axis,
-               1.0f, tube.endCap);
+               1.0f);
     }
 
-    // Closes a tube's end with a fan from its rim to a tip pushed out by bulge.
-    void addCap(const Tube& tube, const Corner* rim, Vec3 tip, Vec3 outward, float v, float bulge) {
-        if (bulge < 0) return;
+    // Closes a tube's end with a fan from its rim to a tip pushed out along the axis.
+    // Every end is closed, even one hidden inside the next part, so no opening ever
+    // shows where a joint bends.
+    void addCap(const Tube& tube, const Corner* rim, Vec3 tip, Vec3 outward, float v) {
         for (int j = 0; j < kTubeSides; ++j) {
             Corner centre = rim[j];
             centre.position = tip;

@@ -3,7 +3,7 @@
 // units. chargen builds the mesh, texture and keyframes from these; the tests read
 // the same numbers to know what to expect. Header only, no dependencies.
 // Limits: proportions are in world units (the floor is z = 0, the character stands
-// about 3 units tall); the model file holds them converted to model units.
+// 1.75 units tall); the model file holds them converted to model units.
 #pragma once
 
 // Model units per world unit across (the game scales the model's X and Y by 0.05).
@@ -33,28 +33,28 @@ enum RigBone {
 
 // Heights of the joints above the floor and their distances from the middle, in
 // world units, standing upright with arms hanging.
-const float kAnkleHeight = 0.10f;
-const float kKneeHeight = 0.78f;
-const float kHipJointHeight = 1.50f;
-const float kWaistHeight = 1.80f;
-const float kShoulderHeight = 2.46f;
-const float kNeckHeight = 2.54f;
-const float kElbowHeight = 1.93f;
-const float kHeadTop = 3.00f;
-const float kHipJointSide = 0.13f;
-const float kShoulderSide = 0.33f;
+const float kAnkleHeight = 0.0583f;
+const float kKneeHeight = 0.455f;
+const float kHipJointHeight = 0.875f;
+const float kWaistHeight = 1.05f;
+const float kShoulderHeight = 1.435f;
+const float kNeckHeight = 1.4817f;
+const float kElbowHeight = 1.1258f;
+const float kHeadTop = 1.75f;
+const float kHipJointSide = 0.0758f;
+const float kShoulderSide = 0.1925f;
 
 // The walk: keyframe 0 is the standing pose, keyframes 1 .. kKeyframeCount - 1 the
 // cycle. The cycle is timed for kDesignKeyframeMs per keyframe at the game's
 // walking speed, so a foot on the floor moves back under the body exactly as fast
 // as the body moves forward.
-const int kKeyframeCount = 24;
+const int kKeyframeCount = 16;
 const float kDesignKeyframeMs = 27.0f;
 const float kWalkSpeed = 0.003f;  // world units per millisecond
 // Part of the cycle each foot spends on the floor.
 const float kStanceFraction = 0.55f;
 // How high the ankle rises above its standing height halfway through a step.
-const float kFootLift = 0.10f;
+const float kFootLift = 0.0583f;
 // Largest forward and back swing of the upper arms, in radians.
 const float kArmSwing = 0.42f;
 // The elbows' bend standing, and the extra bend with the arm swung fully forward.
