@@ -15,8 +15,8 @@
 namespace {
 
 const int kTextureSide = 128;
-// Faces are cut into cells no larger than this, so lamps light them smoothly.
-const float kCellSize = 0.5f;
+// Faces are cut into cells no larger than this, so lamps and shadows fall smoothly.
+const float kCellSize = 0.25f;
 
 // Number of cells a face side of this length is cut into: at least 1, at most 400.
 int cellCount(float length) {
@@ -143,10 +143,44 @@ void applyGameCamera(const float rotation[3], const float position[3]) {
 
 }  // namespace
 
+bool shadowed(const Scene& scene, const float from[3], const float towards[3], float reach) {
+    for (int i = 0; i < scene.boxCount; ++i) {
+        const SceneBox& box = scene.boxes[i];
+        if (box.material < 0) continue;
+        // Slab test: the ray from + t·towards, 0 < t < reach, against the box.
+        float near = 0, far = reach;
+        bool hit = true;
+        for (int k = 0; k < 3 && hit; ++k) {
+            if (fabsf(towards[k]) < 1e-9f) {
+                hit = from[k] > box.min[k] && from[k] < box.max[k];
+                continue;
+            }
+            float t0 = (box.min[k] - from[k]) / towards[k], t1 = (box.max[k] - from[k]) / towards[k];
+            if (t0 > t1) {
+                const float t = t0;
+                t0 = t1;
+                t1 = t;
+            }
+            near = t0 > near ? t0 : near;
+            far = t1 < far ? t1 : far;
+            hit = near < far;
+        }
+        if (hit) return true;
+    }
+    return false;
+}
+
 float sceneLight(const Scene& scene, const float point[3], const float normal[3]) {
+    // Shadow rays start a hair off the surface, so a face does not shade itself.
+    float from[3];
+    for (int k = 0; k < 3; ++k) from[k] = point[k] + normal[k] * 1e-3f;
     const float* l = scene.lightDirection;
     const float facing = -(normal[0] * l[0] + normal[1] * l[1] + normal[2] * l[2]);
-    float light = scene.ambient + (1 - scene.ambient) * (facing > 0 ? facing : 0);
+    float light = scene.ambient;
+    if (facing > 0) {
+        const float back[3] = {-l[0], -l[1], -l[2]};
+        if (!shadowed(scene, from, back, 1e4f)) light += (1 - scene.ambient) * facing;
+    }
     for (int i = 0; i < scene.lampCount; ++i) {
         const Lamp& lamp = scene.lamps[i];
         float d[3];
@@ -154,8 +188,11 @@ float sceneLight(const Scene& scene, const float point[3], const float normal[3]
         const float distance = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (distance <= 0) continue;
         const float towards = (d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2]) / distance;
+        if (towards <= 0) continue;
+        const float unit[3] = {d[0] / distance, d[1] / distance, d[2] / distance};
+        if (shadowed(scene, from, unit, distance)) continue;
         const float reach = distance / lamp.range;
-        if (towards > 0) light += lamp.strength * towards / (1 + reach * reach);
+        light += lamp.strength * towards / (1 + reach * reach);
     }
     return light > 1 ? 1 : light;
 }

@@ -3,8 +3,9 @@
 // A view is drawn through the game's own projection and the game's own camera
 // transform (Room::draw of a room holding just that view), so a box in a picture
 // covers exactly the pixels the game would give it. Shading is per vertex: an
-// ambient share, one directional light and up to four point lamps, over faces cut
-// into cells of at most half a unit; surfaces carry procedural textures.
+// ambient share, one directional light and up to four point lamps, each with hard
+// shadows cast by the scene's drawn boxes, over faces cut into cells of at most a
+// quarter unit; surfaces carry procedural textures.
 // Depends on OpenGL 1.1, the game library and tools/common/tool_gl.h.
 // Limits: one renderer at a time (it owns the current context's textures).
 #pragma once
@@ -39,5 +40,9 @@ struct SceneRenderer {
     void drawBox(const SceneBox& box);
 };
 
-// The light that reaches a point of a face with this outward normal, 0..1.
+// Whether a drawn box of the scene lies on the ray from `from` along the unit vector
+// `towards`, closer than reach.
+bool shadowed(const Scene& scene, const float from[3], const float towards[3], float reach);
+// The light that reaches a point of a face with this outward normal, 0..1: ambient,
+// plus the light and each lamp where no drawn box stands in their way.
 float sceneLight(const Scene& scene, const float point[3], const float normal[3]);
