@@ -17,6 +17,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct DataFile {
     std::string name;
     TokenReader reader;
     std::string text;
+    // Offset of the first character of each line after the first.
+    std::vector<size_t> lineStarts;
     // Set once the file has ended early or an item failed to convert.
     bool stopped;
     // Line of the item read last.
@@ -91,6 +94,10 @@ struct DataFile {
             while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
             fclose(f);
         }
+        lineStarts.clear();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') lineStarts.push_back(i + 1);
+        }
         return true;
     }
 
@@ -98,10 +105,7 @@ struct DataFile {
 
     // Line number (from 1) of a byte offset of the file.
     int lineAt(size_t offset) const {
-        int n = 1;
-        for (size_t i = 0; i < offset && i < text.size(); ++i)
-            if (text[i] == '\n') ++n;
-        return n;
+        return 1 + (int)(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin());
     }
 
     // Line of the last character that is not whitespace: where an early end shows.
