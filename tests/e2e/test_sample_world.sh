@@ -84,9 +84,10 @@ echo "start: $startUnlike pixels unlike the middle view"
 [ "$startUnlike" -lt 40000 ] || e2e_fail "the start does not show the middle view"
 [ "$(message_pixels "$shots/start.png")" -eq 0 ] || e2e_fail "text before any message"
 
-# East: after a second the player is about 3 units along, in the east camera's area.
+# East: after 1.3 s the player is about 4 units along, in the east camera's area
+# (which begins 2 units along).
 e2e_keydown Up
-sleep 1.0
+sleep 1.3
 e2e_screenshot "$shots/east.png"
 eastUnlike=$(unlike "$shots/east.png" hall-east.bmp)
 echo "walking east: $eastUnlike pixels unlike the east view"
@@ -126,7 +127,7 @@ e2e_screenshot "$shots/notice_down.png"
 # A quarter turn to face +z (5 rad/s), then on until the side table stops the player.
 hold Right 0.314
 sleep 0.2
-hold Up 1.4
+hold Up 1.6
 sleep 0.4
 e2e_screenshot "$shots/lantern_before.png"
 hold space 0.15
