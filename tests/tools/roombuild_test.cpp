@@ -324,6 +324,12 @@ TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
         {"room r.txt\nview v.bmp 0 5 5 0 -1 0\nmessage 1 1 2 2 This message is far too long to fit on the one line.\n",
          "line 3: message longer than one line"},
         {"room r.txt\n", "the room has no view"},
+        {"room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -3 -3 3 3\n"
+         "object o.bmp -z\npart m 1 -1 1 1.5 0 1.2\nzone 0 0 2 2\ntext Hi.\n",
+         "line 5: view 0 sees the object's sprite from behind"},
+        {"room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -3 -3 3 3\n"
+         "object o.bmp +z\npart m 1 -1 9 1.5 0 9.2\nzone 0 0 2 2\ntext Hi.\n",
+         "line 5: view 0 does not show the object"},
     };
     static Scene scene;
     for (const Case& c : cases) {

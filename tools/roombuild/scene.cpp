@@ -512,6 +512,22 @@ int Scene::check(char* report, int reportSize) const {
     }
     for (int i = 0; i < objectCount; ++i) {
         const SceneObject& object = objects[i];
+        // Each view that shows the player at the zone's middle must show the sprite,
+        // from the side it was drawn for.
+        const SpriteQuad q = spriteQuad(i);
+        const float cx = (object.zone.x0 + object.zone.x1) * 0.5f, cz = (object.zone.z0 + object.zone.z1) * 0.5f;
+        const float middle[3] = {(q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f, q.z};
+        for (int a = 0; a < areaCount; ++a) {
+            const SceneArea& area = areas[a];
+            if (area.kind != kCamera || area.targetView >= viewCount) continue;
+            if (cx < area.x0 || cx > area.x1 || cz < area.z0 || cz > area.z1) continue;
+            if (!viewShows(area.targetView, middle))
+                appendReport(report, reportSize, problems, "line %d: view %d does not show the object\n", object.line,
+                             area.targetView);
+            else if ((views[area.targetView].eye[2] - q.z) * object.facing <= 0)
+                appendReport(report, reportSize, problems, "line %d: view %d sees the object's sprite from behind\n",
+                             object.line, area.targetView);
+        }
         if ((int)strlen(object.text) > kMessageLineChars)
             appendReport(report, reportSize, problems, "line %d: object text longer than one line (%d characters)\n",
                          object.line, kMessageLineChars);
