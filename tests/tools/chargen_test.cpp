@@ -101,8 +101,9 @@ TEST_F(SampleCharacter, StandsWithBothFeetOnTheFloorAndNeverSinksBelowIt) {
 }
 
 TEST_F(SampleCharacter, PlantedFeetKeepStillWhileTheBodyWalksAndTheArmsSwingAgainstTheLegs) {
-    // A planted foot moves back under the body by exactly the walking distance of
-    // one keyframe (the character faces -Y, so back is +Y).
+    // A corner of a foot that stays on the floor from one keyframe to the next moves
+    // back under the body by exactly the walking distance of one keyframe (the
+    // character faces -Y, so back is +Y), and not sideways.
     const float step = kWalkSpeed * kDesignKeyframeMs * kModelPerUnitAcross;
     const int feet[2] = {kBoneFootL, kBoneFootR};
     const int hands[2] = {kBoneLowerArmL, kBoneLowerArmR};
@@ -112,20 +113,19 @@ TEST_F(SampleCharacter, PlantedFeetKeepStillWhileTheBodyWalksAndTheArmsSwingAgai
         std::vector<float> footY, handY;
         for (int k = 1; k < model->keyframeCount; ++k) {
             const std::vector<Vec3> now = posed(k);
-            const Part foot = part(now, feet[s]);
-            footY.push_back(foot.mean.y);
+            footY.push_back(part(now, feet[s]).mean.y);
             handY.push_back(part(now, hands[s]).mean.y);
-            if (foot.lowest > kOnFloor) {
-                ++lifted;
-                continue;
-            }
-            // Some foot is always on the floor: a walk, not a run.
+            if (part(now, feet[s]).lowest > kOnFloor) ++lifted;
             if (k + 1 >= model->keyframeCount) continue;
-            const Part next = part(posed(k + 1), feet[s]);
-            if (next.lowest > kOnFloor) continue;
-            ++plantedSteps;
-            EXPECT_NEAR(next.mean.y - foot.mean.y, step, 0.02f * step) << "foot " << s << " keyframe " << k;
-            EXPECT_NEAR(next.mean.x, foot.mean.x, 0.01f);
+            const std::vector<Vec3> next = posed(k + 1);
+            int still = 0;
+            for (size_t i = 0; i < now.size(); ++i) {
+                if (model->vertices[i].bone != feet[s] || now[i].z > kOnFloor || next[i].z > kOnFloor) continue;
+                ++still;
+                EXPECT_NEAR(next[i].y - now[i].y, step, 0.02f * step) << "foot " << s << " keyframe " << k;
+                EXPECT_NEAR(next[i].x, now[i].x, 0.01f);
+            }
+            if (still > 0) ++plantedSteps;
         }
         EXPECT_GE(plantedSteps, model->keyframeCount / 3) << "foot " << s;
         EXPECT_GE(lifted, model->keyframeCount / 4) << "foot " << s;
@@ -142,6 +142,7 @@ TEST_F(SampleCharacter, PlantedFeetKeepStillWhileTheBodyWalksAndTheArmsSwingAgai
         }
         EXPECT_LT(both / sqrtf(foot2 * hand2), -0.8f) << "side " << s;
     }
+    // Some foot is always on the floor: a walk, not a run.
     for (int k = 1; k < model->keyframeCount; ++k) {
         const std::vector<Vec3> corners = posed(k);
         EXPECT_TRUE(part(corners, kBoneFootL).lowest < kOnFloor || part(corners, kBoneFootR).lowest < kOnFloor)

@@ -127,7 +127,7 @@ const Tube kBody[] = {
     {kBoneLowerLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 0.4783f}, {kHipJointSide, 0, 0.0525f},
      2.2f, 0.0f, 0.0f, 3,
      {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0496f, 0}, {1, 0.0338f, 0.035f, 0}}},
-    {kBoneFootL, kRegionShoe, kAxisForward, {kHipJointSide, 0.0467f, 0}, {kHipJointSide, -0.1517f, 0},
+    {kBoneFootL, kRegionShoe, kAxisForward, {kHipJointSide, 0.0467f, 0}, {kHipJointSide, -kToeReach, 0},
      3.0f, 0.006f, 0.012f, 4,
      {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.75f, 0.042f, 0.0321f, 0.0321f},
       {1, 0.0292f, 0.0204f, 0.0204f}}},
@@ -137,7 +137,7 @@ const Tube kBody[] = {
     {kBoneLowerLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 0.4783f}, {-kHipJointSide, 0, 0.0525f},
      2.2f, 0.0f, 0.0f, 3,
      {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0496f, 0}, {1, 0.0338f, 0.035f, 0}}},
-    {kBoneFootR, kRegionShoe, kAxisForward, {-kHipJointSide, 0.0467f, 0}, {-kHipJointSide, -0.1517f, 0},
+    {kBoneFootR, kRegionShoe, kAxisForward, {-kHipJointSide, 0.0467f, 0}, {-kHipJointSide, -kToeReach, 0},
      3.0f, 0.006f, 0.012f, 4,
      {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.75f, 0.042f, 0.0321f, 0.0321f},
       {1, 0.0292f, 0.0204f, 0.0204f}}},
@@ -282,32 +282,59 @@ RigPose standingPose() {
     return pose;
 }
 
-// Where one foot is at a point of its own step cycle (0 .. 1, 0 = heel down in
-// front): how far its ankle is behind the hips and how high it is lifted, in world
-// units.
+// Where one foot is at a point of its own step cycle: its ankle, in model units
+// behind the hips (+Y) and above the floor, and its pitch (radians about X; more
+// lifts the heel). Planted while part of it stands on the floor.
 struct FootPlace {
     float back;
-    float lift;
+    float height;
+    float pitch;
     bool planted;
 };
 
 // Distance the body covers in one cycle of both feet.
 float strideLength() { return kKeyframeCount * kDesignKeyframeMs * kWalkSpeed; }
 
-FootPlace footAt(float q) {
-    const float reach = kStanceFraction * strideLength();  // ankle travel while planted
+// A planted foot whose toe tip is toeBack model units behind the hips, heel raised
+// by pitch: the foot turns about the toe tip, which stays on the floor.
+FootPlace onToe(float toeBack, float pitch) {
+    // The toe tip from the ankle in the foot's own frame.
+    const float toeY = -kToeReach * kModelPerUnitAcross;
+    const float toeZ = -kAnkleHeight * kModelPerUnitUp;
     FootPlace f;
+    f.back = toeBack - (toeY * cosf(pitch) - toeZ * sinf(pitch));
+    f.height = -(toeY * sinf(pitch) + toeZ * cosf(pitch));
+    f.pitch = pitch;
+    f.planted = true;
+    return f;
+}
+
+// The foot at point q of its step cycle (0 .. 1; 0 = set down flat in front).
+FootPlace footAt(float q) {
+    // How far the foot travels back under the body while planted, in model units.
+    const float travel = kStanceFraction * strideLength() * kModelPerUnitAcross;
+    const float toeReach = kToeReach * kModelPerUnitAcross;
+    const float frontToe = -travel / 2 + kStanceShift * travel - toeReach;
     if (q < kStanceFraction) {
-        // Planted: slides back under the body at exactly the walking speed.
-        f.back = -reach / 2 + reach * q / kStanceFraction;
-        f.lift = 0;
-        f.planted = true;
-    } else {
-        const float u = (q - kStanceFraction) / (1 - kStanceFraction);
-        f.back = reach / 2 - reach * (1 - cosf(kPi * u)) / 2;
-        f.lift = kFootLift * sinf(kPi * u);
-        f.planted = false;
+        // The toe moves back at exactly the walking speed; late in the step the
+        // heel rises and the foot rolls on its toe.
+        const float w = q / kStanceFraction;
+        const float rise = w > kHeelRiseStart ? (w - kHeelRiseStart) / (1 - kHeelRiseStart) : 0;
+        return onToe(frontToe + travel * w, kHeelRise * rise * rise);
     }
+    // Swinging: from where the toe left the floor forward to the next flat step,
+    // lifted on the way, the heel coming down again in the first part of the swing.
+    const FootPlace off = onToe(frontToe + travel, kHeelRise);
+    const float u = (q - kStanceFraction) / (1 - kStanceFraction);
+    const float ease = (1 - cosf(kPi * u)) / 2;
+    const float settle = u < kHeelSettle ? (1 + cosf(kPi * u / kHeelSettle)) / 2 : 0;
+    FootPlace f;
+    const float landing = frontToe + toeReach;
+    f.back = off.back + (landing - off.back) * ease;
+    f.height = off.height + (kAnkleHeight * kModelPerUnitUp - off.height) * ease +
+               kFootLift * kModelPerUnitUp * sinf(kPi * u);
+    f.pitch = kHeelRise * settle;
+    f.planted = false;
     return f;
 }
 
@@ -322,8 +349,8 @@ float fraction(float x) { return x - floorf(x); }
 
 // Two-bone leg solving in the model's side plane: hip and ankle in model units;
 // sets the upper leg's, lower leg's and foot's turns about X so the ankle reaches
-// (or, out of reach, points at) the target and the foot stays level.
-void placeLeg(RigPose& pose, int upper, Vec3 hip, Vec3 ankle) {
+// (or, out of reach, points at) the target and the foot has the given pitch.
+void placeLeg(RigPose& pose, int upper, Vec3 hip, Vec3 ankle, float pitch) {
     const float thigh = (kHipJointHeight - kKneeHeight) * kModelPerUnitUp;
     const float shin = (kKneeHeight - kAnkleHeight) * kModelPerUnitUp;
     const float dy = ankle.y - hip.y;
@@ -338,7 +365,7 @@ void placeLeg(RigPose& pose, int upper, Vec3 hip, Vec3 ankle) {
     const float hipAngle = toTarget - atan2f(shin * sinf(knee), thigh + shin * cosf(knee));
     pose.rotation[upper].x = hipAngle;
     pose.rotation[upper + 1].x = knee;
-    pose.rotation[upper + 2].x = -(hipAngle + knee);
+    pose.rotation[upper + 2].x = pitch - (hipAngle + knee);
 }
 
 // Keyframe k (1 .. kKeyframeCount - 1) of the walk cycle. Keyframe 0 would be the
@@ -352,26 +379,23 @@ RigPose walkPose(int k) {
     const int upperArm[2] = {kBoneUpperArmL, kBoneUpperArmR};
     const float side[2] = {kHipJointSide, -kHipJointSide};
     const float leg = (kHipJointHeight - kAnkleHeight) * kModelPerUnitUp;
-    const float ankleHeight = kAnkleHeight * kModelPerUnitUp;
 
     // The hips ride as high as the planted feet let them, a little below standing.
     FootPlace feet[2];
-    float hipHeight = ankleHeight + 0.985f * leg;
+    float hipHeight = kHipJointHeight * kModelPerUnitUp - (1 - kWalkHipHeight) * leg;
     for (int s = 0; s < 2; ++s) {
         feet[s] = footAt(q[s]);
         if (!feet[s].planted) continue;
-        const float back = feet[s].back * kModelPerUnitAcross;
         const float reach = 0.995f * leg;
-        const float height = ankleHeight + sqrtf(reach * reach - back * back);
+        const float height = feet[s].height + sqrtf(reach * reach - feet[s].back * feet[s].back);
         if (height < hipHeight) hipHeight = height;
     }
     pose.translation[kBoneHips].z = hipHeight;
 
     for (int s = 0; s < 2; ++s) {
         const Vec3 hip(side[s] * kModelPerUnitAcross, 0, hipHeight);
-        const Vec3 ankle(side[s] * kModelPerUnitAcross, feet[s].back * kModelPerUnitAcross,
-                         (kAnkleHeight + feet[s].lift) * kModelPerUnitUp);
-        placeLeg(pose, upper[s], hip, ankle);
+        const Vec3 ankle(side[s] * kModelPerUnitAcross, feet[s].back, feet[s].height);
+        placeLeg(pose, upper[s], hip, ankle, feet[s].pitch);
         const float arm = armSwingAt(q[s]);
         pose.rotation[upperArm[s]].x = arm;
         const float forward = arm < 0 ? -arm / kArmSwing : 0;

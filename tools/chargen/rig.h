@@ -43,6 +43,8 @@ const float kElbowHeight = 1.1258f;
 const float kHeadTop = 1.75f;
 const float kHipJointSide = 0.0758f;
 const float kShoulderSide = 0.1925f;
+// How far the toe tip reaches in front of the ankle.
+const float kToeReach = 0.1517f;
 
 // The walk: keyframe 0 is the standing pose, keyframes 1 .. kKeyframeCount - 1 the
 // cycle. The cycle is timed for kDesignKeyframeMs per keyframe at the game's
@@ -53,7 +55,19 @@ const float kDesignKeyframeMs = 27.0f;
 const float kWalkSpeed = 0.003f;  // world units per millisecond
 // Part of the cycle each foot spends on the floor.
 const float kStanceFraction = 0.55f;
-// How high the ankle rises above its standing height halfway through a step.
+// How high the hips ride at most while walking, as a part of the leg's length
+// above the ankle's standing height.
+const float kWalkHipHeight = 0.985f;
+// How far behind the hips the planted stretch of a step is moved, as a part of its
+// length: the foot lands a little less far in front than it leaves behind.
+const float kStanceShift = 0.08f;
+// Point of the planted part of a step (0 .. 1) at which the heel starts to rise,
+// and how far the foot has rolled onto its toe when it leaves the floor (radians).
+const float kHeelRiseStart = 0.55f;
+const float kHeelRise = 0.45f;
+// Part of the swing in which the raised heel comes back down level.
+const float kHeelSettle = 0.6f;
+// How high the ankle rises above its straight path halfway through a swing.
 const float kFootLift = 0.0583f;
 // Largest forward and back swing of the upper arms, in radians.
 const float kArmSwing = 0.42f;
