@@ -22,19 +22,33 @@ mkdir -p "$shots"
 . "$root/tests/e2e/lib.sh"
 e2e_init "$root/build/adventure" "$root" "$root/build"
 e2e_start_game "$world"
-hold() { e2e_keydown "$1"; sleep "$2"; e2e_keyup "$1"; sleep 0.2; }
-sleep 0.5
+hold() { e2e_keydown "$1"; sleep "$2"; e2e_keyup "$1"; }
+# East across the hall to the notice board, read it, turn to the side table and
+# take the lantern.
+sleep 0.8
 e2e_screenshot "$shots/1-start.png"
-hold Up 1.2
-e2e_screenshot "$shots/2-walked.png"
-hold Right 0.31
-hold Up 1.0
-e2e_screenshot "$shots/3-turned.png"
-e2e_key space
+e2e_keydown Up
+sleep 1.3
+e2e_screenshot "$shots/2-east-view.png"
+sleep 2.8
+e2e_keyup Up
+sleep 0.2
+hold space 0.15
 sleep 0.3
-e2e_screenshot "$shots/4-space.png"
+e2e_screenshot "$shots/3-notice-board.png"
+sleep 0.4
+hold space 0.15
+sleep 0.3
+hold Right 0.314
+sleep 0.2
+hold Up 1.6
+sleep 0.4
+e2e_screenshot "$shots/4-at-the-lantern.png"
+hold space 0.15
+sleep 0.3
+e2e_screenshot "$shots/5-lantern-taken.png"
 sleep 0.6
-e2e_key space
+hold space 0.15
 e2e_key Escape
 e2e_wait_exit 5 || true
 echo "No display here: played a short scripted walk under Xvfb."
