@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "character/skinned_model.h"
+#include "image_write.h"
 #include "support/gl_context.h"
 
 const float kQuarterTurn = (float)(M_PI / 2);
@@ -101,29 +102,11 @@ inline void skin(SkinnedModel& model, const Bone* pose) {
 
 // A width × height 24-bit Windows bitmap of one colour.
 inline void writeBitmap(const char* name, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    const int dataBytes = rowBytes * height;
-    std::vector<uint8_t> f(54 + dataBytes, 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) f[at + i] = (uint8_t)(v >> (8 * i));
-    };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, (uint32_t)f.size());
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, (uint32_t)width);
-    put32(22, (uint32_t)height);
-    f[26] = 1;
-    f[28] = 24;
-    put32(34, (uint32_t)dataBytes);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &f[54 + y * rowBytes + x * 3];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
+    std::vector<uint8_t> rgb((size_t)width * height * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = r;
+        rgb[i + 1] = g;
+        rgb[i + 2] = b;
     }
-    writeFile(name, f.data(), f.size());
+    writeBitmap24(name, width, height, rgb.data());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/linux/testing.h"
+#include "image_write.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -27,31 +28,8 @@ const Colour kBlack = {0, 0, 0};
 
 // Writes a 24-bit bitmap file; pixels are given bottom row first, left to right.
 void writeBitmap(const char* name, int width, int height, const std::vector<Colour>& pixels) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    const int imageBytes = rowBytes * height;
-    std::vector<uint8_t> file(54 + imageBytes, 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) file[at + i] = (uint8_t)(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, (uint32_t)file.size());
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, (uint32_t)width);
-    put32(22, (uint32_t)height);
-    file[26] = 1;
-    file[28] = 24;
-    put32(34, (uint32_t)imageBytes);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Colour& c = pixels[y * width + x];
-            uint8_t* p = &file[54 + y * rowBytes + x * 3];
-            p[0] = c.b;
-            p[1] = c.g;
-            p[2] = c.r;
-        }
-    writeFile(name, file.data(), file.size());
+    static_assert(sizeof(Colour) == 3, "pixels are handed over as RGB bytes");
+    writeBitmap24(name, width, height, reinterpret_cast<const uint8_t*>(pixels.data()));
 }
 
 // A 4 × 4 picture in four 2 × 2 blocks: red lower left, green lower right, blue
