@@ -6,16 +6,6 @@
 
 namespace {
 
-// The game's own window, opened once for this test program.
-HWND gameWindow() {
-    static HWND window = nullptr;
-    if (!window) {
-        openGameWindow();
-        window = game.window;
-    }
-    return window;
-}
-
 // Takes every pending message, returning whether WM_QUIT was among them.
 bool drainQuit() {
     MSG message = {};
@@ -26,7 +16,7 @@ bool drainQuit() {
 }
 
 TEST(FrameDriver, StartUpRunsOnceThenFramesRun) {
-    HWND window = gameWindow();
+    HWND window = testGameWindow();
     resetGame();
     game.window = window;
     EXPECT_EQ(game.phase, kPhaseStartup);
@@ -71,7 +61,7 @@ TEST(FrameDriver, StartUpRunsOnceThenFramesRun) {
 }
 
 TEST(FrameDriver, EscapeHeldAtStartUpPostsQuitInThatCall) {
-    HWND window = gameWindow();
+    HWND window = testGameWindow();
     resetGame();
     game.window = window;
     drainQuit();

@@ -7,15 +7,6 @@
 
 namespace {
 
-HWND gameWindow() {
-    static HWND window = nullptr;
-    if (!window) {
-        openGameWindow();
-        window = game.window;
-    }
-    return window;
-}
-
 void pushKey(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event event = {};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -43,7 +34,7 @@ int runUntilIdle(int maxIterations = 1000) {
 class Messages : public ::testing::Test {
 protected:
     void SetUp() override {
-        HWND window = gameWindow();
+        HWND window = testGameWindow();
         resetGame();
         game.window = window;
         game.frame();  // start-up: context current

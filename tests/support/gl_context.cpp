@@ -39,6 +39,15 @@ HDC testGLContext() {
     return dc;
 }
 
+HWND testGameWindow() {
+    static HWND window = nullptr;
+    if (!window) {
+        openGameWindow();
+        window = game.window;
+    }
+    return window;
+}
+
 Rgb readPixel(int x, int y) {
     uint8_t p[4] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

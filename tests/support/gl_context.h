@@ -14,6 +14,9 @@
 // the game's projection; returns its device context.
 HDC testGLContext();
 
+// The game's own window (class "Class of the game"), opened once per test program.
+HWND testGameWindow();
+
 // RGB of the pixel at (x, y), counted from the bottom left of the back buffer.
 struct Rgb {
     int r, g, b;
