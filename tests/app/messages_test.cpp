@@ -19,16 +19,14 @@ void pushKey(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE, bool repeat = f
     SDL_PushEvent(&event);
 }
 
-// Handles every pending message; counts the frames that ran meanwhile.
-int runUntilIdle(int maxIterations = 1000) {
-    int frames = 0;
+// Handles every pending message.
+void runUntilIdle(int maxIterations = 1000) {
     for (int i = 0; i < maxIterations; ++i) {
         MSG message = {};
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) break;
         runLoopIteration(message);
         if (message.message == WM_QUIT) break;
     }
-    return frames;
 }
 
 class Messages : public ::testing::Test {
