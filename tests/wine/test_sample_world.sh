@@ -2,8 +2,8 @@
 # The sample world under Wine, as the Linux build generates it (WINE_SAMPLE_WORLD,
 # by default build/sample-world): the game loads every room and the character
 # without any Error box, shows room 0's first camera picture with the character
-# standing in it, and ends on Escape with status 0. Skipped when no sample world
-# has been built.
+# standing in it (against a run without the model), and ends on Escape with
+# status 0. Skipped when no sample world has been built.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -53,20 +53,34 @@ shows_picture() {
     [ -n "$n" ] && [ "$n" -lt 60000 ]
 }
 
-wine_start_game "$dir"
-wine_wait_screen 60 "$dir/start.png" shows_picture "$dir/start.png" ||
-    wine_fail "the screen never showed $picture ($(unlike "$dir/start.png") pixels unlike it)"
-[ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
-sleep 1
-wine_screenshot "$dir/start.png"
-# The player starts at the world's origin, which the first camera sees mid-screen.
-measure=$(unlike "$dir/start.png" 412 234 200 250)
-echo "unlike the picture mid-screen: count centre_x centre_y = $measure"
-set -- $measure
-[ "$1" -gt 800 ] || wine_fail "no character mid-screen ($1 pixels differ from $picture)"
+# run_and_measure FOLDER SHOT: runs the game in FOLDER until the picture shows, with
+# no Error box, then sets MEASURED to the number of pixels mid-screen (where the
+# first camera sees the player's start at the world's origin) that differ from the
+# picture; Escape must end the game with status 0.
+run_and_measure() {
+    wine_start_game "$1"
+    wine_wait_screen 60 "$2" shows_picture "$2" ||
+        wine_fail "the screen never showed $picture ($(unlike "$2") pixels unlike it)"
+    [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
+    sleep 1
+    wine_screenshot "$2"
+    MEASURED=$(unlike "$2" 412 234 200 250 | cut -d' ' -f1)
+    [ -n "$MEASURED" ] || wine_fail "could not compare $2 with $picture"
+    wine_key "$GAME_WINDOW" Escape
+    wine_wait_exit 10
+    local status=$?
+    [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+}
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
-status=$?
-[ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+# The same world without its character model gives the picture with the heading
+# line alone; the character adds its own pixels to that, whatever its size.
+bare=$(wine_workdir)
+cp -r "$dir"/. "$bare"/
+rm -f "$bare/terror.txt"
+run_and_measure "$bare" "$bare/start.png"
+without=$MEASURED
+run_and_measure "$dir" "$dir/start.png"
+with=$MEASURED
+echo "pixels unlike the picture mid-screen: $without without the character, $with with it"
+[ "$with" -ge $(( without + 150 )) ] || wine_fail "no character mid-screen ($with pixels against $without without it)"
 echo "ok"
