@@ -5,7 +5,10 @@
 #include <string.h>
 
 bool TokenReader::open(const char* fileName) {
-    file = fopen(fileName, "r");
+    // Binary mode: on Windows a text-mode ftell is wrong for files with bare LF line
+    // ends, and the count guards rely on it. Carriage returns are whitespace to the
+    // conversions, so CRLF files read the same.
+    file = fopen(fileName, "rb");
     size = 0;
     if (!file) return false;
     if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);

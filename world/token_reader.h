@@ -17,7 +17,7 @@ struct TokenReader {
     FILE* file;
     long size;
 
-    // Opens a data file in text mode; false when it cannot be opened.
+    // Opens a data file for reading; false when it cannot be opened.
     bool open(const char* fileName);
     // Closes the file, if open.
     void close();

@@ -35,10 +35,10 @@ lines.append("-1 0 0 0 0 0 0")
 open(folder + "/terror.txt", "w").write("\n".join(lines) + "\n")
 open(folder + "/run.txt", "w").write("1 2\n0 0 0 0 0 0\n0 0 0 0 0 0\n")
 PY
-# The files get the CRLF line ends of files made on Windows; WINE_LINE_ENDS=lf keeps
-# them as written here. (The C runtime's ftell is unreliable in text mode on files
-# with bare LF line ends, and the character's readers lean on it to bound counts.)
-if [ "${WINE_LINE_ENDS:-crlf}" != lf ]; then
+# The files keep the bare LF line ends they are written with here (the C runtime's
+# text-mode ftell goes wrong on such small files, which the readers must not rely
+# on); WINE_LINE_ENDS=crlf gives them the CRLF ends of files made on Windows.
+if [ "${WINE_LINE_ENDS:-lf}" = crlf ]; then
     sed -i 's/$/\r/' "$dir/Room.txt" "$dir/wine_room.txt" "$dir/terror.txt" "$dir/run.txt"
 fi
 green="g >= 150 and r < 120 and b < 120"
