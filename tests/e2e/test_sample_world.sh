@@ -107,8 +107,11 @@ echo "player on screen: walking $eastX,$eastY; at the wall $wall1X,$wall1Y then 
 [ "$wall1N" -gt 200 ] || e2e_fail "no player on screen at the wall"
 dx=$(( wall1X - eastX )); dy=$(( wall1Y - eastY ))
 [ $(( dx * dx + dy * dy )) -gt 1600 ] || e2e_fail "the player did not walk east"
+# Walking on through the wall for 0.6 s would carry the player about 1.8 units, some
+# 55 px in this view; the walk cycle alone, marking time at the wall, moves the
+# centre of the character's pixels by up to about 12 px.
 dx=$(( wall2X - wall1X )); dy=$(( wall2Y - wall1Y ))
-[ $(( dx * dx + dy * dy )) -lt 100 ] || e2e_fail "the player went on through the wall (moved $dx,$dy px)"
+[ $(( dx * dx + dy * dy )) -lt 625 ] || e2e_fail "the player went on through the wall (moved $dx,$dy px)"
 
 # The notice board: Space shows its text; Space again after half a second takes it down.
 sleep 0.2
