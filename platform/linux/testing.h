@@ -2,7 +2,8 @@
 // calls these. They let a test see the message boxes the game would show instead of
 // waiting for a person to dismiss them. Setting the environment variable
 // GAME_MESSAGE_BOXES=stderr does the same for a whole run: each box is printed to
-// standard error as "Error: <text>" and dismissed at once.
+// standard error as "Error: <text>" and dismissed at once. A swap counter lets a test
+// see whether a call presented a picture.
 #pragma once
 
 #include "platform/platform.h"
@@ -19,3 +20,5 @@ const char* platformCapturedMessageBoxText(int index);
 const char* platformCapturedMessageBoxCaption(int index);
 // Owner window handed to recorded box i, or null.
 HWND platformCapturedMessageBoxOwner(int index);
+// Number of SwapBuffers calls that reached a live window since the process started.
+int platformSwapCount();

@@ -2,6 +2,12 @@
 // SDL2's OpenGL contexts. Every window is made with one visual (RGBA, double-
 // buffered, 24-bit depth), so the only pixel format offered is that one, number 1.
 #include "platform/linux/layer.h"
+#include "platform/linux/testing.h"
+
+// SwapBuffers calls that reached a live window, for the tests (testing.h).
+static int swapCount = 0;
+
+int platformSwapCount() { return swapCount; }
 
 HDC GetDC(HWND window) {
     if (!window || window->destroyed) return nullptr;
@@ -57,6 +63,7 @@ BOOL wglDeleteContext(HGLRC renderContext) {
 
 BOOL SwapBuffers(HDC deviceContext) {
     if (!deviceContext || !deviceContext->window || deviceContext->window->destroyed) return FALSE;
+    ++swapCount;
     SDL_GL_SwapWindow(deviceContext->window->sdl);
     return TRUE;
 }

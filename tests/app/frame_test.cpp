@@ -1,7 +1,12 @@
 // The frame driver on a real GL context: start-up runs once, sets the projection and
-// the played room's player, and the Escape test runs after every call.
+// the played room's player, draws nothing and presents nothing; the Escape test runs
+// after every call; within a frame the player is steered before its box is placed
+// and the boxes push it; the time scale a frame sets freezes the player from the
+// next frame on.
 #include <gtest/gtest.h>
+#include <string.h>
 
+#include "platform/linux/testing.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -75,6 +80,130 @@ TEST(FrameDriver, EscapeHeldAtStartUpPostsQuitInThatCall) {
     game.rooms[0].keys[VK_ESCAPE] = 0;
     game.frame();
     EXPECT_FALSE(drainQuit());
+}
+
+// Start-up on the game's window, with no data files in the folder.
+void startGame() {
+    HWND window = testGameWindow();
+    resetGame();
+    game.window = window;
+    game.frame();
+    drainQuit();
+}
+
+// A box of the given centre, full size and kind.
+TriggerBox box(float cx, float cy, float cz, float sx, float sy, float sz, int kind) {
+    TriggerBox b = {};
+    b.centre.set(cx, cy, cz);
+    b.size.set(sx, sy, sz);
+    b.kind = kind;
+    return b;
+}
+
+// One turn of the loop with no message pending, the tick count ms later.
+void runFrame(uint32_t& tick, uint32_t ms) {
+    tick += ms;
+    game.advanceClock(tick);
+    game.frame();
+}
+
+TEST(FrameDriver, StartUpDrawsNothingAndDoesNotSwap) {
+    HWND window = testGameWindow();
+    // Paint the window's back buffer through a context of the test's own.
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof(request);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.cDepthBits = 24;
+    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    HGLRC painter = wglCreateContext(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, painter));
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+
+    resetGame();
+    game.window = window;
+    const int swaps = platformSwapCount();
+    game.frame();
+    ASSERT_EQ(game.phase, kPhaseRunning);
+    EXPECT_EQ(platformSwapCount(), swaps);
+    // The game's own context is current now, on the same buffer: still all magenta.
+    const int points[][2] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
+    for (const auto& p : points) {
+        const Rgb c = readPixel(p[0], p[1]);
+        EXPECT_TRUE(c.r == 255 && c.g == 0 && c.b == 255) << p[0] << ", " << p[1];
+    }
+
+    // The next call draws the first picture and presents it.
+    game.advanceClock(GetTickCount());
+    game.frame();
+    EXPECT_EQ(platformSwapCount(), swaps + 1);
+    const Rgb centre = readPixel(512, 384);
+    EXPECT_EQ(centre.r + centre.g + centre.b, 0);
+    wglDeleteContext(painter);
+}
+
+// Up held for one 100 ms frame towards a wall 0.1 from the player's face: steering
+// walks 0.3, the update puts the box there, and the pass pushes the player back to
+// 0.1 in that same frame.
+TEST(FrameDriver, SteeringPlacesTheBoxThatTheSameFramePushes) {
+    startGame();
+    Room& r = game.room();
+    r.triggers[r.triggerCount++] = box(1.1f, 0, 0, 1, 4, 4, kTriggerSolid);
+    uint32_t tick = 1000;
+    game.startClock(tick);
+    runFrame(tick, 16);  // the first frame sets the facing direction
+    ASSERT_EQ(r.player.position.x, 0.0f);
+    r.keys[VK_UP] = 1;
+    runFrame(tick, 100);
+    EXPECT_NEAR(r.player.box.centre.x, 0.3f, 1e-5);
+    EXPECT_NEAR(r.player.position.x, 0.1f, 1e-5);
+    EXPECT_EQ(r.player.position.z, 0.0f);
+}
+
+// Up held throughout inside a message box, Space held from frame 1 to frame 7: the
+// message goes up in frame 1, which still walks; frames 2 to 7 stand; frame 7 takes
+// the message down (its timer passed 500 ms) and still stands; frame 8 walks again.
+TEST(FrameDriver, TimeScaleFreezesThePlayerFromTheNextFrameOn) {
+    startGame();
+    Room& r = game.room();
+    TriggerBox sign = box(0, 0, 0, 20, 4, 20, kTriggerMessage);
+    strcpy(sign.text, "A sign");
+    r.triggers[r.triggerCount++] = sign;
+    uint32_t tick = 1000;
+    game.startClock(tick);
+    runFrame(tick, 100);  // sets the facing direction; the overlay's timer reaches 600
+    r.keys[VK_UP] = 1;
+
+    const struct {
+        bool space;
+        bool walks;
+        bool shown;  // the message is on screen after the frame
+        float timeScale;
+    } frames[] = {
+        {true, true, true, 0},     // 1: up, timer 100
+        {true, false, true, 0},    // 2 … 6: timer 200 … 600
+        {true, false, true, 0},    {true, false, true, 0}, {true, false, true, 0},
+        {true, false, true, 0},
+        {true, false, false, 1},   // 7: timer 600 > 500, taken down
+        {false, true, false, 1},   // 8
+        {false, true, false, 1},   // 9
+    };
+    for (size_t i = 0; i < sizeof frames / sizeof frames[0]; ++i) {
+        SCOPED_TRACE(i + 1);
+        r.keys[VK_SPACE] = frames[i].space;
+        const float before = r.player.position.x;
+        runFrame(tick, 100);
+        if (frames[i].walks) {
+            EXPECT_NEAR(r.player.position.x - before, 0.3f, 1e-5);
+        } else {
+            EXPECT_EQ(r.player.position.x, before);
+        }
+        EXPECT_EQ(game.overlay.visible != 0, frames[i].shown);
+        EXPECT_EQ(game.timeScale, frames[i].timeScale);
+    }
 }
 
 }  // namespace
