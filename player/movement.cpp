@@ -3,27 +3,42 @@
 // update turns the heading into a facing direction, puts the collision box on the
 // position and draws the short red heading line. Depends on the game record, the
 // room record and OpenGL. No wall test here: solid boxes push back in the
-// interaction pass.
+// interaction pass, so one frame's walk is bounded to well under half the player's
+// box: a slow frame (a stall, a window drag) cannot carry the player through a wall.
+// That frame then walks less than its time would give; turning is not bounded.
 #include "app/game.h"
 
 // Radians of heading per millisecond of scaled frame time (5 radians per second).
 const float kTurnRate = 0.005f;
 // Full extents of the player's collision box along x, y and z.
 const Vec3 kPlayerBoxSize(1, 5, 1);
+// The longest walk of one frame, in world units: 0.4 of the box's width. A box that
+// stops short of a wall's middle is pushed back out on its own side, so any step
+// under half the width keeps the player out of even the thinnest wall. At 0.003
+// units per millisecond it bounds only frames slower than 133 ms (7.5 a second).
+const float kMaxStep = 0.4f;
+
+// The frame time that walking uses: the scaled frame time, cut where it would walk
+// further than kMaxStep.
+static float walkingMs(float speed, float scaledMs) {
+    if (speed > 0 && speed * scaledMs > kMaxStep) return kMaxStep / speed;
+    return scaledMs;
+}
 
 void Game::movePlayer() {
     Room& current = room();
     PlayerState& player = current.player;
     const uint8_t* keys = current.keys;
 
+    const float walkMs = walkingMs(player.speed, scaledFrameMs);
     character.moving = false;
     if (keys[VK_UP]) {
-        const Vec3 step = (player.direction * player.speed) * scaledFrameMs;
+        const Vec3 step = (player.direction * player.speed) * walkMs;
         player.position += step;
         character.moving = true;
     }
     if (keys[VK_DOWN]) {
-        const Vec3 step = (player.direction * player.speed) * scaledFrameMs;
+        const Vec3 step = (player.direction * player.speed) * walkMs;
         player.position -= step;
         character.moving = true;
     }

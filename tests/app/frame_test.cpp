@@ -2,7 +2,7 @@
 // the played room's player, draws nothing and presents nothing; the Escape test runs
 // after every call; within a frame the player is steered before its box is placed
 // and the boxes push it; the time scale a frame sets freezes the player from the
-// next frame on.
+// next frame on; and no frame, however slow, walks the player through a wall.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -203,6 +203,39 @@ TEST(FrameDriver, TimeScaleFreezesThePlayerFromTheNextFrameOn) {
         }
         EXPECT_EQ(game.overlay.visible != 0, frames[i].shown);
         EXPECT_EQ(game.timeScale, frames[i].timeScale);
+    }
+}
+
+// Up held towards a wall across the walk, its near face 2 units ahead, for at least
+// three seconds of frames: whatever the frame time and the wall's thickness, the
+// player walks up to the wall and stays on its near side, touching it.
+TEST(FrameDriver, NoFrameWalksThePlayerThroughAWall) {
+    startGame();
+    Room& r = game.room();
+    const uint32_t frameTimes[] = {16, 33, 100, 133, 250, 500, 2000, 60000};
+    const float thicknesses[] = {0.01f, 0.05f, 0.4f, 1, 3};
+    for (uint32_t ms : frameTimes) {
+        for (float t : thicknesses) {
+            SCOPED_TRACE(testing::Message() << ms << " ms frames, wall " << t << " thick");
+            r.player.position.set(0, 0, 0);
+            r.player.heading = 0;
+            r.triggerCount = 0;
+            r.triggers[r.triggerCount++] = box(2 + t / 2, 0, 0, t, 4, 20, kTriggerSolid);
+            r.keys[VK_UP] = 0;
+            uint32_t tick = 1000;
+            game.startClock(tick);
+            runFrame(tick, 16);
+            r.keys[VK_UP] = 1;
+            const int frames = ms * 12 >= 3000 ? 12 : (int)(3000 / ms) + 1;
+            float furthest = 0;
+            for (int f = 0; f < frames; ++f) {
+                runFrame(tick, ms);
+                if (r.player.position.x > furthest) furthest = r.player.position.x;
+            }
+            EXPECT_LE(furthest, 1.5f + 1e-4f);
+            EXPECT_NEAR(r.player.position.x, 1.5f, 1e-4);
+            EXPECT_EQ(r.player.position.z, 0.0f);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Steering and the player update on the global game record: walking, turning, the
 // moving flag and keyframe reset, the frozen state while a message is up, the box
-// placed on the position, and the red heading line read back from a real frame.
+// placed on the position, one frame's walk bounded only on slow frames, and the red
+// heading line read back from a real frame.
 #include <gtest/gtest.h>
 #include <math.h>
 
@@ -28,7 +29,7 @@ const float kHalfPi = 1.57079633f;
 const MoveCase kMoveCases[] = {
     {"up 1000 ms walks 3 along +x", 0, true, true, false, false, false, 1, 100, 10, Vec3(3, 0, 0), 0, true, 7},
     {"up at heading pi/2 walks along +z", kHalfPi, true, true, false, false, false, 1, 100, 10, Vec3(0, 0, 3), kHalfPi, true, 7},
-    {"down at heading -pi/2 walks along +z", -kHalfPi, true, false, true, false, false, 1, 250, 4, Vec3(0, 0, 3), -kHalfPi, true, 7},
+    {"down at heading -pi/2 walks along +z", -kHalfPi, true, false, true, false, false, 1, 125, 8, Vec3(0, 0, 3), -kHalfPi, true, 7},
     {"right 200 ms turns +1 radian", 0, true, false, false, false, true, 1, 50, 4, Vec3(0, 0, 0), 1, true, 7},
     {"left 200 ms turns -1 radian", 0, true, false, false, true, false, 1, 50, 4, Vec3(0, 0, 0), -1, true, 7},
     {"heading is never wrapped", 0, true, false, false, false, true, 1, 1000, 3, Vec3(0, 0, 0), 15, true, 7},
@@ -85,6 +86,50 @@ TEST(Movement, StepsTable) {
     }
     // Nothing left queued: the software rasteriser can fault at exit tearing down a
     // context whose lines were never flushed.
+    glFinish();
+}
+
+// One frame's walk at heading 0.7 with either walking key, against the step of the
+// unbounded walk: exactly that up to 133 ms (7.5 frames a second and faster, so
+// normal play walks as it always did), 0.4 units along the facing direction beyond.
+TEST(Movement, OneFrameWalksAtMostFourTenthsOfAUnit) {
+    testGLContext();
+    const struct {
+        float frameMs;
+        bool bounded;
+    } cases[] = {{1, false},    {16, false},   {17, false},  {33, false},   {50, false},
+                 {100, false},  {133, false},  {134, true},  {250, true},   {500, true},
+                 {2000, true},  {1e6f, true}};
+    for (const auto& c : cases) {
+        for (int key : {VK_UP, VK_DOWN}) {
+            SCOPED_TRACE(testing::Message() << c.frameMs << " ms, key " << key);
+            resetGame();
+            PlayerState& player = game.room().player;
+            player.speed = 0.003f;
+            player.heading = 0.7f;
+            player.position.set(1, 0, 2);
+            player.update();
+            game.room().keys[key] = 1;
+            game.frameMs = c.frameMs;
+            game.scaledFrameMs = c.frameMs;
+            game.movePlayer();
+
+            const float sign = key == VK_UP ? 1.0f : -1.0f;
+            const Vec3 walked = player.position - Vec3(1, 0, 2);
+            if (!c.bounded) {
+                Vec3 expected(1, 0, 2);
+                const Vec3 step = (player.direction * player.speed) * c.frameMs;
+                if (key == VK_UP) expected += step; else expected -= step;
+                EXPECT_EQ(player.position.x, expected.x);
+                EXPECT_EQ(player.position.z, expected.z);
+            } else {
+                EXPECT_NEAR(walked.x, sign * 0.4f * cosf(0.7f), 1e-6);
+                EXPECT_NEAR(walked.z, sign * 0.4f * sinf(0.7f), 1e-6);
+            }
+            EXPECT_EQ(player.position.y, 0.0f);
+            EXPECT_TRUE(game.character.moving);
+        }
+    }
     glFinish();
 }
 
