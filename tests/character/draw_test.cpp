@@ -1,7 +1,8 @@
 // Character drawing on real GL with pixels read back: winding and culling, depth,
 // triangles in several groups or none, placement at the player's position and
-// heading through Game::placeCharacter, the pose drawn after the clock step, and the
-// GL state left behind.
+// heading through Game::placeCharacter (also after many turns, read back from the
+// modelview matrix), the pose drawn after the clock step, and the GL state left
+// behind.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -182,6 +183,44 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OriginOneUnitBelowPlayer", 0, Vec3(0, 1.5f, 0), 0, 0.5f, 0, 1.5f},
         PlacementCase{"OriginFollowsPlayerAlongX", 0, Vec3(-3, 1, 0), -3, 0, 0, 0}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// The placement read back from GL's modelview matrix (columns: model x, y and z
+// axes, then the origin): the model's -Y lies along the facing direction
+// (cos h, 0, sin h) at scale 0.05 and its +Z is world up at 0.06, also after many
+// turns, where degrees made with 180/3.14 instead of 180/pi drift by 0.18 degrees
+// a turn.
+TEST_F(CharacterDraw, PlacementFacesTheHeadingAfterManyTurns) {
+    const struct {
+        float heading;
+        Vec3 player;
+    } cases[] = {
+        {0, Vec3(0, 0, 0)},
+        {1.5707963f, Vec3(2, 1, -3)},
+        {-1.5707963f, Vec3(0, 0, 0)},
+        {3.1415927f, Vec3(-4, 0.5f, 7)},
+        {62.831853f + 0.5f, Vec3(0, 0, 0)},    // ten turns and a bit
+        {-157.07963f - 1, Vec3(1, 0, 1)},      // twenty-five turns the other way
+        {628.31853f, Vec3(0, 0, 0)},           // a hundred turns
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "heading " << c.heading);
+        resetGame();
+        game.rooms[0].player.position = c.player;
+        game.rooms[0].player.heading = c.heading;
+        glLoadIdentity();
+        game.placeCharacter();
+        GLfloat m[16] = {};
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const double h = c.heading;
+        const double expected[16] = {0.05 * sin(h), 0, -0.05 * cos(h), 0,
+                                     -0.05 * cos(h), 0, -0.05 * sin(h), 0,
+                                     0, 0.06, 0, 0,
+                                     c.player.x, c.player.y - 1, c.player.z, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 2e-5) << i;
+    }
+    glLoadIdentity();
+    resetGame();
+}
 
 struct PoseDrawnCase {
     const char* name;
