@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # With no data files the game runs on a black screen. The game window and its keys: borderless 1024 x 768 at the top-left corner with
-# its title; Escape and Alt+F4 end the program at once with status 0, and so does a
-# close request from the window manager.
+# its title, the mouse cursor hidden over it; Escape and Alt+F4 end the program at
+# once with status 0, and so does a close request from the window manager.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -14,6 +14,28 @@ echo "$geometry" | grep -q 'Position: 0,0' || e2e_fail "window not at 0,0"
 echo "$geometry" | grep -q 'Geometry: 1024x768' || e2e_fail "window not 1024x768"
 sleep 0.3
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+# The pointer over the window shows no cursor: the X server's cursor image there has
+# no pixel that is not fully transparent (outside any window it has the server's own).
+xdotool mousemove 500 400 sleep 0.1
+opaque=$(python3 - <<'PY'
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+x.XOpenDisplay.restype = ctypes.c_void_p
+display = x.XOpenDisplay(None)
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+image = xfixes.XFixesGetCursorImage(display).contents
+print(sum(1 for i in range(image.width * image.height) if (image.pixels[i] >> 24) & 0xFF))
+PY
+) || e2e_fail "could not read the cursor image"
+echo "cursor over the window: $opaque visible pixels"
+[ "$opaque" -eq 0 ] || e2e_fail "the mouse cursor shows over the game window ($opaque pixels)"
+
 # No data files here: the game runs on a black screen.
 e2e_screenshot "$E2E_TMP/empty.png"
 lit=$(convert "$E2E_TMP/empty.png" -threshold 1% -format '%[fx:int(mean*w*h)]' info:)
