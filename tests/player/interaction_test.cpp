@@ -58,7 +58,11 @@ TEST(Interaction, SolidBoxesPushOut) {
     EXPECT_EQ(s.player.position.z, 0.0f);
 }
 
-// Three message boxes, 1 and 2 touched, 0 touched or not.
+// Three message boxes, 1 and 2 touched, 0 touched or not. Only the first touched box
+// is offered, but no case can show it: a refused offer leaves the overlay as it was,
+// and nothing between two offers of one pass changes the overlay, so a second offer
+// after a refusal would be refused for the same reason, and after an acceptance
+// because a message is up. The cases pin what is seen: which text goes up, if any.
 struct MessageCase {
     const char* name;
     bool actionHeld;
@@ -69,7 +73,7 @@ struct MessageCase {
 
 const MessageCase kMessageCases[] = {
     {"both touched: the lower index goes up", true, 500, true, "zero"},
-    {"lower one refused: the higher is not offered", true, 499, true, nullptr},
+    {"lower one refused: nothing goes up", true, 499, true, nullptr},
     {"lower one apart: the next touched goes up", true, 500, false, "one"},
     {"no action key: nothing", false, 500, true, nullptr},
 };
