@@ -2,7 +2,8 @@
 // the played room's player, draws nothing and presents nothing; the Escape test runs
 // after every call; within a frame the player is steered before its box is placed
 // and the boxes push it; the time scale a frame sets freezes the player from the
-// next frame on; and no frame, however slow, walks the player through a wall.
+// next frame on; and no frame, however slow, walks the player through a wall or
+// past a box without touching it.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -237,6 +238,25 @@ TEST(FrameDriver, NoFrameWalksThePlayerThroughAWall) {
             EXPECT_EQ(r.player.position.z, 0.0f);
         }
     }
+}
+
+// The bound keeps every box on the walk in reach of the one pass of each frame: a
+// 0.05-thick camera box 3 units ahead, walked at 2 s a frame, still switches the view.
+TEST(FrameDriver, SlowFramesStillTouchAThinCameraBoxOnTheWay) {
+    startGame();
+    Room& r = game.room();
+    r.viewCount = 2;
+    r.loadedViews = 0x3;
+    TriggerBox camera = box(3, 0, 0, 0.05f, 4, 20, kTriggerCamera);
+    camera.targetView = 1;
+    r.triggers[r.triggerCount++] = camera;
+    uint32_t tick = 1000;
+    game.startClock(tick);
+    runFrame(tick, 16);
+    r.keys[VK_UP] = 1;
+    for (int f = 0; f < 12; ++f) runFrame(tick, 2000);
+    EXPECT_GT(r.player.position.x, 4.0f);
+    EXPECT_EQ(r.currentView, 1);
 }
 
 }  // namespace
