@@ -118,7 +118,11 @@ bool readCommandLine(int argc, char** argv, const ToolUsage& usage, CommandLine&
 }
 
 const char* nearestWord(const char* word, const char* const* candidates, int count) {
-    const int allowed = std::max(1, (int)strlen(word) / 3);
+    // Leading dashes are not letters; a word of one or two letters is too short to guess from.
+    const char* letters = word;
+    while (*letters == '-') ++letters;
+    if (strlen(letters) < 3) return nullptr;
+    const int allowed = std::max(1, (int)strlen(letters) / 3);
     const char* best = nullptr;
     int bestDistance = allowed + 1;
     for (int i = 0; i < count; ++i) {

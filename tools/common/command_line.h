@@ -52,5 +52,6 @@ bool readCommandLine(int argc, char** argv, const ToolUsage& usage, CommandLine&
 void printUsage(const ToolUsage& usage, FILE* to);
 
 // The candidate closest to word by edit distance, if close enough to be a likely
-// misspelling (at most a third of the word's letters wrong, at least one); else nullptr.
+// misspelling (at most a third of the word's letters wrong, at least one, leading
+// dashes not counted; no guess for a word of fewer than three letters); else nullptr.
 const char* nearestWord(const char* word, const char* const* candidates, int count);
