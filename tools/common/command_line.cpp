@@ -26,6 +26,7 @@ int editDistance(const char* a, const char* b) {
     return row[m];
 }
 
+// The option of this name (the first length characters of name), or nullptr.
 const ToolOption* findOption(const ToolUsage& usage, const char* name, size_t length) {
     for (int i = 0; i < usage.optionCount; ++i)
         if (strlen(usage.options[i].name) == length && !strncmp(usage.options[i].name, name, length))

@@ -124,10 +124,12 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The options preview takes.
 const ToolOption kOptions[] = {
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
 };
 
+// preview's usage line and --help text.
 const ToolUsage kUsage = {
     "preview", "ROOM_FILE VIEW OUT.png",
     "Draws view VIEW of a room file as the game shows it, with every trigger box as a\n"

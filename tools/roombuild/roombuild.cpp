@@ -186,11 +186,13 @@ bool writeAll(const Build& build) {
     return ok;
 }
 
+// The options roombuild takes.
 const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
 };
 
+// roombuild's usage line and --help text.
 const ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"

@@ -131,6 +131,7 @@ int flatAxis(const float min[3], const float max[3], int axes) {
     return -1;
 }
 
+// Names of the axes by index, for reports.
 const char kAxisNames[] = "xyz";
 
 // Prints a float as briefly as it reads back exactly.

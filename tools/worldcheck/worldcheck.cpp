@@ -66,6 +66,7 @@ struct Report {
     }
 };
 
+// The one report of the run.
 Report report;
 
 // What the world holds, for the summary line.
@@ -73,6 +74,7 @@ struct Tally {
     int rooms, views, triggers, objects;
 };
 
+// The one tally of the run.
 Tally tally;
 
 // Warns when a message, as the game shows it, runs past the right edge of the screen.
@@ -510,10 +512,12 @@ void checkAnimation(int modelBones) {
     run.finish("the last keyframe");
 }
 
+// The options worldcheck takes.
 const ToolOption kOptions[] = {
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
 };
 
+// worldcheck's usage line and --help text.
 const ToolUsage kUsage = {
     "worldcheck", "[FOLDER]",
     "Reads a world folder (default: the current folder) the way the game reads it:\n"
