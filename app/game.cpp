@@ -74,7 +74,7 @@ void Game::frame() {
         player.speed = 0.003f;
 
         overlay.font.setDeviceContext(deviceContext);
-        overlay.font.create("Courier", 20, 30);
+        overlay.font.create("Courier", kMessageFontWidth, kMessageFontHeight);
 
         character.loadModel("terror.txt");
         character.loadAnimation("run.txt");

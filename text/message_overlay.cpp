@@ -35,6 +35,6 @@ bool MessageOverlay::draw(float frameMs, bool actionHeld) {
     if (!visible) return false;
     glLoadIdentity();
     glColor4f(1, 1, 1, 1);
-    font.print(-0.9f, -0.8f, -1.01f, "%s", text);
+    font.print(kMessageX, kMessageY, kMessageZ, "%s", text);
     return true;
 }

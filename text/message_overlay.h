@@ -10,6 +10,13 @@
 // Milliseconds a message must have been up before the action key takes it down;
 // also the timer's start value and the value a forced message sets.
 const float kMessageHoldMs = 500.0f;
+// Where the message's first character is printed, under an identity modelview matrix.
+const float kMessageX = -0.9f;
+const float kMessageY = -0.8f;
+const float kMessageZ = -1.01f;
+// Character width and height of the message font, in pixels; it is monospaced.
+const int kMessageFontWidth = 20;
+const int kMessageFontHeight = 30;
 
 struct MessageOverlay {
     char text[256];

@@ -1,13 +1,19 @@
 // preview: each kind of box shows as a wireframe in its own colour over the view the
-// game draws, and the player's start box is always there. Real GL, offscreen.
+// game draws, and the player's start box is always there (real GL, offscreen); and
+// the preview program itself, run on a table of command lines: what it reports, its
+// exit status, and that it writes a PNG only when all is well.
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "image_write.h"
 #include "preview_draw.h"
+#include "run_tool.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -62,6 +68,74 @@ TEST(Preview, EachKindOfBoxHasItsColour) {
         const uint8_t dark[3] = {20, 20, 20};
         EXPECT_GT(pixelsOf(frame, dark), 500000);
     }
+}
+
+// One run of the preview program in the folder "pv-run", where "world/" holds a
+// room of one view (line 2 names its picture) and one object (line 6 its sprite).
+struct PreviewRun {
+    const char* name;
+    const char* args;
+    bool pictures;   // the world folder holds the pictures
+    int status;
+    const char* out; // exact standard output
+    const char* err; // exact standard error
+};
+
+void PrintTo(const PreviewRun& c, std::ostream* os) { *os << c.name; }
+
+const PreviewRun kRuns[] = {
+    {"Sound", "world/room.txt 0 out.png", true, 0,
+     "preview: out.png: view 0 of world/room.txt with 1 trigger box and 1 object zone\n", ""},
+    {"Quiet", "-q world/room.txt 0 out.png", true, 0, "", ""},
+    {"ViewNotInTheRoom", "world/room.txt 1 out.png", true, 1, "",
+     "world/room.txt:1: error: view 1 does not exist; the room has only view 0\n"},
+    {"PicturesMissing", "world/room.txt 0 out.png", false, 1, "",
+     "world/room.txt:2: error: picture \"dark.bmp\" cannot be read: Failed to open DIB file dark.bmp.\n"
+     "world/room.txt:6: error: picture \"thing.bmp\" cannot be read: Failed to open DIB file thing.bmp.\n"
+     "preview: nothing written; 2 errors, 0 warnings\n"},
+    {"NoRoomFile", "world/none.txt 0 out.png", true, 1, "",
+     "world/none.txt:0: error: cannot open the room file: No such file or directory\n"},
+    {"ViewNotANumber", "world/room.txt one out.png", true, 2, "",
+     "preview: error: the view is a number from 0 up, not 'one'\nusage: preview [-q] ROOM_FILE VIEW OUT.png\n"},
+    {"UnknownOption", "--colour world/room.txt 0 out.png", true, 2, "",
+     "preview: error: unknown option '--colour'\nusage: preview [-q] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
+    {"TooFewArguments", "world/room.txt 0", true, 2, "",
+     "preview: error: too few arguments\nusage: preview [-q] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
+};
+
+class PreviewProgram : public ::testing::TestWithParam<PreviewRun> {};
+
+TEST_P(PreviewProgram, ReportsAndWritesOnlyWhenAllIsWell) {
+    const PreviewRun& c = GetParam();
+    const std::string folder = std::string("pv-run-") + c.name;
+    mkdir(folder.c_str(), 0777);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    mkdir("world", 0777);
+    writeTextFile("world/room.txt",
+                  "1\ndark.bmp\n 40 0 0 0 -5 -7\n1 2 0 0 1 2 1 1\n1 -0.2 0 2 0.2 0.4 2\nthing.bmp\n"
+                  " 1 1 1 1 1 1 2 0.5 2 1 3 1 Mine.\n");
+    if (c.pictures) {
+        std::vector<uint8_t> picture((size_t)16 * 16 * 3, 200);
+        writeBitmap24("world/dark.bmp", 16, 16, picture.data());
+        writeBitmap24("world/thing.bmp", 16, 16, picture.data());
+    }
+    const ToolRun run = runTool(std::string(GAME_PREVIEW_PATH) + " " + c.args);
+    const bool written = access("out.png", F_OK) == 0;
+    ASSERT_EQ(chdir(".."), 0);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(written, c.status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preview, PreviewProgram, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<PreviewRun>& info) { return info.param.name; });
+
+TEST(PreviewProgramHelp, AnswersHelpAndExitsZero) {
+    const ToolRun run = runTool(std::string(GAME_PREVIEW_PATH) + " --help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: preview [-q] ROOM_FILE VIEW OUT.png\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

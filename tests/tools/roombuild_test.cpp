@@ -89,8 +89,8 @@ struct Fixture : ::testing::Test {
         memset(static_cast<void*>(&room), 0, sizeof(Room));
     }
     void build(const std::string& text) {
-        char error[512] = "";
-        ASSERT_TRUE(scene.parse(text.c_str(), "test.scene", error, sizeof error)) << error;
+        SceneMessage error = {};
+        ASSERT_TRUE(scene.parse(text.c_str(), error)) << error.line << ": " << error.text;
         ASSERT_TRUE(renderer.begin(scene));
     }
 };
@@ -242,8 +242,8 @@ TEST_F(RoomBuild, RoomFileHoldsTheSceneBoxes) {
         "camera 1  0 0 4 2\n"
         "message -2 -3 -1 -2   Read me, please.\n"
         "object rf-o.bmp +z\npart m 2 -1 -1  2.5 0 -0.8\nzone 1.5 -2 3 -0.5\ntext Taken.\n";
-    char error[512] = "";
-    ASSERT_TRUE(scene.parse(text, "rf.scene", error, sizeof error)) << error;
+    SceneMessage error = {};
+    ASSERT_TRUE(scene.parse(text, error)) << error.text;
     ASSERT_TRUE(scene.writeRoomFile("rf.txt"));
     platformCaptureMessageBoxes(true);  // the pictures were never drawn
     room.load("rf.txt");
@@ -278,71 +278,151 @@ TEST_F(RoomBuild, RoomFileHoldsTheSceneBoxes) {
     EXPECT_EQ(object.sprite.textured, 1);
 }
 
-// Mistakes in a scene file are refused with the file, the line and what is wrong;
-// the check reports what the game would get wrong.
+// Mistakes in a scene file are refused with the line and what is wrong, naming the
+// item at fault and, for a misspelt word, the keyword meant.
 TEST(SceneFile, MistakesAreReportedWithTheirLine) {
     struct Case {
         const char* text;
+        int line;
         const char* error;
     } cases[] = {
-        {"room r.txt\nbox stone 0 0 0 1 1 1\n", "bad.scene:2: unknown material stone"},
-        {"room r.txt\nmaterial m plain 0.5 0.5\n", "bad.scene:2: plain material needs R G B"},
-        {"room r.txt\nmaterial m plain 0.5 0.5 2\n", "bad.scene:2: colours run from 0 to 1"},
-        {"room r.txt\n\n# note\nview v.bmp 0 1 0 0 x 0\n", "bad.scene:4: view needs"},
-        {"room r.txt\ncamera 10 0 0 1 1\n", "bad.scene:2: camera view must be"},
-        {"room r.txt\npart m 0 0 0 1 1 1\n", "bad.scene:2: part before any object"},
-        {"room r.txt\nobject o.bmp sideways\n", "bad.scene:2: object needs"},
-        {"room r.txt\nobject o.bmp +z\nzone 0 0 1 1\n", "bad.scene:2: object needs at least one part"},
-        {"material m plain 1 1 1\n", "no room line"},
-        {"room r.txt\nwindow 1 2 3\n", "bad.scene:2: unknown line 'window'"},
+        {"room r.txt\nbox stone 0 0 0 1 1 1\n", 2, "unknown material stone"},
+        {"room r.txt\nmaterial m plain 0.5 0.5\n", 2,
+         "material needs NAME plain R G B; the line has 4 items after 'material'"},
+        {"room r.txt\nmaterial m plain 0.5 0.5 2\n", 2, "colours run from 0 to 1"},
+        {"room r.txt\nmaterial m chequer 1 1 1 0 0 0 1\n", 2,
+         "unknown pattern 'chequer'; did you mean 'checker'?; patterns are plain, checker, stripes and bricks"},
+        {"room r.txt\n\n# note\nview v.bmp 0 1 0 0 x 0\n", 4, "view LY: \"x\" is not a number"},
+        {"room r.txt\nlamp 0 1 0 1,5 1\n", 2, "lamp RANGE: \"1,5\" is not a number; decimals take a point, as in 1.5"},
+        {"room r.txt\nlamp 0 1 0 -1 1\n", 2, "lamp RANGE must be above 0, not -1"},
+        {"room r.txt\nmaterial m plain 1 1 1\nbox m 0 0 0 1 1 1 sold\n", 3,
+         "box: unknown word 'sold' after the corners; did you mean 'solid'?"},
+        {"room r.txt\nmaterial m plain 1 1 1\nbox m 0 0 0 1 1 1 heavy\n", 3,
+         "box: unknown word 'heavy' after the corners; the only word allowed there is 'solid'"},
+        {"room r.txt\nview v.bmp 1 2 3 1 2 3\n", 2,
+         "view: the eye and the look-at point are the same point, so the camera looks nowhere"},
+        {"room r.txt\nview v.bmp 1 5 3 1 -1 3\n", 2, "view: a camera cannot look straight up or down"},
+        {"room r.txt\ncamera 10 0 0 1 1\n", 2, "camera view must be"},
+        {"room r.txt\npart m 0 0 0 1 1 1\n", 2, "part before any object"},
+        {"room r.txt\nobject o.bmp sideways\n", 2, "object needs"},
+        {"room r.txt\nobject o.bmp +z\nzone 0 0 1 1\n", 2, "object needs at least one part"},
+        {"material m plain 1 1 1\n", 1, "no room line"},
+        {"room r.txt\nwindow 1 2 3\n", 2, "unknown line 'window'"},
+        {"room r.txt\nmesage 0 0 1 1 Hi.\n", 2, "unknown line 'mesage'; did you mean 'message'?"},
     };
     static Scene scene;
     for (const Case& c : cases) {
-        char error[512] = "";
-        EXPECT_FALSE(scene.parse(c.text, "bad.scene", error, sizeof error)) << c.text;
-        EXPECT_NE(strstr(error, c.error), nullptr) << "got: " << error;
+        SceneMessage error = {};
+        EXPECT_FALSE(scene.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_NE(strstr(error.text, c.error), nullptr) << "got: " << error.text;
     }
     std::string many = "room r.txt\nmaterial m plain 1 1 1\n";
     for (int i = 0; i <= kMaxSceneBoxes; ++i) many += "box m 0 0 0 1 1 1\n";
-    char error[512] = "";
-    EXPECT_FALSE(scene.parse(many.c_str(), "bad.scene", error, sizeof error));
-    EXPECT_NE(strstr(error, "bad.scene:203: more than 200 boxes"), nullptr) << error;
+    SceneMessage error = {};
+    EXPECT_FALSE(scene.parse(many.c_str(), error));
+    EXPECT_EQ(error.line, 203);
+    EXPECT_STREQ(error.text, "more than 200 boxes");
 }
 
-TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
+// The room's own limits: 10 views, 10 objects, and 50 trigger boxes counted as the
+// room file lists them (solid boxes and blocks first, then the areas), refused at
+// the line of the first one over; drawn boxes that are not solid do not count.
+TEST(SceneFile, TheGamesLimitsAreRefusedAtTheLineThatGoesOver) {
     struct Case {
-        const char* text;
-        const char* problem;  // nullptr: nothing to report
+        int drawn, solids, areas, views, objects;
+        int line;  // 0: accepted
+        const char* error;
     } cases[] = {
-        {"room r.txt\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -1 -1 1 1\n", nullptr},
-        {"room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\nbox m -0.2 -1 -0.2 0.2 1 0.2 solid\n",
-         "line 4: a solid box covers the start"},
-        {"room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\nbox m 3 2.6 3 4 3 4 solid\n",
-         "line 4: a solid box above or below"},
-        {"room r.txt\nview v.bmp 0 5 5 0 -1 0\ncamera 1 2 2 3 3\n", "line 3: camera area names view 1"},
-        {"room r.txt\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -40 -1 -38 1\n", "line 3: view 0 does not show the player"},
-        {"room r.txt\nview v.bmp 0 5 5 0 -1 0\nmessage 1 1 2 2 This message is far too long to fit on the one line.\n",
-         "line 3: message longer than one line"},
-        {"room r.txt\n", "the room has no view"},
-        {"room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -3 -3 3 3\n"
-         "object o.bmp -z\npart m 1 -1 1 1.5 0 1.2\nzone 0 0 2 2\ntext Hi.\n",
-         "line 5: view 0 sees the object's sprite from behind"},
-        {"room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -3 -3 3 3\n"
-         "object o.bmp +z\npart m 1 -1 9 1.5 0 9.2\nzone 0 0 2 2\ntext Hi.\n",
-         "line 5: view 0 does not show the object"},
+        {0, 30, 20, 1, 0, 0, nullptr},
+        {10, 30, 25, 1, 0, 64, "this is trigger box 51 of 55"},
+        {0, 51, 0, 1, 0, 54, "this is trigger box 51 of 51"},
+        {0, 0, 51, 1, 0, 54, "this is trigger box 51 of 51"},
+        {0, 0, 0, 11, 0, 13, "this is view 11; a room holds at most 10 views"},
+        {0, 0, 0, 1, 11, 34, "this is object 11; a room holds at most 10 objects"},
     };
     static Scene scene;
     for (const Case& c : cases) {
-        char error[512] = "", report[2048] = "";
-        ASSERT_TRUE(scene.parse(c.text, "c.scene", error, sizeof error)) << error;
-        const int problems = scene.check(report, sizeof report);
-        if (!c.problem) {
-            EXPECT_EQ(problems, 0) << report;
-        } else {
-            EXPECT_GE(problems, 1) << c.text;
-            EXPECT_NE(strstr(report, c.problem), nullptr) << "got: " << report;
+        // Line 1 room, 2 material, then views, drawn boxes, solid boxes, areas, objects.
+        std::string text = "room r.txt\nmaterial m plain 1 1 1\n";
+        for (int i = 0; i < c.views; ++i) text += "view v" + std::to_string(i) + ".bmp 0 5 5 0 -1 0\n";
+        for (int i = 0; i < c.drawn; ++i) text += "box m 0 -1 0 1 0 1\n";
+        for (int i = 0; i < c.solids; ++i) text += "box m 9 -1 9 10 0 10 solid\n";
+        for (int i = 0; i < c.areas; ++i) text += "message 1 1 2 2 Hello.\n";
+        for (int i = 0; i < c.objects; ++i) text += "object o.bmp +z\npart m 1 -1 1 2 0 1.2\nzone 0 0 2 2\n";
+        SCOPED_TRACE(text.substr(0, 200));
+        SceneMessage error = {};
+        const bool ok = scene.parse(text.c_str(), error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << error.line << ": " << error.text;
+            continue;
         }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.line, c.line) << error.text;
+        EXPECT_NE(strstr(error.text, c.error), nullptr) << "got: " << error.text;
     }
+}
+
+// The scene check: each problem at its line, and nothing for a sound scene. A walled
+// room of 10 by 10 with a solid block in the north-east corner is the fixture.
+TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
+    const std::string walls =
+        "room r.txt\nmaterial m plain 1 1 1\nview v.bmp 0 5 5 0 -1 0\n"  // 1-3
+        "box m -5 -1 -5 5 2 -4.6 solid\nbox m -5 -1 4.6 5 2 5 solid\n"    // 4-5
+        "box m -5 -1 -5 -4.6 2 5 solid\nbox m 4.6 -1 -5 5 2 5 solid\n"    // 6-7
+        "box m 2 -1 -4.6 4.6 2 -2 solid\n";                               // 8
+    struct Case {
+        const char* extra;  // from line 9 on
+        const char* problem;  // nullptr: nothing to report
+    } cases[] = {
+        {"camera 0 -1 -1 1 1\nmessage 2 1 3 2 A short message.\n", nullptr},
+        {"box m -0.2 -1 -0.2 0.2 1 0.2 solid\n", "9: a solid box covers the start"},
+        {"box m 3 2.6 3 4 3 4 solid\n", "9: a solid box above or below the player blocks nothing"},
+        {"camera 1 2 2 3 3\n", "9: the camera area names view 1; the room has only view 0"},
+        {"camera 0 -40 -1 -38 1\n", "9: view 0 does not show the player standing at -39.5 -1 -0.5"},
+        // The camera area reaches into the walls and the corner block: places the
+        // player cannot stand are not tested.
+        {"camera 0 -5 -5 5 5\n", nullptr},
+        {"message 1 1 2 2 This message is far too long to fit on the one line of the screen.\n",
+         "9: the message is 66 characters long; the line on screen holds 48"},
+        {"message 1 1 2 2 Forty-eight characters fit the line exactly, yes\n", nullptr},
+        {"message 1 1 2 2 Forty-nine characters, one too many for the line.\n",
+         "9: the message is 49 characters long; the line on screen holds 48"},
+        {"message 3 -4 4 -3 Inside the block.\n", "9: the message area lies inside the solid box of line 8"},
+        {"message 1 1 1 2 Flat.\n", "9: the message area has no size in x (from 1 to 1)"},
+        {"camera 0 1 1 2 1\n", "9: the camera area has no size in z (from 1 to 1)"},
+        {"box m 1 -1 1 1 0 2 solid\n", "9: the box has no size in x (from 1 to 1)"},
+        {"object o.bmp +z\npart m 7 -1 7 7.5 0 7.2\nzone 6.5 6.5 8 8\ntext Hi.\n",
+         "11: the player cannot get to the object's zone from the start"},
+        // Touching the corner block from outside is reaching it.
+        {"object o.bmp +z\npart m 1.5 -1 -3 1.8 0 -2.8\nzone 1 -3 2 -2.5\ntext Hi.\n", nullptr},
+        {"camera 0 -3 -3 3 3\nobject o.bmp -z\npart m 1 -1 1 1.5 0 1.2\nzone 0 0 2 2\ntext Hi.\n",
+         "10: view 0 sees the object's sprite from behind"},
+        {"camera 0 -3 -3 3 3\nobject o.bmp +z\npart m 1 -1 9 1.5 0 9.2\nzone 0 0 2 2\ntext Hi.\n",
+         "10: view 0 does not show the object"},
+        {"object o.bmp +z\npart m 1 -1 1 1.5 0 1.2\nzone 0 0 2 2\ntext An object's text that is much too long for the line.\n",
+         "12: the object's text is 52 characters long; the line on screen holds 48"},
+    };
+    static Scene scene;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        SceneMessage error = {};
+        ASSERT_TRUE(scene.parse((walls + c.extra).c_str(), error)) << error.line << ": " << error.text;
+        std::vector<SceneMessage> problems;
+        scene.check(problems);
+        std::string all;
+        for (const SceneMessage& p : problems) all += std::to_string(p.line) + ": " + p.text + "\n";
+        if (!c.problem) EXPECT_EQ(all, "");
+        else EXPECT_NE(all.find(c.problem), std::string::npos) << "got: " << all;
+    }
+    // No walls at all: nothing is out of reach, nor is a room without a view sound.
+    SceneMessage error = {};
+    ASSERT_TRUE(scene.parse("room r.txt\n", error));
+    std::vector<SceneMessage> problems;
+    scene.check(problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 1);
+    EXPECT_STREQ(problems[0].text, "the room has no view");
 }
 
 TEST(SceneFile, LookAtAngles) {

@@ -1,6 +1,7 @@
 // worldcheck, run as the program it is: the sample world and a small sound world
-// have nothing to report; each broken copy of the small world gets an error at the
-// file and line of its fault and exit status 1; warnings alone give status 0.
+// have nothing to report but their summary; each broken copy of the small world gets
+// an error at the file and line of its fault and exit status 1; warnings alone give
+// status 0; the command line is read as every tool reads it.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -10,26 +11,21 @@
 #include <string>
 
 #include "character/character_files.h"
+#include "run_tool.h"
 
 namespace {
 
-// What the checker printed on standard output, and its exit status.
+// What the checker reported (standard error), its summary (standard output) and
+// its exit status.
 struct CheckResult {
     std::string output;
+    std::string summary;
     int status;
 };
 
-CheckResult runWorldcheck(const std::string& folder) {
-    const std::string command = std::string(GAME_WORLDCHECK_PATH) + " '" + folder + "' 2>/dev/null";
-    CheckResult result = {"", -1};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+CheckResult runWorldcheck(const std::string& folder, const char* options = "") {
+    const ToolRun run = runTool(std::string(GAME_WORLDCHECK_PATH) + " " + options + " '" + folder + "'");
+    return CheckResult{run.err, run.out, run.status};
 }
 
 // A sound world, file by file, line by line as written: one room with one view, a
@@ -84,23 +80,75 @@ void writeWorld(const std::string& folder, const char* file = nullptr, const cha
 TEST(Worldcheck, TheSampleWorldHasNothingToReport) {
     const CheckResult result = runWorldcheck(GAME_SAMPLE_WORLD_DIR);
     EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.summary, std::string("worldcheck: ") + GAME_SAMPLE_WORLD_DIR +
+                                  ": 2 rooms, 4 views, 33 trigger boxes, 2 objects; 0 errors, 0 warnings\n");
     EXPECT_EQ(result.status, 0);
 }
 
 TEST(Worldcheck, ASoundWorldHasNothingToReport) {
     writeWorld("worldcheck_sound");
-    const CheckResult result = runWorldcheck("worldcheck_sound");
+    CheckResult result = runWorldcheck("worldcheck_sound");
     EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.summary,
+              "worldcheck: worldcheck_sound: 1 room, 1 view, 2 trigger boxes, 1 object; 0 errors, 0 warnings\n");
+    EXPECT_EQ(result.status, 0);
+    result = runWorldcheck("worldcheck_sound", "-q");
+    EXPECT_EQ(result.output + result.summary, "");
     EXPECT_EQ(result.status, 0);
 }
 
+// Each line of the report, exactly, and the exit status: warnings alone give 0.
 TEST(Worldcheck, WarningsAloneDoNotFail) {
-    // A trigger of kind 4 does nothing; the game reads no further item for it.
-    writeWorld("worldcheck_warning", "hall.txt",
-               "1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 4\n0\n");
-    const CheckResult result = runWorldcheck("worldcheck_warning");
-    EXPECT_EQ(result.output.rfind("hall.txt:4: warning: ", 0), 0u) << result.output;
-    EXPECT_EQ(result.status, 0);
+    const std::string fits(48, 'a'), runsOff(95, 'b');
+    struct Case {
+        std::string room;
+        std::string report;
+    } cases[] = {
+        // A trigger of kind 4 does nothing; the game reads no further item for it.
+        {"1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 4\n0\n",
+         "hall.txt:4: warning: trigger 0 has kind 4, which does nothing (1 solid, 2 camera, 3 message)\n"},
+        {"1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 3\n" + fits + "\n0\n", ""},
+        {"1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 3\n" + runsOff + "\n0\n",
+         "hall.txt:5: warning: the message of trigger 0 is 95 characters long; the line on screen holds 48, the rest "
+         "runs off the screen\n"},
+        {"1\nwall.bmp 0 0 0 0 0 -5\n0\n1\n-1 -1 -3 1 1 -3 sprite.bmp 1 1 1 1 1 1\n0 0 -3 1 1 1\n" +
+             std::string(49, 'c') + "\n",
+         "hall.txt:7: warning: the message of object 0 is 49 characters long; the line on screen holds 48, the rest "
+         "runs off the screen\n"},
+    };
+    for (const Case& c : cases) {
+        writeWorld("worldcheck_warning", "hall.txt", c.room.c_str());
+        const CheckResult result = runWorldcheck("worldcheck_warning");
+        EXPECT_EQ(result.output, c.report);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.summary.find(c.report.empty() ? "; 0 errors, 0 warnings\n" : "; 0 errors, 1 warning\n"),
+                  std::string::npos)
+            << result.summary;
+    }
+}
+
+// The command line: --help answers with exit status 0, unknown options and extra
+// arguments are refused with status 2, a folder that is not there is an error.
+TEST(Worldcheck, CommandLine) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;  // the start of standard output
+        const char* err;  // standard error, exactly
+    } cases[] = {
+        {"--help", 0, "usage: worldcheck [-q] [FOLDER]\n", ""},
+        {"--quiet", 2, "",
+         "worldcheck: error: unknown option '--quiet'\nusage: worldcheck [-q] [FOLDER]\n(worldcheck --help says more)\n"},
+        {"a b", 2, "",
+         "worldcheck: error: unexpected argument 'b'\nusage: worldcheck [-q] [FOLDER]\n(worldcheck --help says more)\n"},
+        {"no-such-folder", 2, "", "no-such-folder:0: error: cannot enter the world folder: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(std::string(GAME_WORLDCHECK_PATH) + " " + c.args);
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << c.args << ": " << run.out;
+        EXPECT_EQ(run.err, c.err) << c.args;
+    }
 }
 
 // One broken world: the file replaced (text nullptr: removed), and what the report
@@ -159,16 +207,17 @@ TEST_P(WorldcheckFinds, TheFaultAtItsFileAndLine) {
     writeWorld(folder, c.file, c.text);
     const CheckResult result = runWorldcheck(folder);
     EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.summary.find("worldcheck: " + folder + ": "), std::string::npos) << result.summary;
     bool found = false;
     size_t at = 0;
     while (at < result.output.size()) {
         size_t end = result.output.find('\n', at);
         if (end == std::string::npos) end = result.output.size();
         const std::string line = result.output.substr(at, end - at);
-        if (line.rfind(c.where, 0) == 0 && line.find(c.says) != std::string::npos) found = true;
+        if (line.rfind(std::string(c.where) + "error: ", 0) == 0 && line.find(c.says) != std::string::npos) found = true;
         at = end + 1;
     }
-    EXPECT_TRUE(found) << "wanted " << c.where << "... " << c.says << "\ngot:\n" << result.output;
+    EXPECT_TRUE(found) << "wanted " << c.where << "error: ... " << c.says << "\ngot:\n" << result.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Worldcheck, WorldcheckFinds, ::testing::ValuesIn(kBrokenWorlds),

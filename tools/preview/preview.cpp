@@ -1,46 +1,213 @@
 // preview: draws one camera view of a room file as the game shows it, with every
 // trigger box as a wireframe in the colour of its kind (solid red, camera blue,
 // message yellow, object zone green, other kinds grey) and the player's start box
-// in magenta, into a PNG. Run it in the world folder, where the pictures are.
-// Usage: preview ROOM_FILE VIEW OUT.png
-// Depends on the game library (Room::load, Room::draw) and tools/common.
+// in magenta, into a PNG. Pictures are read from the room file's folder, as the
+// game reads them from the world folder; OUT.png is taken from where it is run.
+// Usage: preview [-q] ROOM_FILE VIEW OUT.png
+// Nothing is written when the room file cannot be read, the view is not one of the
+// room's or a picture it names cannot be read; each problem is reported as
+// "file:line: error: message" and the exit status is 1 (2 for a bad command line).
+// Depends on the game library (Room::load, Room::draw, the bitmap reader) and
+// tools/common. Limits: the room file is walked leniently for its picture names;
+// worldcheck is the tool that checks a room file item by item.
+#include <ctype.h>
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "diagnostics.h"
 #include "image_write.h"
+#include "platform/bitmap.h"
+#include "platform/linux/testing.h"
 #include "preview_draw.h"
 #include "tool_gl.h"
 
+namespace {
+
+// A picture a room file names, and the line it is named on.
+struct NamedPicture {
+    std::string name;
+    int line;
+};
+
+// What the walk over a room file found: its view count and every picture it names.
+struct RoomPictures {
+    int viewCount;
+    int viewCountLine;
+    std::vector<NamedPicture> pictures;
+};
+
+// The whitespace-separated items of a text with the line each starts on.
+struct Items {
+    std::vector<std::string> words;
+    std::vector<int> lines;
+    size_t next = 0;
+
+    // Whether another item is left.
+    bool more() const { return next < words.size(); }
+    // Reads an integer as the game's "%i" does; false when the next item is not one.
+    bool integer(long& value) {
+        if (!more()) return false;
+        char* end = nullptr;
+        value = strtol(words[next].c_str(), &end, 0);
+        if (*end) return false;
+        ++next;
+        return true;
+    }
+    // Skips n numbers; false when the file ends first.
+    bool skip(int n) {
+        next += n;
+        return next <= words.size();
+    }
+};
+
+// Walks a room file for its view count and picture names; false if it cannot be read.
+bool walkRoomFile(const char* fileName, RoomPictures& found) {
+    FILE* f = fopen(fileName, "rb");
+    if (!f) return false;
+    Items items;
+    std::string word;
+    int line = 1, wordLine = 1;
+    for (int c; (c = fgetc(f)) != EOF;) {
+        if (isspace(c)) {
+            if (!word.empty()) {
+                items.words.push_back(word);
+                items.lines.push_back(wordLine);
+                word.clear();
+            }
+            if (c == '\n') ++line;
+        } else {
+            if (word.empty()) wordLine = line;
+            word += (char)c;
+        }
+    }
+    if (!word.empty()) {
+        items.words.push_back(word);
+        items.lines.push_back(wordLine);
+    }
+    fclose(f);
+    found.viewCount = 0;
+    found.viewCountLine = items.lines.empty() ? 1 : items.lines[0];
+    long views = 0, triggers = 0, objects = 0;
+    if (!items.integer(views)) return true;
+    found.viewCount = (int)views;
+    for (long i = 0; i < views && i < kMaxViews && items.more(); ++i) {
+        found.pictures.push_back({items.words[items.next], items.lines[items.next]});
+        if (!items.skip(7)) return true;
+    }
+    if (!items.integer(triggers)) return true;
+    for (long i = 0; i < triggers && i < kMaxTriggers; ++i) {
+        long kind = 0;
+        if (!items.skip(6) || !items.integer(kind)) return true;
+        if ((kind == kTriggerCamera || kind == kTriggerMessage) && !items.skip(1)) return true;
+    }
+    if (!items.integer(objects)) return true;
+    for (long i = 0; i < objects && i < kMaxObjects; ++i) {
+        if (!items.skip(6) || !items.more()) return true;
+        found.pictures.push_back({items.words[items.next], items.lines[items.next]});
+        if (!items.skip(1 + 4 + 2 + 6 + 1)) return true;
+    }
+    return true;
+}
+
+// The folder part of a path ("." for none).
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The options preview takes.
+const ToolOption kOptions[] = {
+    {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
+};
+
+// preview's usage line and --help text.
+const ToolUsage kUsage = {
+    "preview", "ROOM_FILE VIEW OUT.png",
+    "Draws view VIEW of a room file as the game shows it, with every trigger box as a\n"
+    "wireframe (solid red, camera blue, message yellow, object zone green, other kinds\n"
+    "grey, the player's start magenta), into a PNG. The pictures are read from the\n"
+    "room file's folder. Nothing is written if the room file, the view or a picture\n"
+    "is wrong. Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
+    kOptions, 1, 3, 3};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: preview ROOM_FILE VIEW OUT.png\n");
-        return 2;
-    }
+    CommandLine command;
+    int status = 0;
+    if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
+    const char* roomFile = command.operands[0];
+    const char* viewText = command.operands[1];
+    std::string out = command.operands[2];
     char* end = nullptr;
-    const long view = strtol(argv[2], &end, 10);
-    if (*end || view < 0 || view >= kMaxViews) {
-        fprintf(stderr, "preview: the view is a number from 0 to %d\n", kMaxViews - 1);
+    const long view = strtol(viewText, &end, 10);
+    if (!*viewText || *end || view < 0) {
+        fprintf(stderr, "preview: error: the view is a number from 0 up, not '%s'\n", viewText);
+        printUsage(kUsage, stderr);
         return 2;
     }
-    FILE* probe = fopen(argv[1], "r");
-    if (!probe) {
-        fprintf(stderr, "preview: cannot open %s\n", argv[1]);
+    RoomPictures found;
+    if (!walkRoomFile(roomFile, found)) {
+        report(roomFile, 0, kSeverityError, "cannot open the room file: %s", strerror(errno));
         return 1;
     }
-    fclose(probe);
+    if (view >= found.viewCount || view >= kMaxViews) {
+        const int usable = found.viewCount < kMaxViews ? found.viewCount : kMaxViews;
+        report(roomFile, found.viewCountLine, kSeverityError, "view %ld does not exist; the room has %s", view,
+               usable <= 0 ? "no views" : usable == 1 ? "only view 0" : ("views 0 to " + std::to_string(usable - 1)).c_str());
+        return 1;
+    }
+    // The output is named from where the tool runs; the pictures from the room's folder.
+    char here[PATH_MAX];
+    if (out[0] != '/' && getcwd(here, sizeof here)) out = std::string(here) + "/" + out;
+    const std::string roomName = roomFile;
+    const std::string folder = folderOf(roomName);
+    const std::string roomInFolder = roomName.substr(roomName.rfind('/') == std::string::npos ? 0 : roomName.rfind('/') + 1);
+    if (chdir(folder.c_str()) != 0) {
+        report(roomFile, 0, kSeverityError, "cannot enter the room file's folder: %s", strerror(errno));
+        return 1;
+    }
+    platformCaptureMessageBoxes(true);
+    for (const NamedPicture& picture : found.pictures) {
+        platformClearCapturedMessageBoxes();
+        BitmapImage* image = readBitmapFile(picture.name.c_str());
+        if (image) {
+            releaseBitmapImage(image);
+            continue;
+        }
+        std::string message = platformCapturedMessageBoxText(0);
+        while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
+        report(roomFile, picture.line, kSeverityError, "picture \"%s\" cannot be read: %s", picture.name.c_str(),
+               message.c_str());
+    }
+    if (reportedErrors() > 0) {
+        fprintf(stderr, "preview: nothing written; %s\n", reportCounts().c_str());
+        return 1;
+    }
     if (!toolGLContext()) {
-        fprintf(stderr, "preview: no OpenGL context\n");
+        report(roomFile, 0, kSeverityError, "no OpenGL context to draw with");
         return 1;
     }
     static Room room;
-    room.load(argv[1]);
-    if (view >= room.viewCount)
-        fprintf(stderr, "preview: %s has %d views; view %ld is empty\n", argv[1], room.viewCount, view);
+    room.load(roomInFolder.c_str());
     const std::vector<uint8_t> frame = renderPreview(room, (int)view);
-    if (!writePng(argv[3], 1024, 768, frame.data())) {
-        fprintf(stderr, "preview: cannot write %s\n", argv[3]);
+    if (!writePng(out.c_str(), 1024, 768, frame.data())) {
+        report(command.operands[2], 0, kSeverityError, "cannot write the picture: %s", strerror(errno));
+        remove(out.c_str());
         return 1;
     }
+    if (!command.has("-q"))
+        printf("preview: %s: view %ld of %s with %s and %s\n", command.operands[2], view, roomFile,
+               counted(room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers, "trigger box", "trigger boxes").c_str(),
+               counted(room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects, "object zone", "object zones").c_str());
     return 0;
 }

@@ -2,92 +2,253 @@
 // camera view into a 1024 × 768 24-bit bitmap, every object into its sprite bitmap,
 // and writes the room file; then it writes "Room.txt" naming the rooms in the order
 // given (the first is the room that is played).
-// Usage: roombuild [--strict] OUT_FOLDER SCENE...
-// With --strict, a problem the scene check finds is an error; otherwise a warning.
-// Depends on the scene reader and renderer here and tools/common's bitmap writer.
+// Usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...
+// Every scene is read and checked, and every file it would write is planned and
+// checked (names, clashes, the folder), before anything is written; the files are
+// then written under temporary names and renamed into place only when all of them
+// were written, so a failed run leaves the world folder as it was. Problems are
+// reported as "file:line: error|warning: message"; with --strict the scene check's
+// warnings are errors. A summary line ends a run unless -q is given.
+// Depends on the scene reader and renderer here and tools/common (bitmap writer,
+// reports, command line). Limits: rename is atomic per file, not for the whole set.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "command_line.h"
+#include "diagnostics.h"
 #include "image_write.h"
 #include "render.h"
 #include "scene.h"
 
 namespace {
 
-// Builds one scene into the folder; false on an error (already reported).
-bool buildScene(const char* sceneFile, const std::string& folder, bool strict, std::string& roomFile) {
-    static Scene scene;
-    char error[1024];
-    if (!scene.load(sceneFile, error, sizeof error)) {
-        fprintf(stderr, "%s\n", error);
-        return false;
+// Names the game itself reads from every world folder; no room may write them.
+const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp"};
+
+// What a planned file holds.
+enum OutputKind { kOutputView, kOutputSprite, kOutputRoomFile, kOutputRoomList };
+
+// One file the run will write: its name in the world folder, what it holds, and the
+// scene line that asks for it (for reports). New kinds of output join this list.
+struct PlannedOutput {
+    std::string name;
+    OutputKind kind;
+    int scene;  // index into the scenes; -1 for the room list
+    int index;  // view or object index within the scene
+    int line;
+};
+
+// What the run has read and will write.
+struct Build {
+    std::vector<std::string> sceneFiles;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::vector<PlannedOutput> outputs;
+    std::string folder;
+};
+
+// The scene file a planned output comes from, for reports.
+const char* sourceOf(const Build& build, const PlannedOutput& out) {
+    return out.scene >= 0 ? build.sceneFiles[out.scene].c_str() : "Room.txt";
+}
+
+// Lists every file the scenes ask for, then the room list.
+void planOutputs(Build& build) {
+    for (size_t s = 0; s < build.scenes.size(); ++s) {
+        const Scene& scene = *build.scenes[s];
+        for (int i = 0; i < scene.viewCount; ++i)
+            build.outputs.push_back({scene.views[i].picture, kOutputView, (int)s, i, scene.views[i].line});
+        for (int i = 0; i < scene.objectCount; ++i)
+            build.outputs.push_back({scene.objects[i].sprite, kOutputSprite, (int)s, i, scene.objects[i].line});
+        build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine});
     }
-    static char report[8192];
-    const int problems = scene.check(report, sizeof report);
-    if (problems > 0) {
-        fprintf(stderr, "%s: %d %s:\n%s", sceneFile, problems, strict ? "errors" : "warnings", report);
-        if (strict) return false;
+    build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0});
+}
+
+// Checks every planned output before anything is written; reports each problem.
+void checkOutputs(const Build& build) {
+    struct stat info;
+    if (stat(build.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        report(build.folder.c_str(), 0, kSeverityError, "the world folder does not exist; make it first (mkdir %s)",
+               build.folder.c_str());
+        return;
     }
-    SceneRenderer renderer;
-    if (!renderer.begin(scene)) {
-        fprintf(stderr, "%s: no OpenGL context\n", sceneFile);
-        return false;
+    if (access(build.folder.c_str(), W_OK) != 0) {
+        report(build.folder.c_str(), 0, kSeverityError, "the world folder cannot be written into: %s", strerror(errno));
+        return;
     }
-    bool ok = true;
-    for (int i = 0; i < scene.viewCount && ok; ++i) {
-        const std::vector<uint8_t> picture = renderer.renderView(i);
-        const std::string path = folder + "/" + scene.views[i].picture;
-        if (!writeBitmap24(path.c_str(), 1024, 768, picture.data())) {
-            fprintf(stderr, "%s: cannot write\n", path.c_str());
-            ok = false;
+    for (size_t i = 0; i < build.outputs.size(); ++i) {
+        const PlannedOutput& out = build.outputs[i];
+        if (out.kind == kOutputRoomList) continue;
+        const char* file = sourceOf(build, out);
+        if (out.name.find_first_of("/\\") != std::string::npos) {
+            report(file, out.line, kSeverityError,
+                   "'%s' names a folder; roombuild writes every file straight into the world folder, so give a plain name",
+                   out.name.c_str());
+            continue;
+        }
+        bool reserved = false;
+        for (const char* name : kReservedNames) reserved = reserved || out.name == name;
+        if (reserved) {
+            report(file, out.line, kSeverityError, "'%s' is a file the game reads for itself; choose another name",
+                   out.name.c_str());
+            continue;
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (build.outputs[j].name != out.name) continue;
+            report(file, out.line, kSeverityError, "'%s' is also written by %s:%d; every file needs a name of its own",
+                   out.name.c_str(), sourceOf(build, build.outputs[j]), build.outputs[j].line);
+            break;
         }
     }
-    for (int i = 0; i < scene.objectCount && ok; ++i) {
+    for (const PlannedOutput& out : build.outputs) {
+        const std::string path = build.folder + "/" + out.name;
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            report(sourceOf(build, out), out.line, kSeverityError, "'%s' is a folder in the world folder; it cannot be replaced",
+                   out.name.c_str());
+    }
+}
+
+// The temporary name an output is written under until every output is written.
+std::string temporaryPath(const Build& build, const PlannedOutput& out) {
+    return build.folder + "/." + out.name + ".roombuild-new";
+}
+
+// Writes one output under its temporary name; false (reported) on failure.
+bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer) {
+    const std::string path = temporaryPath(build, out);
+    bool ok = false;
+    if (out.kind == kOutputView) {
+        const std::vector<uint8_t> picture = renderer.renderView(out.index);
+        ok = writeBitmap24(path.c_str(), 1024, 768, picture.data());
+    } else if (out.kind == kOutputSprite) {
         int width = 0, height = 0;
-        const std::vector<uint8_t> sprite = renderer.renderSprite(i, width, height);
-        const std::string path = folder + "/" + scene.objects[i].sprite;
-        if (!writeBitmap24(path.c_str(), width, height, sprite.data())) {
-            fprintf(stderr, "%s: cannot write\n", path.c_str());
+        const std::vector<uint8_t> sprite = renderer.renderSprite(out.index, width, height);
+        ok = writeBitmap24(path.c_str(), width, height, sprite.data());
+    } else if (out.kind == kOutputRoomFile) {
+        ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else {
+        std::string list = std::to_string(build.scenes.size()) + "\n";
+        for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
+        FILE* f = fopen(path.c_str(), "w");
+        ok = f && fputs(list.c_str(), f) >= 0;
+        if (f && fclose(f) != 0) ok = false;
+    }
+    if (!ok) report(sourceOf(build, out), out.line, kSeverityError, "cannot write '%s': %s", out.name.c_str(), strerror(errno));
+    return ok;
+}
+
+// Writes every output under its temporary name, scene by scene, then renames them
+// all into place; on any failure removes what it wrote. False on failure.
+bool writeAll(const Build& build) {
+    std::vector<const PlannedOutput*> written;
+    bool ok = true;
+    for (size_t s = 0; s < build.scenes.size() && ok; ++s) {
+        SceneRenderer renderer;
+        if (!renderer.begin(*build.scenes[s])) {
+            report(build.sceneFiles[s].c_str(), 0, kSeverityError, "no OpenGL context to draw the pictures with");
+            ok = false;
+            break;
+        }
+        for (const PlannedOutput& out : build.outputs) {
+            if (out.scene != (int)s) continue;
+            if (!writeOutput(build, out, renderer)) {
+                ok = false;
+                break;
+            }
+            written.push_back(&out);
+        }
+        renderer.end();
+    }
+    if (ok) {
+        SceneRenderer none;
+        if (writeOutput(build, build.outputs.back(), none)) written.push_back(&build.outputs.back());
+        else ok = false;
+    }
+    if (!ok) {
+        for (const PlannedOutput* out : written) remove(temporaryPath(build, *out).c_str());
+        return false;
+    }
+    for (const PlannedOutput* out : written) {
+        const std::string to = build.folder + "/" + out->name;
+        if (rename(temporaryPath(build, *out).c_str(), to.c_str()) != 0) {
+            report(sourceOf(build, *out), out->line, kSeverityError, "cannot put '%s' in place: %s", out->name.c_str(),
+                   strerror(errno));
             ok = false;
         }
-    }
-    renderer.end();
-    roomFile = scene.roomFile;
-    const std::string path = folder + "/" + roomFile;
-    if (ok && !scene.writeRoomFile(path.c_str())) {
-        fprintf(stderr, "%s: cannot write\n", path.c_str());
-        ok = false;
     }
     return ok;
 }
 
+// The options roombuild takes.
+const ToolOption kOptions[] = {
+    {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
+    {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
+};
+
+// roombuild's usage line and --help text.
+const ToolUsage kUsage = {
+    "roombuild", "OUT_FOLDER SCENE...",
+    "Makes the rooms of a world from scene files: for each scene its room file, a\n"
+    "1024 x 768 background bitmap for every view and a sprite bitmap for every object,\n"
+    "all written into OUT_FOLDER (which must exist), and Room.txt naming the rooms in\n"
+    "the order given; the first is the room that is played. Nothing is written unless\n"
+    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors,\n"
+    "2 for a bad command line.\n",
+    kOptions, 2, 2, -1};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int first = 1;
-    bool strict = false;
-    if (first < argc && !strcmp(argv[first], "--strict")) {
-        strict = true;
-        ++first;
+    CommandLine command;
+    int status = 0;
+    if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
+    const bool strict = command.has("--strict");
+    const bool quiet = command.has("-q");
+    Build build;
+    build.folder = command.operands[0];
+    while (build.folder.size() > 1 && build.folder.back() == '/') build.folder.pop_back();
+
+    for (size_t i = 1; i < command.operands.size(); ++i) {
+        const char* file = command.operands[i];
+        std::unique_ptr<Scene> scene(new Scene());
+        SceneMessage error;
+        if (!scene->load(file, error)) {
+            report(file, error.line, kSeverityError, "%s", error.text);
+            continue;
+        }
+        std::vector<SceneMessage> problems;
+        scene->check(problems);
+        for (const SceneMessage& p : problems) report(file, p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
+        build.sceneFiles.push_back(file);
+        build.scenes.push_back(std::move(scene));
     }
-    if (argc - first < 2) {
-        fprintf(stderr, "usage: roombuild [--strict] OUT_FOLDER SCENE...\n");
-        return 2;
+    if (reportedErrors() == 0) {
+        planOutputs(build);
+        checkOutputs(build);
     }
-    const std::string folder = argv[first];
-    std::string list = std::to_string(argc - first - 1) + "\n";
-    for (int i = first + 1; i < argc; ++i) {
-        std::string roomFile;
-        if (!buildScene(argv[i], folder, strict, roomFile)) return 1;
-        list += roomFile + "\n";
+    const bool written = reportedErrors() == 0 && writeAll(build);
+    if (!quiet || !written) {
+        int views = 0, triggers = 0, objects = 0;
+        for (const auto& scene : build.scenes) {
+            views += scene->viewCount;
+            objects += scene->objectCount;
+            triggers += scene->areaCount;
+            for (int b = 0; b < scene->boxCount; ++b) triggers += scene->boxes[b].solid ? 1 : 0;
+        }
+        if (written)
+            printf("roombuild: %s: %s, %s, %s, %s; %s written; %s\n", build.folder.c_str(),
+                   counted((int)build.scenes.size(), "room", "rooms").c_str(), counted(views, "view", "views").c_str(),
+                   counted(triggers, "trigger box", "trigger boxes").c_str(), counted(objects, "object", "objects").c_str(),
+                   counted(views + objects, "picture", "pictures").c_str(), reportCounts().c_str());
+        else
+            fprintf(stderr, "roombuild: nothing written to %s; %s\n", build.folder.c_str(), reportCounts().c_str());
     }
-    const std::string listPath = folder + "/Room.txt";
-    FILE* f = fopen(listPath.c_str(), "w");
-    if (!f || fputs(list.c_str(), f) < 0 || fclose(f) != 0) {
-        fprintf(stderr, "%s: cannot write\n", listPath.c_str());
-        return 1;
-    }
-    return 0;
+    return written ? 0 : 1;
 }

@@ -1,15 +1,25 @@
 // Reading, checking and writing out a scene: the scene file's lines into the Scene
-// record, the checks an author wants before playing, and the room file the game reads.
-// Depends on the C library; the trigger kinds and the player's box follow the game.
+// record, the checks an author wants before playing (where the player can stand and
+// go, what each camera shows, what fits on the message line), and the room file the
+// game reads. Depends on the C library and tools/common's message-line width and
+// nearest-word guess; the trigger kinds and the player's box follow the game.
+// Limits: the player's reach is worked out on a grid of at most kMaxReachCells
+// cells, so a gap narrower than a cell may be taken as closed.
 #include "scene.h"
 
+#include <errno.h>
 #include <math.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include "command_line.h"
+#include "message_line.h"
 
 namespace {
 
@@ -18,8 +28,15 @@ const int kSolid = 1;
 const int kCamera = 2;
 const int kMessage = 3;
 const float kPlayerHalf[3] = {0.5f, 2.5f, 0.5f};
-// Longest message that fits on one line of the game's message font.
-const int kMessageLineChars = 45;
+// Every word that may start a line, for suggesting one for a misspelt word.
+const char* const kKeywords[] = {"room", "light", "lamp", "material", "box", "block", "view", "camera",
+                                 "message", "object", "part", "zone", "text", "start"};
+// The game's room holds at most this many trigger boxes.
+const int kRoomTriggers = 50;
+// Cells of the grid on which the player's reach is worked out, at most.
+const int kMaxReachCells = 400000;
+// Overlap below this much is taken as touching, which never stops the player.
+const float kTouch = 1e-3f;
 
 const int kMaxTokens = 64;
 const int kMaxLine = 4096;
@@ -50,14 +67,24 @@ struct Line {
     }
 };
 
-// Reports "name:line: message" into the caller's buffer.
-void fail(char* error, int errorSize, const char* name, int line, const char* format, ...) {
-    char message[512];
+// Puts a message about a line of the scene into the caller's record.
+void fail(SceneMessage& error, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vsnprintf(message, sizeof message, format, args);
+    vsnprintf(error.text, sizeof error.text, format, args);
     va_end(args);
-    if (error && errorSize > 0) snprintf(error, errorSize, "%s:%d: %s", name, line, message);
+    error.line = line;
+}
+
+// Adds one problem about a line to the check's list.
+void problem(std::vector<SceneMessage>& problems, int line, const char* format, ...) {
+    SceneMessage message;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message.text, sizeof message.text, format, args);
+    va_end(args);
+    message.line = line;
+    problems.push_back(message);
 }
 
 bool readNumber(const char* word, float& value) {
@@ -92,16 +119,20 @@ bool boxesTouch(const float amin[3], const float amax[3], const float bmin[3], c
     return true;
 }
 
-void appendReport(char* report, int reportSize, int& problems, const char* format, ...) {
-    ++problems;
-    if (!report || reportSize <= 0) return;
-    const size_t used = strlen(report);
-    if ((int)used >= reportSize - 1) return;
-    va_list args;
-    va_start(args, format);
-    vsnprintf(report + used, reportSize - used, format, args);
-    va_end(args);
+// Whether box b's inside holds the floor rectangle x0..x1 by z0..z1 with room to spare.
+bool insideBox(const SceneBox& b, float x0, float z0, float x1, float z1) {
+    return b.min[0] < x0 && x1 < b.max[0] && b.min[2] < z0 && z1 < b.max[2];
 }
+
+// The first axis (0 x, 1 y, 2 z) on which a box has no size, or -1.
+int flatAxis(const float min[3], const float max[3], int axes) {
+    for (int k = 0; k < 3; ++k)
+        if ((axes >> k & 1) && !(max[k] > min[k])) return k;
+    return -1;
+}
+
+// Names of the axes by index, for reports.
+const char kAxisNames[] = "xyz";
 
 // Prints a float as briefly as it reads back exactly.
 void putFloat(FILE* f, float value, char after) {
@@ -136,10 +167,10 @@ void lookAtTransform(const float eye[3], const float look[3], float rotation[3],
     for (int k = 0; k < 3; ++k) position[k] = -eye[k];
 }
 
-bool Scene::load(const char* fileName, char* error, int errorSize) {
+bool Scene::load(const char* fileName, SceneMessage& error) {
     FILE* f = fopen(fileName, "rb");
     if (!f) {
-        fail(error, errorSize, fileName, 0, "cannot open the scene file");
+        fail(error, 0, "cannot open the scene file: %s", strerror(errno));
         return false;
     }
     std::vector<char> text;
@@ -148,10 +179,10 @@ bool Scene::load(const char* fileName, char* error, int errorSize) {
     while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.insert(text.end(), chunk, chunk + n);
     fclose(f);
     text.push_back(0);
-    return parse(text.data(), fileName, error, errorSize);
+    return parse(text.data(), error);
 }
 
-bool Scene::parse(const char* text, const char* name, char* error, int errorSize) {
+bool Scene::parse(const char* text, SceneMessage& error) {
     memset(this, 0, sizeof(Scene));
     lightDirection[0] = 0.3f;
     lightDirection[1] = -1.0f;
@@ -164,7 +195,7 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
         const size_t length = end ? (size_t)(end - at) : strlen(at);
         ++number;
         if (length >= (size_t)kMaxLine) {
-            fail(error, errorSize, name, number, "line too long");
+            fail(error, number, "line too long");
             return false;
         }
         line.split(at, length);
@@ -173,11 +204,36 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
         const char* key = line.words[0];
         const int args = line.count - 1;
         float v[12] = {};
-        // Reads words first..first+count-1 as numbers.
-        auto numbers = [&](int first, int count) {
-            if (first + count > line.count) return false;
-            for (int i = 0; i < count; ++i)
-                if (!readNumber(line.words[first + i], v[i])) return false;
+        // Checks the line has from least to most items after its keyword (usage names
+        // them) and reads items first..first+count-1 as numbers into v; on a mistake
+        // puts what is wrong, naming the item, into error and gives false.
+        auto shape = [&](const char* usage, int least, int most, int first, int count) {
+            if (args < least || args > most) {
+                fail(error, number, "%s needs %s; the line has %d item%s after '%s'", key, usage, args,
+                     args == 1 ? "" : "s", key);
+                return false;
+            }
+            for (int i = 0; i < count; ++i) {
+                const char* word = line.words[first + i];
+                if (readNumber(word, v[i])) continue;
+                char field[64] = "";
+                const char* at = usage;
+                for (int w = 1; w <= first + i && *at; ++w) {
+                    const size_t n = strcspn(at, " ");
+                    if (w == first + i) snprintf(field, sizeof field, " %.*s", (int)n, at);
+                    at += n;
+                    while (*at == ' ') ++at;
+                }
+                std::string hint;
+                if (strchr(word, ',')) {
+                    std::string fixed = word;
+                    for (char& c : fixed)
+                        if (c == ',') c = '.';
+                    hint = "; decimals take a point, as in " + fixed;
+                }
+                fail(error, number, "%s%s: \"%s\" is not a number%s", key, field, word, hint.c_str());
+                return false;
+            }
             return true;
         };
         auto boxFrom = [&](SceneBox& box) {
@@ -196,28 +252,27 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
         };
         if (!strcmp(key, "room")) {
             if (args != 1 || !copyName(roomFile, line.words[1])) {
-                fail(error, errorSize, name, number, "room needs one file name");
+                fail(error, number, "room needs one file name");
                 return false;
             }
+            roomLine = number;
         } else if (!strcmp(key, "light")) {
-            if (args != 4 || !numbers(1, 4)) {
-                fail(error, errorSize, name, number, "light needs DX DY DZ AMBIENT");
-                return false;
-            }
+            if (!shape("DX DY DZ AMBIENT", 4, 4, 1, 4)) return false;
             const float length3 = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
             if (length3 <= 0 || v[3] < 0 || v[3] > 1) {
-                fail(error, errorSize, name, number, "light needs a direction and an ambient share from 0 to 1");
+                fail(error, number, "light needs a direction and an ambient share from 0 to 1");
                 return false;
             }
             for (int k = 0; k < 3; ++k) lightDirection[k] = v[k] / length3;
             ambient = v[3];
         } else if (!strcmp(key, "lamp")) {
-            if (args != 5 || !numbers(1, 5) || v[3] <= 0) {
-                fail(error, errorSize, name, number, "lamp needs X Y Z RANGE STRENGTH, RANGE above 0");
+            if (!shape("X Y Z RANGE STRENGTH", 5, 5, 1, 5)) return false;
+            if (v[3] <= 0) {
+                fail(error, number, "lamp RANGE must be above 0, not %s", line.words[4]);
                 return false;
             }
             if (lampCount >= kMaxLamps) {
-                fail(error, errorSize, name, number, "more than %d lamps", kMaxLamps);
+                fail(error, number, "more than %d lamps", kMaxLamps);
                 return false;
             }
             Lamp& lamp = lamps[lampCount++];
@@ -226,24 +281,21 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
             lamp.strength = v[4];
         } else if (!strcmp(key, "material")) {
             if (args < 2) {
-                fail(error, errorSize, name, number, "material needs a name and a pattern");
+                fail(error, number, "material needs NAME and a pattern (plain, checker, stripes or bricks)");
                 return false;
             }
             if (materialCount >= kMaxMaterials) {
-                fail(error, errorSize, name, number, "more than %d materials", kMaxMaterials);
+                fail(error, number, "more than %d materials", kMaxMaterials);
                 return false;
             }
             if (findMaterial(line.words[1]) >= 0) {
-                fail(error, errorSize, name, number, "material %s is already defined", line.words[1]);
+                fail(error, number, "material %s is already defined", line.words[1]);
                 return false;
             }
             Material& m = materials[materialCount];
             const char* kind = line.words[2];
             if (!strcmp(kind, "plain")) {
-                if (args != 5 || !numbers(3, 3)) {
-                    fail(error, errorSize, name, number, "plain material needs R G B");
-                    return false;
-                }
+                if (!shape("NAME plain R G B", 5, 5, 3, 3)) return false;
                 m.pattern = kPatternPlain;
                 for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = v[k];
                 m.size = 1;
@@ -252,11 +304,15 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
                 else if (!strcmp(kind, "stripes")) m.pattern = kPatternStripes;
                 else if (!strcmp(kind, "bricks")) m.pattern = kPatternBricks;
                 else {
-                    fail(error, errorSize, name, number, "unknown pattern %s", kind);
+                    const char* const patterns[] = {"plain", "checker", "stripes", "bricks"};
+                    const char* guess = nearestWord(kind, patterns, 4);
+                    fail(error, number, "unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes and bricks", kind,
+                         guess ? "; did you mean '" : "", guess ? guess : "", guess ? "'?" : "");
                     return false;
                 }
-                if (args != 9 || !numbers(3, 7) || v[6] <= 0) {
-                    fail(error, errorSize, name, number, "%s material needs R G B R2 G2 B2 SIZE, SIZE above 0", kind);
+                if (!shape("NAME PATTERN R G B R2 G2 B2 SIZE", 9, 9, 3, 7)) return false;
+                if (v[6] <= 0) {
+                    fail(error, number, "material SIZE must be above 0, not %s", line.words[9]);
                     return false;
                 }
                 for (int k = 0; k < 3; ++k) {
@@ -267,7 +323,7 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
             }
             for (int k = 0; k < 3; ++k) {
                 if (m.colour[k] < 0 || m.colour[k] > 1 || m.colour2[k] < 0 || m.colour2[k] > 1) {
-                    fail(error, errorSize, name, number, "colours run from 0 to 1");
+                    fail(error, number, "colours run from 0 to 1");
                     return false;
                 }
             }
@@ -276,56 +332,61 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
         } else if (!strcmp(key, "box") || !strcmp(key, "block")) {
             const bool drawn = key[1] == 'o';
             const int want = drawn ? 7 : 6;
+            if (!shape(drawn ? "MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]" : "X0 Y0 Z0 X1 Y1 Z1", want, drawn ? 8 : 6,
+                       drawn ? 2 : 1, 6))
+                return false;
             const bool solidWord = drawn && args == 8 && !strcmp(line.words[8], "solid");
-            if (!(args == want || solidWord) || !numbers(drawn ? 2 : 1, 6)) {
-                fail(error, errorSize, name, number, drawn ? "box needs MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]"
-                                                           : "block needs X0 Y0 Z0 X1 Y1 Z1");
+            if (drawn && args == 8 && !solidWord) {
+                const char* const words[] = {"solid"};
+                const bool close = nearestWord(line.words[8], words, 1) != nullptr;
+                fail(error, number, "box: unknown word '%s' after the corners; %s", line.words[8],
+                     close ? "did you mean 'solid'?" : "the only word allowed there is 'solid'");
                 return false;
             }
             if (boxCount >= kMaxSceneBoxes) {
-                fail(error, errorSize, name, number, "more than %d boxes", kMaxSceneBoxes);
+                fail(error, number, "more than %d boxes", kMaxSceneBoxes);
                 return false;
             }
             SceneBox& box = boxes[boxCount];
             box.material = drawn ? findMaterial(line.words[1]) : -1;
             if (drawn && box.material < 0) {
-                fail(error, errorSize, name, number, "unknown material %s", line.words[1]);
+                fail(error, number, "unknown material %s", line.words[1]);
                 return false;
             }
             boxFrom(box);
             box.solid = !drawn || solidWord;
             ++boxCount;
         } else if (!strcmp(key, "view")) {
-            if (args != 7 || !numbers(2, 6)) {
-                fail(error, errorSize, name, number, "view needs PICTURE EX EY EZ LX LY LZ");
-                return false;
-            }
+            if (!shape("PICTURE EX EY EZ LX LY LZ", 7, 7, 2, 6)) return false;
             if (viewCount >= kMaxSceneViews) {
-                fail(error, errorSize, name, number, "more than %d views", kMaxSceneViews);
+                fail(error, number, "this is view %d; a room holds at most %d views", viewCount + 1, kMaxSceneViews);
                 return false;
             }
             SceneView& view = views[viewCount];
+            view.line = number;
             if (!copyName(view.picture, line.words[1])) {
-                fail(error, errorSize, name, number, "picture name too long");
+                fail(error, number, "picture name too long");
                 return false;
             }
             for (int k = 0; k < 3; ++k) {
                 view.eye[k] = v[k];
                 view.look[k] = v[k + 3];
             }
+            if (v[0] == v[3] && v[1] == v[4] && v[2] == v[5]) {
+                fail(error, number, "view: the eye and the look-at point are the same point, so the camera looks nowhere");
+                return false;
+            }
             if (v[0] == v[3] && v[2] == v[5]) {
-                fail(error, errorSize, name, number, "a view cannot look straight up or down");
+                fail(error, number, "view: a camera cannot look straight up or down; move the eye or the look-at point a little in x or z");
                 return false;
             }
             ++viewCount;
         } else if (!strcmp(key, "camera") || !strcmp(key, "message")) {
             const bool camera = key[0] == 'c';
-            if (camera ? (args != 5 || !numbers(2, 4)) : (args < 5 || !numbers(1, 4))) {
-                fail(error, errorSize, name, number, camera ? "camera needs VIEW X0 Z0 X1 Z1" : "message needs X0 Z0 X1 Z1 TEXT");
+            if (camera ? !shape("VIEW X0 Z0 X1 Z1", 5, 5, 2, 4) : !shape("X0 Z0 X1 Z1 TEXT", 5, kMaxTokens, 1, 4))
                 return false;
-            }
             if (areaCount >= kMaxSceneAreas) {
-                fail(error, errorSize, name, number, "more than %d camera and message areas", kMaxSceneAreas);
+                fail(error, number, "more than %d camera and message areas", kMaxSceneAreas);
                 return false;
             }
             SceneArea& area = areas[areaCount];
@@ -334,7 +395,7 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
                 char* endView = nullptr;
                 const long target = strtol(line.words[1], &endView, 10);
                 if (*endView || target < 0 || target >= kMaxSceneViews) {
-                    fail(error, errorSize, name, number, "camera view must be a number from 0 to %d", kMaxSceneViews - 1);
+                    fail(error, number, "camera view must be a number from 0 to %d", kMaxSceneViews - 1);
                     return false;
                 }
                 area.kind = kCamera;
@@ -342,18 +403,18 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
             } else {
                 area.kind = kMessage;
                 if (!copyText(area.text, line.rest[5])) {
-                    fail(error, errorSize, name, number, "message text longer than %d characters", kMaxNameLength);
+                    fail(error, number, "message text longer than %d characters", kMaxNameLength);
                     return false;
                 }
             }
             ++areaCount;
         } else if (!strcmp(key, "object")) {
             if (args != 2 || (strcmp(line.words[2], "+z") && strcmp(line.words[2], "-z"))) {
-                fail(error, errorSize, name, number, "object needs SPRITE and +z or -z");
+                fail(error, number, "object needs SPRITE and +z or -z");
                 return false;
             }
             if (objectCount >= kMaxSceneObjects) {
-                fail(error, errorSize, name, number, "more than %d objects", kMaxSceneObjects);
+                fail(error, number, "this is object %d; a room holds at most %d objects", objectCount + 1, kMaxSceneObjects);
                 return false;
             }
             SceneObject& object = objects[objectCount++];
@@ -362,61 +423,71 @@ bool Scene::parse(const char* text, const char* name, char* error, int errorSize
             object.line = number;
         } else if (!strcmp(key, "part") || !strcmp(key, "zone") || !strcmp(key, "text")) {
             if (objectCount == 0) {
-                fail(error, errorSize, name, number, "%s before any object", key);
+                fail(error, number, "%s before any object", key);
                 return false;
             }
             SceneObject& object = objects[objectCount - 1];
             if (key[0] == 'p') {
-                if (args != 7 || !numbers(2, 6)) {
-                    fail(error, errorSize, name, number, "part needs MATERIAL X0 Y0 Z0 X1 Y1 Z1");
-                    return false;
-                }
+                if (!shape("MATERIAL X0 Y0 Z0 X1 Y1 Z1", 7, 7, 2, 6)) return false;
                 if (object.partCount >= kMaxObjectParts) {
-                    fail(error, errorSize, name, number, "more than %d parts", kMaxObjectParts);
+                    fail(error, number, "more than %d parts", kMaxObjectParts);
                     return false;
                 }
                 SceneBox& part = object.parts[object.partCount];
                 part.material = findMaterial(line.words[1]);
                 if (part.material < 0) {
-                    fail(error, errorSize, name, number, "unknown material %s", line.words[1]);
+                    fail(error, number, "unknown material %s", line.words[1]);
                     return false;
                 }
                 boxFrom(part);
                 ++object.partCount;
             } else if (key[0] == 'z') {
-                if (args != 4 || !numbers(1, 4)) {
-                    fail(error, errorSize, name, number, "zone needs X0 Z0 X1 Z1");
-                    return false;
-                }
+                if (!shape("X0 Z0 X1 Z1", 4, 4, 1, 4)) return false;
                 areaFrom(object.zone);
                 object.hasZone = true;
             } else {
                 if (args < 1 || !copyText(object.text, line.rest[1])) {
-                    fail(error, errorSize, name, number, "text needs a message of at most %d characters", kMaxNameLength);
+                    fail(error, number, "text needs a message of at most %d characters", kMaxNameLength);
                     return false;
                 }
+                object.textLine = number;
             }
         } else if (!strcmp(key, "start")) {
-            if (args != 2 || !numbers(1, 2)) {
-                fail(error, errorSize, name, number, "start needs X Z");
-                return false;
-            }
+            if (!shape("X Z", 2, 2, 1, 2)) return false;
             start[0] = v[0];
             start[1] = v[1];
             hasStart = true;
+            startLine = number;
         } else {
-            fail(error, errorSize, name, number, "unknown line '%s'", key);
+            const char* guess = nearestWord(key, kKeywords, (int)(sizeof kKeywords / sizeof kKeywords[0]));
+            if (guess) fail(error, number, "unknown line '%s'; did you mean '%s'?", key, guess);
+            else fail(error, number, "unknown line '%s'", key);
             return false;
         }
     }
+    // The room file lists the solid boxes and blocks first, then the areas, and the
+    // game holds only the first kRoomTriggers of them.
+    int solids = 0;
+    for (int i = 0; i < boxCount; ++i) solids += boxes[i].solid ? 1 : 0;
+    if (solids + areaCount > kRoomTriggers) {
+        int line51 = 0;
+        for (int i = 0, seen = 0; i < boxCount && !line51; ++i)
+            if (boxes[i].solid && ++seen == kRoomTriggers + 1) line51 = boxes[i].line;
+        if (!line51) line51 = areas[kRoomTriggers - solids].line;
+        fail(error, line51,
+             "this is trigger box %d of %d; a room holds at most %d (solid boxes and blocks count first, then "
+             "camera and message areas)",
+             kRoomTriggers + 1, solids + areaCount, kRoomTriggers);
+        return false;
+    }
     if (!roomFile[0]) {
-        fail(error, errorSize, name, number, "no room line names the room file");
+        fail(error, number, "no room line names the room file");
         return false;
     }
     for (int i = 0; i < objectCount; ++i) {
         const SceneObject& object = objects[i];
         if (object.partCount == 0 || !object.hasZone || !object.text[0]) {
-            fail(error, errorSize, name, object.line, "object needs at least one part, a zone and a text");
+            fail(error, object.line, "object needs at least one part, a zone and a text");
             return false;
         }
     }
@@ -460,58 +531,207 @@ bool Scene::viewShows(int viewIndex, const float point[3]) const {
     return fabs(ax / depth) <= 1 && fabs(by / depth) <= 1;
 }
 
-int Scene::check(char* report, int reportSize) const {
-    if (report && reportSize > 0) report[0] = 0;
-    int problems = 0;
-    if (viewCount == 0) appendReport(report, reportSize, problems, "the room has no view\n");
+bool Scene::canStand(float x, float z) const {
+    for (int i = 0; i < boxCount; ++i) {
+        const SceneBox& b = boxes[i];
+        if (!b.solid || b.max[1] <= -kPlayerHalf[1] || b.min[1] >= kPlayerHalf[1]) continue;
+        const float overlapX = fminf(x + kPlayerHalf[0], b.max[0]) - fmaxf(x - kPlayerHalf[0], b.min[0]);
+        const float overlapZ = fminf(z + kPlayerHalf[2], b.max[2]) - fmaxf(z - kPlayerHalf[2], b.min[2]);
+        if (overlapX > kTouch && overlapZ > kTouch) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Where the player can get to from the start: a grid of cells over the scene, each
+// marked when the player's box centred on it is free of solid boxes and a chain of
+// such cells leads there from the start.
+struct ReachMap {
+    float x0, z0, cell;
+    int nx, nz;
+    std::vector<uint8_t> blocked;
+    std::vector<uint8_t> reached;
+
+    int index(int i, int k) const { return k * nx + i; }
+
+    // Marks the cells the player reaches from (sx, sz); false when the start itself is blocked.
+    bool build(const Scene& scene, float sx, float sz) {
+        float lo[2] = {sx, sz}, hi[2] = {sx, sz};
+        auto grow = [&](float ax, float az, float bx, float bz) {
+            lo[0] = fminf(lo[0], ax);
+            lo[1] = fminf(lo[1], az);
+            hi[0] = fmaxf(hi[0], bx);
+            hi[1] = fmaxf(hi[1], bz);
+        };
+        for (int i = 0; i < scene.boxCount; ++i)
+            if (scene.boxes[i].solid) grow(scene.boxes[i].min[0], scene.boxes[i].min[2], scene.boxes[i].max[0], scene.boxes[i].max[2]);
+        for (int i = 0; i < scene.areaCount; ++i) grow(scene.areas[i].x0, scene.areas[i].z0, scene.areas[i].x1, scene.areas[i].z1);
+        for (int i = 0; i < scene.objectCount; ++i) {
+            const SceneArea& z = scene.objects[i].zone;
+            grow(z.x0, z.z0, z.x1, z.z1);
+        }
+        const float margin = 1.5f;
+        x0 = lo[0] - margin;
+        z0 = lo[1] - margin;
+        const float width = hi[0] - lo[0] + 2 * margin, depth = hi[1] - lo[1] + 2 * margin;
+        cell = 0.1f;
+        if (width * depth / (cell * cell) > kMaxReachCells) cell = sqrtf(width * depth / kMaxReachCells);
+        nx = (int)ceilf(width / cell) + 1;
+        nz = (int)ceilf(depth / cell) + 1;
+        blocked.assign((size_t)nx * nz, 0);
+        reached.assign((size_t)nx * nz, 0);
+        // Each solid box blocks the cells whose player box would sink into it.
+        for (int b = 0; b < scene.boxCount; ++b) {
+            const SceneBox& box = scene.boxes[b];
+            if (!box.solid || box.max[1] <= -kPlayerHalf[1] || box.min[1] >= kPlayerHalf[1]) continue;
+            const int i0 = std::max(0, (int)floorf((box.min[0] - kPlayerHalf[0] - x0) / cell));
+            const int i1 = std::min(nx - 1, (int)ceilf((box.max[0] + kPlayerHalf[0] - x0) / cell));
+            const int k0 = std::max(0, (int)floorf((box.min[2] - kPlayerHalf[2] - z0) / cell));
+            const int k1 = std::min(nz - 1, (int)ceilf((box.max[2] + kPlayerHalf[2] - z0) / cell));
+            for (int k = k0; k <= k1; ++k)
+                for (int i = i0; i <= i1; ++i) {
+                    const float x = x0 + i * cell, z = z0 + k * cell;
+                    const float overlapX = fminf(x + kPlayerHalf[0], box.max[0]) - fmaxf(x - kPlayerHalf[0], box.min[0]);
+                    const float overlapZ = fminf(z + kPlayerHalf[2], box.max[2]) - fmaxf(z - kPlayerHalf[2], box.min[2]);
+                    if (overlapX > kTouch && overlapZ > kTouch) blocked[index(i, k)] = 1;
+                }
+        }
+        // Start from the free cell nearest the start.
+        const int si = (int)lrintf((sx - x0) / cell), sk = (int)lrintf((sz - z0) / cell);
+        int first = -1;
+        for (int r = 0; r <= 2 && first < 0; ++r)
+            for (int k = sk - r; k <= sk + r && first < 0; ++k)
+                for (int i = si - r; i <= si + r && first < 0; ++i)
+                    if (i >= 0 && k >= 0 && i < nx && k < nz && !blocked[index(i, k)]) first = index(i, k);
+        if (first < 0) return false;
+        std::vector<int> queue = {first};
+        reached[first] = 1;
+        while (!queue.empty()) {
+            const int at = queue.back();
+            queue.pop_back();
+            const int i = at % nx, k = at / nx;
+            const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+            for (const auto& n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= nx || n[1] >= nz) continue;
+                const int j = index(n[0], n[1]);
+                if (blocked[j] || reached[j]) continue;
+                reached[j] = 1;
+                queue.push_back(j);
+            }
+        }
+        return true;
+    }
+
+    // Whether the player's box, at some cell it reaches, touches the floor area.
+    bool touches(const SceneArea& area) const {
+        const float reachX = kPlayerHalf[0] + cell * 0.5f, reachZ = kPlayerHalf[2] + cell * 0.5f;
+        const int i0 = std::max(0, (int)floorf((area.x0 - reachX - x0) / cell));
+        const int i1 = std::min(nx - 1, (int)ceilf((area.x1 + reachX - x0) / cell));
+        const int k0 = std::max(0, (int)floorf((area.z0 - reachZ - z0) / cell));
+        const int k1 = std::min(nz - 1, (int)ceilf((area.z1 + reachZ - z0) / cell));
+        for (int k = k0; k <= k1; ++k)
+            for (int i = i0; i <= i1; ++i) {
+                if (!reached[index(i, k)]) continue;
+                const float x = x0 + i * cell, z = z0 + k * cell;
+                if (x + reachX >= area.x0 && x - reachX <= area.x1 && z + reachZ >= area.z0 && z - reachZ <= area.z1)
+                    return true;
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+void Scene::check(std::vector<SceneMessage>& problems) const {
+    problems.clear();
+    const int lineChars = messageLineCharacters();
+    if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     const float playerMin[3] = {sx - kPlayerHalf[0], -kPlayerHalf[1], sz - kPlayerHalf[2]};
     const float playerMax[3] = {sx + kPlayerHalf[0], kPlayerHalf[1], sz + kPlayerHalf[2]};
-    if (hasStart && (sx != 0 || sz != 0))
-        appendReport(report, reportSize, problems, "start: the game always starts the player at 0 0\n");
+    if (hasStart && (sx != 0 || sz != 0)) problem(problems, startLine, "the game always starts the player at 0 0");
     for (int i = 0; i < boxCount; ++i) {
         const SceneBox& box = boxes[i];
+        const int flat = flatAxis(box.min, box.max, 7);
+        if (flat >= 0)
+            problem(problems, box.line, "the box has no size in %c (from %g to %g)", kAxisNames[flat], box.min[flat],
+                    box.max[flat]);
         if (!box.solid) continue;
-        if (boxesTouch(playerMin, playerMax, box.min, box.max))
-            appendReport(report, reportSize, problems, "line %d: a solid box covers the start\n", box.line);
+        if (boxesTouch(playerMin, playerMax, box.min, box.max)) problem(problems, box.line, "a solid box covers the start");
         if (box.max[1] < -kPlayerHalf[1] || box.min[1] > kPlayerHalf[1])
-            appendReport(report, reportSize, problems, "line %d: a solid box above or below the player blocks nothing\n", box.line);
+            problem(problems, box.line, "a solid box above or below the player blocks nothing");
     }
+    ReachMap reach;
+    const bool reachKnown = canStand(sx, sz) && reach.build(*this, sx, sz);
+    // Why the player never gets to a floor area: inside a solid box, or cut off.
+    auto unreachable = [&](const SceneArea& area, const char* what) {
+        for (int b = 0; b < boxCount; ++b) {
+            const SceneBox& box = boxes[b];
+            if (box.solid && box.max[1] > -kPlayerHalf[1] && box.min[1] < kPlayerHalf[1] &&
+                insideBox(box, area.x0, area.z0, area.x1, area.z1)) {
+                problem(problems, area.line, "the %s lies inside the solid box of line %d, where the player never gets", what,
+                        box.line);
+                return;
+            }
+        }
+        if (reachKnown && !reach.touches(area))
+            problem(problems, area.line, "the player cannot get to the %s from the start (it is outside the walls or shut off)",
+                    what);
+    };
+    auto flatArea = [&](const SceneArea& area, const char* what) {
+        const float lo[3] = {area.x0, 0, area.z0}, hi[3] = {area.x1, 1, area.z1};
+        const int flat = flatAxis(lo, hi, 5);
+        if (flat < 0) return false;
+        problem(problems, area.line, "the %s has no size in %c (from %g to %g)", what, kAxisNames[flat], lo[flat], hi[flat]);
+        return true;
+    };
     for (int i = 0; i < areaCount; ++i) {
         const SceneArea& area = areas[i];
+        const char* what = area.kind == kCamera ? "camera area" : "message area";
+        if (!flatArea(area, what)) unreachable(area, what);
         if (area.kind == kCamera && area.targetView >= viewCount)
-            appendReport(report, reportSize, problems, "line %d: camera area names view %d, the room has %d\n", area.line,
-                         area.targetView, viewCount);
+            problem(problems, area.line, "the camera area names view %d; the room has %s", area.targetView,
+                    viewCount == 0 ? "no views" : viewCount == 1 ? "only view 0"
+                                                                  : ("views 0 to " + std::to_string(viewCount - 1)).c_str());
         if (area.kind == kCamera && area.targetView < viewCount) {
             // The player, feet to head, at the area's middle and near its corners
-            // (half a player in from each edge) must be in the picture.
+            // (half a player in from each edge) must be in the picture, wherever the
+            // player can stand there.
             const float inX = fminf(kPlayerHalf[0], (area.x1 - area.x0) * 0.5f);
             const float inZ = fminf(kPlayerHalf[2], (area.z1 - area.z0) * 0.5f);
             const float xs[3] = {area.x0 + inX, (area.x0 + area.x1) * 0.5f, area.x1 - inX};
             const float zs[3] = {area.z0 + inZ, (area.z0 + area.z1) * 0.5f, area.z1 - inZ};
             const float heights[2] = {-1.0f, 0.8f};
             bool shown = true;
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b)
-                    for (int h = 0; h < 2; ++h) {
+            for (int a = 0; a < 3 && shown; ++a)
+                for (int b = 0; b < 3 && shown; ++b) {
+                    if (!canStand(xs[a], zs[b])) continue;
+                    for (int h = 0; h < 2 && shown; ++h) {
                         const float p[3] = {xs[a], heights[h], zs[b]};
                         if (!viewShows(area.targetView, p)) {
-                            if (shown)
-                                appendReport(report, reportSize, problems,
-                                             "line %d: view %d does not show the player at %g %g %g\n", area.line,
-                                             area.targetView, p[0], p[1], p[2]);
+                            problem(problems, area.line, "view %d does not show the player standing at %g %g %g",
+                                    area.targetView, p[0], p[1], p[2]);
                             shown = false;
                         }
                     }
+                }
         }
-        if (area.kind == kMessage && (int)strlen(area.text) > kMessageLineChars)
-            appendReport(report, reportSize, problems, "line %d: message longer than one line (%d characters)\n", area.line,
-                         kMessageLineChars);
+        if (area.kind == kMessage && (int)strlen(area.text) > lineChars)
+            problem(problems, area.line, "the message is %d characters long; the line on screen holds %d",
+                    (int)strlen(area.text), lineChars);
         if (area.kind == kMessage && strchr(area.text, '_'))
-            appendReport(report, reportSize, problems, "line %d: the game shows '_' as a space\n", area.line);
+            problem(problems, area.line, "the game shows '_' as a space");
     }
     for (int i = 0; i < objectCount; ++i) {
         const SceneObject& object = objects[i];
+        for (int p = 0; p < object.partCount; ++p) {
+            const int flat = flatAxis(object.parts[p].min, object.parts[p].max, 7);
+            if (flat >= 0)
+                problem(problems, object.parts[p].line, "the part has no size in %c (from %g to %g)", kAxisNames[flat],
+                        object.parts[p].min[flat], object.parts[p].max[flat]);
+        }
+        if (!flatArea(object.zone, "object's zone")) unreachable(object.zone, "object's zone");
         // Each view that shows the player at the zone's middle must show the sprite,
         // from the side it was drawn for.
         const SpriteQuad q = spriteQuad(i);
@@ -522,19 +742,15 @@ int Scene::check(char* report, int reportSize) const {
             if (area.kind != kCamera || area.targetView >= viewCount) continue;
             if (cx < area.x0 || cx > area.x1 || cz < area.z0 || cz > area.z1) continue;
             if (!viewShows(area.targetView, middle))
-                appendReport(report, reportSize, problems, "line %d: view %d does not show the object\n", object.line,
-                             area.targetView);
+                problem(problems, object.line, "view %d does not show the object", area.targetView);
             else if ((views[area.targetView].eye[2] - q.z) * object.facing <= 0)
-                appendReport(report, reportSize, problems, "line %d: view %d sees the object's sprite from behind\n",
-                             object.line, area.targetView);
+                problem(problems, object.line, "view %d sees the object's sprite from behind", area.targetView);
         }
-        if ((int)strlen(object.text) > kMessageLineChars)
-            appendReport(report, reportSize, problems, "line %d: object text longer than one line (%d characters)\n",
-                         object.line, kMessageLineChars);
-        if (strchr(object.text, '_'))
-            appendReport(report, reportSize, problems, "line %d: the game shows '_' as a space\n", object.line);
+        if ((int)strlen(object.text) > lineChars)
+            problem(problems, object.textLine, "the object's text is %d characters long; the line on screen holds %d",
+                    (int)strlen(object.text), lineChars);
+        if (strchr(object.text, '_')) problem(problems, object.textLine, "the game shows '_' as a space");
     }
-    return problems;
 }
 
 bool Scene::writeRoomFile(const char* fileName) const {

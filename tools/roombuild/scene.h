@@ -17,14 +17,17 @@
 //   zone X0 Z0 X1 Z1                  where the player stands to examine the latest object
 //   text TEXT...                      the latest object's message
 //   start X Z                         where the player starts (the game starts at the origin)
-// Limits: fixed capacities below; a file over one is refused with its line number.
-// Depends on the C library only.
+// Limits: fixed capacities below; a file over one, or a room over the game's own
+// limits (10 views, 50 trigger boxes, 10 objects), is refused with its line number.
+// Depends on the C library and tools/common.
 #pragma once
+
+#include <vector>
 
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
 const int kMaxSceneViews = 10;
-const int kMaxSceneAreas = 50;
+const int kMaxSceneAreas = 200;
 const int kMaxSceneObjects = 10;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
@@ -60,6 +63,7 @@ struct SceneView {
     char picture[kMaxNameLength + 1];
     float eye[3];
     float look[3];
+    int line;
 };
 
 // A floor area: x0..x1 by z0..z1, from kAreaBottom to kAreaTop.
@@ -82,6 +86,7 @@ struct SceneObject {
     bool hasZone;
     char text[kMaxNameLength + 1];
     int line;
+    int textLine;
 };
 
 // A point light.
@@ -97,8 +102,16 @@ struct SpriteQuad {
     float x0, y0, x1, y1, z;
 };
 
+// A mistake or a problem found in a scene, with the line it is about (0: the file).
+struct SceneMessage {
+    int line;
+    char text[512];
+};
+
+// One room as a scene file describes it.
 struct Scene {
     char roomFile[kMaxNameLength + 1];
+    int roomLine;
     float lightDirection[3];
     float ambient;
     Lamp lamps[kMaxLamps];
@@ -115,16 +128,19 @@ struct Scene {
     int objectCount;
     float start[2];
     bool hasStart;
+    int startLine;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
-    // puts "file:line: message" into error.
-    bool load(const char* fileName, char* error, int errorSize);
-    // Reads a scene from text in memory; name is used in error messages.
-    bool parse(const char* text, const char* name, char* error, int errorSize);
-    // Checks what the game needs of a room and what an author would want to know
-    // (free start, areas in range, messages that fit); writes each problem as a line
-    // into report and returns how many there were.
-    int check(char* report, int reportSize) const;
+    // puts the line and what is wrong into error.
+    bool load(const char* fileName, SceneMessage& error);
+    // Reads a scene from text in memory.
+    bool parse(const char* text, SceneMessage& error);
+    // Checks what an author would want to know before playing (a free start, areas
+    // the player can get to and whose views show the player, objects their views
+    // show, messages that fit the line); puts each problem into problems.
+    void check(std::vector<SceneMessage>& problems) const;
+    // Whether the player's box, centred at x z, stands clear of every solid box.
+    bool canStand(float x, float z) const;
     // Index of the material with this name, or -1.
     int findMaterial(const char* name) const;
     // The sprite rectangle of object i.

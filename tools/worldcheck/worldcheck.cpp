@@ -1,16 +1,19 @@
 // worldcheck: reads a world folder the way the game does ("Room.txt", every room
 // file it names with their pictures, "terror.txt" with its textures, "run.txt") and
-// prints every problem an author would want to know about, one per line as
-// "file:line: message" (warnings say "warning:" after the line). Line 0 stands for a
-// file that is missing altogether. Exit status 1 when there is an error, 0 when
-// there are only warnings or nothing at all, 2 for a bad command line.
+// reports every problem an author would want to know about, one per line on
+// standard error as "file:line: error: message" or "file:line: warning: message".
+// Line 0 stands for a file that is missing altogether. A summary line on standard
+// output ends the run unless -q is given. Exit status 1 when there is an error, 0
+// when there are only warnings or nothing at all, 2 for a bad command line.
 // Depends on the game's token reader (same item rules as the game), the bitmap
 // reader (pictures are opened exactly as the game opens them, its messages
-// captured instead of shown) and the character readers' count guard.
+// captured instead of shown), the character readers' count guard, and tools/common
+// (reports, command line, the message line's width).
 // Limits: once a file ends early or holds an item that does not convert, the rest
 // of that file is not checked, since the game reads it out of step from there on.
 // At most kMaxReportsPerKind corner and triangle problems are listed one by one.
 #include <ctype.h>
+#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,6 +25,9 @@
 #include <vector>
 
 #include "character/count_limit.h"
+#include "command_line.h"
+#include "diagnostics.h"
+#include "message_line.h"
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
 #include "world/room.h"
@@ -34,37 +40,51 @@ const int kRoomCapacity = 10;
 // Problems of one repeated kind (corner bones, undrawn triangles) listed singly.
 const int kMaxReportsPerKind = 10;
 
-// What has been found, printed as it is found.
+// What has been found, reported as it is found through the tools' one report
+// function, which prints it and counts it.
 struct Report {
-    int errors;
-    int warnings;
-
-    // Prints an error about a line of a file.
-    void error(const std::string& file, int line, const char* format, ...) {
+    // Reports an error about a line of a file.
+    void error(const std::string& file, int line, const char* format, ...) __attribute__((format(printf, 4, 5))) {
         va_list args;
         va_start(args, format);
-        print(file, line, "", format, args);
+        pass(file, line, kSeverityError, format, args);
         va_end(args);
-        ++errors;
     }
 
-    // Prints a warning about a line of a file.
-    void warning(const std::string& file, int line, const char* format, ...) {
+    // Reports a warning about a line of a file.
+    void warning(const std::string& file, int line, const char* format, ...) __attribute__((format(printf, 4, 5))) {
         va_list args;
         va_start(args, format);
-        print(file, line, "warning: ", format, args);
+        pass(file, line, kSeverityWarning, format, args);
         va_end(args);
-        ++warnings;
     }
 
-    void print(const std::string& file, int line, const char* kind, const char* format, va_list args) {
-        printf("%s:%d: %s", file.c_str(), line, kind);
-        vprintf(format, args);
-        printf("\n");
+    void pass(const std::string& file, int line, Severity severity, const char* format, va_list args) {
+        char message[1024];
+        vsnprintf(message, sizeof message, format, args);
+        ::report(file.c_str(), line, severity, "%s", message);
     }
 };
 
+// The one report of the run.
 Report report;
+
+// What the world holds, for the summary line.
+struct Tally {
+    int rooms, views, triggers, objects;
+};
+
+// The one tally of the run.
+Tally tally;
+
+// Warns when a message, as the game shows it, runs past the right edge of the screen.
+void checkMessageWidth(const char* word, const std::string& file, int line, const char* what) {
+    const int fit = messageLineCharacters();
+    const int length = (int)strlen(word);
+    if (length > fit)
+        report.warning(file, line, "%s is %d characters long; the line on screen holds %d, the rest runs off the screen",
+                       what, length, fit);
+}
 
 // A data file read item by item through the game's token reader, with its text
 // kept to tell each item's line and to show the item that went wrong.
@@ -256,9 +276,11 @@ void checkRoom(const char* fileName, const DataFile& list) {
         room.readFloats(numbers, 6, what);
     }
     const int usableViews = views < kMaxViews ? views : kMaxViews;
+    tally.views += usableViews;
 
     int triggers = 0;
     if (!room.readCount(triggers, kMaxTriggers, "trigger count")) return room.close();
+    tally.triggers += triggers < kMaxTriggers ? triggers : kMaxTriggers;
     for (int i = 0; i < triggers && !room.stopped; ++i) {
         snprintf(what, sizeof what, "the centre and size of trigger %d", i);
         if (!room.readFloats(numbers, 6, what)) break;
@@ -281,7 +303,7 @@ void checkRoom(const char* fileName, const DataFile& list) {
                                               : ("views 0 to " + std::to_string(usableViews - 1)).c_str());
         } else if (kind == kTriggerMessage) {
             snprintf(what, sizeof what, "the message of trigger %d", i);
-            room.readWord(word, what);
+            if (room.readWord(word, what)) checkMessageWidth(word, room.name, room.line, what);
         } else if (kind != kTriggerSolid) {
             report.warning(room.name, room.line,
                            "trigger %d has kind %d, which does nothing (1 solid, 2 camera, 3 message)", i,
@@ -291,6 +313,7 @@ void checkRoom(const char* fileName, const DataFile& list) {
 
     int objects = 0;
     if (!room.readCount(objects, kMaxObjects, "object count")) return room.close();
+    tally.objects += objects < kMaxObjects ? objects : kMaxObjects;
     for (int i = 0; i < objects && !room.stopped; ++i) {
         snprintf(what, sizeof what, "the sprite corners of object %d", i);
         if (!room.readFloats(numbers, 6, what)) break;
@@ -309,7 +332,7 @@ void checkRoom(const char* fileName, const DataFile& list) {
         snprintf(what, sizeof what, "the examination box of object %d", i);
         if (!room.readFloats(numbers, 6, what)) break;
         snprintf(what, sizeof what, "the message of object %d", i);
-        room.readWord(word, what);
+        if (room.readWord(word, what)) checkMessageWidth(word, room.name, room.line, what);
     }
     room.finish("the last object");
 }
@@ -329,7 +352,10 @@ void checkRoomList() {
         char what[64];
         snprintf(what, sizeof what, "the file name of room %d", i);
         if (!list.readWord(name, what)) break;
-        if (i < kRoomCapacity) checkRoom(name, list);
+        if (i < kRoomCapacity) {
+            checkRoom(name, list);
+            ++tally.rooms;
+        }
     }
     list.finish("the last room name");
 }
@@ -486,22 +512,38 @@ void checkAnimation(int modelBones) {
     run.finish("the last keyframe");
 }
 
+// The options worldcheck takes.
+const ToolOption kOptions[] = {
+    {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
+};
+
+// worldcheck's usage line and --help text.
+const ToolUsage kUsage = {
+    "worldcheck", "[FOLDER]",
+    "Reads a world folder (default: the current folder) the way the game reads it:\n"
+    "Room.txt, every room file it names with their pictures, terror.txt with its\n"
+    "textures and run.txt. Reports every problem as file:line: error|warning: message.\n"
+    "Exit status 1 when there is an error, 0 otherwise, 2 for a bad command line.\n",
+    kOptions, 1, 0, 1};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        fprintf(stderr, "usage: worldcheck [folder]\n");
-        return 2;
-    }
-    if (argc == 2 && chdir(argv[1]) != 0) {
-        fprintf(stderr, "worldcheck: cannot enter the folder %s\n", argv[1]);
+    CommandLine command;
+    int status = 0;
+    if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
+    const char* folder = command.operands.empty() ? "." : command.operands[0];
+    if (chdir(folder) != 0) {
+        ::report(folder, 0, kSeverityError, "cannot enter the world folder: %s", strerror(errno));
         return 2;
     }
     platformCaptureMessageBoxes(true);
     checkRoomList();
     checkAnimation(checkModel());
-    fflush(stdout);
-    if (report.errors || report.warnings)
-        fprintf(stderr, "worldcheck: %d error(s), %d warning(s)\n", report.errors, report.warnings);
-    return report.errors ? 1 : 0;
+    if (!command.has("-q") || reportedErrors() > 0)
+        printf("worldcheck: %s: %s, %s, %s, %s; %s\n", folder, counted(tally.rooms, "room", "rooms").c_str(),
+               counted(tally.views, "view", "views").c_str(),
+               counted(tally.triggers, "trigger box", "trigger boxes").c_str(),
+               counted(tally.objects, "object", "objects").c_str(), reportCounts().c_str());
+    return reportedErrors() ? 1 : 0;
 }

@@ -1,0 +1,169 @@
+// roombuild run as the program it is: a table of command lines and scenes, each with
+// the exact report it must print ("file:line: error|warning: ..."), its summary and
+// exit status, and what the world folder holds afterwards: the finished room, or
+// exactly what it held before when the run fails.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_tool.h"
+#include "support/gl_context.h"
+
+namespace {
+
+// A small sound room: one view, one camera area over the start.
+const char* const kSound =
+    "room r.txt\n"                  // 1
+    "material m plain 0.5 0.5 0.5\n"  // 2
+    "view v.bmp 0 5 5 0 -1 0\n"     // 3
+    "camera 0 -1 -1 1 1\n";         // 4
+
+// The file names in a folder, sorted, one per line ("" for none or no folder).
+std::string listing(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& n : names) all += n + "\n";
+    return all;
+}
+
+// A scene with this many solid boxes and message areas after the sound room.
+std::string crowded(int solids, int messages) {
+    std::string text = kSound;
+    for (int i = 0; i < solids; ++i) text += "box m " + std::to_string(i - 30) + " -1 -20 " + std::to_string(i - 29) + " 1 -19 solid\n";
+    for (int i = 0; i < messages; ++i)
+        text += "message " + std::to_string(i - 12) + " 3 " + std::to_string(i - 11) + " 4 Note " + std::to_string(i) + ".\n";
+    return text;
+}
+
+struct Case {
+    const char* name;
+    std::string scene;  // written to NAME.scene; "" writes none
+    const char* args;   // W stands for the world folder, S for the scene file
+    int status;
+    std::string out;    // exact standard output
+    std::string err;    // exact standard error
+    bool written;       // the world folder then holds the room, else only what it held
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const std::string kNothing = "roombuild: nothing written to W; ";
+
+const Case kCases[] = {
+    {"Sound", kSound, "--strict W S", 0,
+     "roombuild: W: 1 room, 1 view, 1 trigger box, 0 objects; 1 picture written; 0 errors, 0 warnings\n", "", true},
+    {"Quiet", kSound, "-q --strict W S", 0, "", "", true},
+    // The room file lists the 46 solid boxes (lines 5-50) first, then the camera area
+    // (line 4) and the 8 message areas (lines 51-58): the 51st is the fourth message.
+    {"FiftyFiveTriggers", crowded(46, 8), "W S", 1, "",
+     "S:54: error: this is trigger box 51 of 55; a room holds at most 50 (solid boxes and blocks count first, then "
+     "camera and message areas)\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"FiftyTriggers", crowded(46, 3), "-q W S", 0, "", "", true},
+    {"PictureInASubfolder",
+     std::string(kSound) + "view w.bmp 5 5 5 0 -1 0\nview pics/x.bmp 0 5 -5 0 -1 0\n", "W S", 1, "",
+     "S:6: error: 'pics/x.bmp' names a folder; roombuild writes every file straight into the world folder, so give a "
+     "plain name\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"TwoViewsOnePicture", std::string(kSound) + "view v.bmp 5 5 5 0 -1 0\n", "W S", 1, "",
+     "S:5: error: 'v.bmp' is also written by S:3; every file needs a name of its own\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"ARoomNamedLikeTheCharacter", "room terror.txt\nview v.bmp 0 5 5 0 -1 0\n", "W S", 1, "",
+     "S:1: error: 'terror.txt' is a file the game reads for itself; choose another name\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"WarningWithoutStrict", std::string(kSound) + "message 1 1 1 2 Flat.\n", "W S", 0,
+     "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture written; 0 errors, 1 warning\n",
+     "S:5: warning: the message area has no size in x (from 1 to 1)\n", true},
+    {"WarningIsAnErrorWithStrict", std::string(kSound) + "message 1 1 1 2 Flat.\n", "--strict W S", 1, "",
+     "S:5: error: the message area has no size in x (from 1 to 1)\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"MisspeltSolid", std::string(kSound) + "box m 3 -1 3 4 1 4 sold\n", "W S", 1, "",
+     "S:5: error: box: unknown word 'sold' after the corners; did you mean 'solid'?\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"DecimalComma", std::string(kSound) + "lamp 0 2 0 1,5 1\n", "W S", 1, "",
+     "S:5: error: lamp RANGE: \"1,5\" is not a number; decimals take a point, as in 1.5\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"LongMessage", std::string(kSound) + "message 1 1 2 2 " + std::string(68, 'a') + "\n", "W S", 0,
+     "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture written; 0 errors, 1 warning\n",
+     "S:5: warning: the message is 68 characters long; the line on screen holds 48\n", true},
+    {"NoSceneFile", "", "W gone.scene", 1, "",
+     "gone.scene:0: error: cannot open the scene file: No such file or directory\n" + kNothing + "1 error, 0 warnings\n",
+     false},
+    {"NoWorldFolder", kSound, "nowhere S", 1, "",
+     "nowhere:0: error: the world folder does not exist; make it first (mkdir nowhere)\nroombuild: nothing written to "
+     "nowhere; 1 error, 0 warnings\n", false},
+    {"UnknownOption", kSound, "--strcit W S", 2, "",
+     "roombuild: error: unknown option '--strcit'; did you mean '--strict'?\nusage: roombuild [--strict] [-q] "
+     "OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+    {"TooFewArguments", kSound, "W", 2, "",
+     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] OUT_FOLDER SCENE...\n(roombuild --help "
+     "says more)\n", false},
+};
+
+// Replaces every W and S word of the pattern.
+std::string fill(std::string text, const std::string& world, const std::string& scene) {
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool alone = (i == 0 || !isalnum((unsigned char)text[i - 1])) &&
+                           (i + 1 == text.size() || !isalnum((unsigned char)text[i + 1]));
+        if (alone && text[i] == 'W') result += world;
+        else if (alone && text[i] == 'S') result += scene;
+        else result += text[i];
+    }
+    return result;
+}
+
+class RoombuildRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RoombuildRun, ReportsExitsAndWritesAsItShould) {
+    const Case& c = GetParam();
+    const std::string world = std::string("rb-") + c.name;
+    const std::string scene = world + ".scene";
+    mkdir(world.c_str(), 0777);
+    // Whatever the folder held before must survive a failed run untouched.
+    writeTextFile((world + "/Room.txt").c_str(), "1 old.txt\n");
+    if (!c.scene.empty()) writeTextFile(scene.c_str(), c.scene.c_str());
+    const ToolRun run = runTool(std::string(GAME_ROOMBUILD_PATH) + " " + fill(c.args, world, scene));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, fill(c.out, world, scene));
+    EXPECT_EQ(run.err, fill(c.err, world, scene));
+    if (c.written) {
+        EXPECT_NE(listing(world).find("r.txt\n"), std::string::npos) << listing(world);
+        FILE* f = fopen((world + "/Room.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char list[64] = "";
+        fgets(list, sizeof list, f);
+        fclose(f);
+        EXPECT_STREQ(list, "1\n");
+    } else {
+        EXPECT_EQ(listing(world), "Room.txt\n");
+        FILE* f = fopen((world + "/Room.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char list[64] = "";
+        fgets(list, sizeof list, f);
+        fclose(f);
+        EXPECT_STREQ(list, "1 old.txt\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roombuild, RoombuildRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// --help prints the usage and what the tool does on standard output and exits 0.
+TEST(RoombuildHelp, AnswersHelpAndExitsZero) {
+    const ToolRun run = runTool(std::string(GAME_ROOMBUILD_PATH) + " --help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("--strict"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
