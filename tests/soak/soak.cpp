@@ -6,6 +6,7 @@
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -110,8 +111,10 @@ int main(int argc, char** argv) {
         const long kb = residentKb();
         if (drawn == kReadingEvery) baseKb = kb;
         if (kb > highestKb) highestKb = kb;
-        printf("frame %ld: %ld kB resident (%+ld kB since frame %d), %.1f s\n", drawn, kb,
-               kb - baseKb, kReadingEvery, (GetTickCount() - startTick) / 1000.0);
+        const struct mallinfo2 heap = mallinfo2();
+        printf("frame %ld: %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
+               drawn, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
+               (GetTickCount() - startTick) / 1000.0);
         fflush(stdout);
     }
     if (drawn < frames) {
