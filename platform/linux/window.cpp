@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/linux/layer.h"
 
@@ -318,5 +319,7 @@ HWND GetFocus(void) {
         if (windows[i].sdl == focus && !windows[i].destroyed) return &windows[i];
     return nullptr;
 }
+
+BOOL SetCurrentDirectoryA(LPCSTR folder) { return folder && chdir(folder) == 0; }
 
 DWORD GetTickCount(void) { return (DWORD)(SDL_GetTicks64() & 0xFFFFFFFFu); }
