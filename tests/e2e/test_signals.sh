@@ -2,7 +2,9 @@
 # SIGTERM and SIGINT (Ctrl+C in a terminal, kill, timeout) end the real game in a
 # real window under Xvfb the way closing its window does: exit status 0, at once.
 # The game is started with job control on, so that, as from a terminal, it does not
-# inherit the ignored SIGINT that a script's background commands get.
+# inherit the ignored SIGINT that a script's background commands get. With
+# GAME_DEBUG=1 the layer says in one line what the swaps got: Xvfb gives no vsync,
+# so the layer paces them.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -12,7 +14,7 @@ world="$BINARY_DIR/sample-world"
 
 for signal in TERM INT; do
     set -m
-    (cd "$world" && exec "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    (cd "$world" && GAME_DEBUG=1 exec "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
     GAME_PID=$!
     set +m
     for i in $(seq 1 100); do
@@ -35,5 +37,9 @@ for signal in TERM INT; do
     echo "SIG$signal ended the game in $elapsed ms with status $status"
     [ "$status" -eq 0 ] || e2e_fail "SIG$signal: exit status $status"
     [ "$elapsed" -lt 500 ] || e2e_fail "SIG$signal took $elapsed ms"
+    cat "$E2E_TMP/game.err"
+    [ "$(grep -c "^adventure: vsync" "$E2E_TMP/game.err")" -eq 1 ] || e2e_fail "not one line on the vsync"
+    grep -q "^adventure: vsync none; the layer paces swaps to [0-9]* Hz$" "$E2E_TMP/game.err" ||
+        e2e_fail "the swaps are not paced under Xvfb"
 done
 echo "ok"
