@@ -128,6 +128,7 @@ bool showsNoWindow(const char* driver) {
                       strcmp(driver, "evdev") == 0);
 }
 
+// Whether a video failure ends the program (the entry point's choice).
 bool exitOnVideoFailure = false;
 
 }  // namespace

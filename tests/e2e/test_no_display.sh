@@ -2,8 +2,10 @@
 # With no display to open the game says so on standard error in one line, naming
 # what failed with SDL's error, and ends with status 1 within a second: when DISPLAY
 # is unset, when it names no server (SDL would fall back to its offscreen driver,
-# which shows no window), and when SDL's X11 driver is asked for and cannot start.
-# Needs no Xvfb.
+# which shows no window), when SDL's X11 driver is asked for and cannot start, and
+# when the offscreen driver is asked for but finds no GL driver to make its window
+# with, or no OpenGL context can be made (Mesa told to offer version 0.1). Needs no
+# Xvfb.
 set -u
 GAME_EXE=$(readlink -f "$1")
 tmp=$(mktemp -d /tmp/e2e.XXXXXX)
@@ -38,5 +40,7 @@ check() {
 check "DISPLAY unset" "cannot open a window: DISPLAY is not set, and SDL fell back to its offscreen driver" -u DISPLAY
 check "DISPLAY=:$free" "cannot open a window: no display server answers at DISPLAY=:$free" DISPLAY=":$free"
 check "x11 driver, DISPLAY=:$free" "cannot start SDL's video: .*x11" DISPLAY=":$free" SDL_VIDEODRIVER=x11
+check "no GL driver" "cannot create the window: " SDL_VIDEODRIVER=offscreen LIBGL_DRIVERS_PATH=/nonexistent
+check "no OpenGL context" "cannot create the OpenGL context: " SDL_VIDEODRIVER=offscreen MESA_GL_VERSION_OVERRIDE=0.1
 [ $fail -eq 0 ] && echo "ok"
 exit $fail
