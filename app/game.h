@@ -4,6 +4,7 @@
 // idle turn of the message loop. Depends on every subsystem and on the platform.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "character/skinned_model.h"
@@ -74,6 +75,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // Registers the class and opens the game's hidden-until-shown popup window.
 void openGameWindow();
+// Longest world folder name the command line may give.
+const int kMaxFolderName = 4096;
+// The world folder named by the command line's first argument (quoted when it holds
+// spaces) into folder; false, with folder empty, when there is none or it is too long.
+bool worldFolderArgument(const char* commandLine, char* folder, size_t size);
 // One turn of the message loop: handles one pending message, or runs one frame when
 // none is pending.
 void runLoopIteration(MSG& message);

@@ -1,7 +1,14 @@
 // The program's entry point and its contact with the window system: the window
 // class and popup window, the message loop that runs a frame whenever no message
 // is pending, and the window procedure that fills the current room's key table.
+// An optional first argument of the command line names the world folder, which
+// becomes the working folder before anything is read. Depends on the game record
+// and the platform's USER32/KERNEL32 calls. Limits: the folder name is at most
+// kMaxFolderName characters; a quoted argument may hold spaces, no quotes.
 #include "app/game.h"
+
+#include <stdio.h>
+#include <string.h>
 
 static const char kClassName[] = "Class of the game";
 static const char kWindowTitle[] = "Title of the game";
@@ -36,6 +43,28 @@ void openGameWindow() {
     ShowCursor(FALSE);
 }
 
+bool worldFolderArgument(const char* commandLine, char* folder, size_t size) {
+    if (size == 0) return false;
+    folder[0] = 0;
+    if (!commandLine) return false;
+    const char* at = commandLine;
+    while (*at == ' ' || *at == '\t') ++at;
+    const char* end = nullptr;
+    if (*at == '"') {
+        ++at;
+        end = strchr(at, '"');
+        if (!end) end = at + strlen(at);
+    } else {
+        end = at;
+        while (*end && *end != ' ' && *end != '\t') ++end;
+    }
+    const size_t length = (size_t)(end - at);
+    if (length == 0 || length >= size) return false;
+    memcpy(folder, at, length);
+    folder[length] = 0;
+    return true;
+}
+
 void runLoopIteration(MSG& message) {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
@@ -46,8 +75,20 @@ void runLoopIteration(MSG& message) {
     }
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    char folder[kMaxFolderName + 1];
+    if (worldFolderArgument(commandLine, folder, sizeof folder) && !SetCurrentDirectoryA(folder)) {
+        char text[kMaxFolderName + 64];
+        snprintf(text, sizeof text, "Cannot open the world folder %s.", folder);
+        MessageBoxA(nullptr, text, "Error", MB_OK);
+        return 1;
+    }
     openGameWindow();
+    if (!game.window) {
+        // Nothing could be shown: say so rather than run frames nobody sees.
+        MessageBoxA(nullptr, "Cannot create the game's window.", "Error", MB_OK);
+        return 1;
+    }
     game.startClock(GetTickCount());
     MSG message = {};
     while (message.message != WM_QUIT) runLoopIteration(message);

@@ -1,16 +1,42 @@
 // Textures from bitmap files: opaque RGB textures and brightness-keyed RGBA sprite
 // textures, each a fresh texture name with linear filtering and no mipmaps. Depends
 // on the bitmap reader (platform/bitmap.h) and OpenGL 1.1; needs the rendering
-// context current. Limits: pictures are uploaded at their own size (no resizing for
-// implementations that accept only power-of-two sizes); names are never deleted.
+// context current.
+//
+// An OpenGL without textures of any size (a version below 2.0 without
+// GL_ARB_texture_non_power_of_two) gets each picture at the next power-of-two size
+// that leaves room for two spare rows and columns: the picture at the bottom left,
+// then a copy of its first column (row) and copies of its last, which are the
+// texels that linear filtering with the default repeat wrap reads beyond the edges.
+// Binding such a texture scales the texture matrix to the picture's part, so the
+// screen shows exactly the same pixels; binding any other texture puts the identity
+// back. Where every size is taken nothing of this happens and bind only binds.
+// Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
+// rather than repeating the picture; at most kMaxPaddedTextures padded textures
+// (further ones are uploaded at their own size); names are never deleted.
 #include "world/texture.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "platform/bitmap.h"
 #include "platform/platform.h"
 
 namespace {
+
+// Padded textures whose coordinate scale bind can look up.
+const int kMaxPaddedTextures = 512;
+
+// A padded texture: its name and the part of each axis its picture covers.
+struct PaddedTexture {
+    uint32_t id;
+    float scaleS;
+    float scaleT;
+};
+
+PaddedTexture padded[kMaxPaddedTextures];
+int paddedCount = 0;
+bool forcedPadding = false;
 
 // Gives the texture a new name, binds it and sets linear filtering; returns the name.
 uint32_t newLinearTexture() {
@@ -22,20 +48,87 @@ uint32_t newLinearTexture() {
     return name;
 }
 
+// Whether a space-separated extension list names the extension.
+bool listsExtension(const char* list, const char* name) {
+    const size_t length = strlen(name);
+    for (const char* at = list; at && (at = strstr(at, name)) != nullptr; at += length) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[length] == 0 || at[length] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// Whether the current context takes textures whose sides are not powers of two.
+bool takesAnySize() {
+    if (forcedPadding) return false;
+    const char* version = (const char*)glGetString(GL_VERSION);
+    if (version && atoi(version) >= 2) return true;
+    return listsExtension((const char*)glGetString(GL_EXTENSIONS), "GL_ARB_texture_non_power_of_two");
+}
+
+bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The padded size of a side: the side itself when a power of two, else the smallest
+// power of two with two texels to spare.
+int paddedSide(int side) {
+    if (isPowerOfTwo(side)) return side;
+    int p = 1;
+    while (p < side + 2) p *= 2;
+    return p;
+}
+
+// The picture's texel that padded texel i of a side of `side` texels copies.
+int sourceTexel(int i, int side) {
+    if (i < side) return i;
+    return i == side ? 0 : side - 1;
+}
+
+// Uploads pixels (channels bytes each, packed rows, bottom row first) into the bound
+// texture, padded when the context needs it, and records the padding for bind.
+void upload(GLenum format, int width, int height, int channels, const uint8_t* pixels, uint32_t id) {
+    int paddedWidth = width, paddedHeight = height;
+    if (width > 0 && height > 0 && !takesAnySize() && paddedCount < kMaxPaddedTextures) {
+        paddedWidth = paddedSide(width);
+        paddedHeight = paddedSide(height);
+    }
+    uint8_t* buffer = nullptr;
+    if (paddedWidth != width || paddedHeight != height) {
+        buffer = (uint8_t*)malloc((size_t)paddedWidth * paddedHeight * channels);
+        if (!buffer) {
+            paddedWidth = width;
+            paddedHeight = height;
+        }
+    }
+    if (buffer) {
+        uint8_t* out = buffer;
+        for (int y = 0; y < paddedHeight; ++y) {
+            const uint8_t* row = pixels + (size_t)sourceTexel(y, height) * width * channels;
+            for (int x = 0; x < paddedWidth; ++x, out += channels)
+                memcpy(out, row + (size_t)sourceTexel(x, width) * channels, channels);
+        }
+        padded[paddedCount++] = PaddedTexture{id, (float)width / paddedWidth, (float)height / paddedHeight};
+    }
+    // Rows are packed at width * channels bytes, so they need byte alignment; the
+    // previous setting is put back for the other pixel transfers of the game.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, paddedWidth, paddedHeight, 0, format, GL_UNSIGNED_BYTE,
+                 buffer ? buffer : pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    free(buffer);
+}
+
 }  // namespace
+
+void textureForcePadding(bool force) { forcedPadding = force; }
 
 void Texture::loadOpaqueTexture(const char* fileName) {
     BitmapImage* image = readBitmapFile(fileName);
     id = newLinearTexture();
     if (!image) return;
-    // Rows are packed at width * 3 bytes, so they need byte alignment; the previous
-    // setting is put back for the other pixel transfers of the game.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image->pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    upload(GL_RGB, image->width, image->height, 3, image->pixels, id);
     releaseBitmapImage(image);
 }
 
@@ -54,11 +147,25 @@ void Texture::loadColourKeyTexture(const char* fileName) {
             int sum = (int)rgb[i * 3] + (int)rgb[i * 3 + 1] + (int)rgb[i * 3 + 2];
             rgba[i * 4 + 3] = sum >= kColourKeyThreshold ? 255 : 0;
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba);
+        upload(GL_RGBA, image->width, image->height, 4, rgba, id);
         free(rgba);
     }
     releaseBitmapImage(image);
 }
 
-void Texture::bind() { glBindTexture(GL_TEXTURE_2D, id); }
+void Texture::bind() {
+    glBindTexture(GL_TEXTURE_2D, id);
+    if (paddedCount == 0) return;
+    float scaleS = 1, scaleT = 1;
+    for (int i = 0; i < paddedCount; ++i)
+        if (padded[i].id == id) {
+            scaleS = padded[i].scaleS;
+            scaleT = padded[i].scaleT;
+        }
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    if (scaleS != 1 || scaleT != 1) glScalef(scaleS, scaleT, 1);
+    glMatrixMode((GLenum)mode);
+}

@@ -1,7 +1,9 @@
 // Texture: one OpenGL texture name made from a bitmap file, 0 until a picture is
 // loaded into it. Opaque RGB textures serve backgrounds and the character's skins;
 // brightness-keyed RGBA textures serve room-object sprites. Depends on the bitmap
-// reader (platform/bitmap.h) and OpenGL; needs the rendering context current.
+// reader (platform/bitmap.h) and OpenGL; needs the rendering context current. On an
+// OpenGL that takes only power-of-two sizes the pictures are padded to one and bind
+// scales the texture matrix to match, so they show the same pixels.
 #pragma once
 
 #include <stdint.h>
@@ -17,6 +19,11 @@ struct Texture {
     // Reads the bitmap file into a new RGBA texture whose alpha is 0 for dark pixels
     // (red + green + blue below kColourKeyThreshold) and 255 for all others.
     void loadColourKeyTexture(const char* fileName);
-    // Makes this the current 2D texture; enabling texturing is the caller's business.
+    // Makes this the current 2D texture (and, where pictures were padded, fits the
+    // texture matrix to it); enabling texturing is the caller's business.
     void bind();
 };
+
+// Pads every later picture to a power-of-two size as if the context took no other
+// sizes (tests compare the two ways on one context).
+void textureForcePadding(bool force);

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <stdint.h>
+
 #include "platform/platform.h"
 
 // A logical font: the face that fontconfig matched for the request and the pixel
@@ -28,6 +30,20 @@ struct PlatformDeviceContext {
     PlatformFont* font;
 };
 
+// How a window's buffer swaps are paced: the vertical sync the driver granted, and
+// the layer's own frame pacing where the driver gives none.
+struct PlatformPacing {
+    bool decided;             // vsync asked for and the pacing chosen
+    int swapInterval;         // what the driver granted: -1 adaptive, 1 plain, 0 none
+    bool probing;             // vsync granted: swaps are being timed to see it works
+    int probeSwaps;           // swaps timed so far
+    uint64_t probeStartNs;    // when the timed swaps began
+    bool paced;               // SwapBuffers waits for the next frame time itself
+    uint64_t periodNs;        // one refresh of the window's display
+    uint64_t nextNs;          // the earliest time of the next paced swap; 0 before the first
+    int refreshHz;            // the display's refresh rate, 60 when unknown
+};
+
 struct PlatformWindow {
     SDL_Window* sdl;
     uint32_t sdlId;
@@ -35,6 +51,7 @@ struct PlatformWindow {
     bool destroyed;
     bool visible;
     PlatformDeviceContext deviceContext;
+    PlatformPacing pacing;
 };
 
 struct PlatformGLContext {
@@ -42,7 +59,18 @@ struct PlatformGLContext {
     PlatformWindow* window;
 };
 
-// Starts SDL's video subsystem once; false when it cannot start.
+// Starts SDL's video subsystem once; false when it cannot start, or when SDL fell
+// back on its own to a driver that shows no window (one asked for by SDL_VIDEODRIVER
+// is taken as it is).
 bool platformStartVideo();
+// Reports a failure of SDL's video, window or GL context to start: one line on
+// standard error naming what failed with SDL's error; the program then ends with
+// status 1 when the entry point asked for that (platformExitOnVideoFailure).
+void platformVideoFailed(const char* what);
+// Makes every later video failure end the program with status 1 (the program's
+// entry point asks for this; tests keep the null results instead).
+void platformExitOnVideoFailure(bool exit);
+// The monotonic clock in nanoseconds.
+uint64_t platformNowNs();
 // The layer's window for an SDL window id, or null.
 PlatformWindow* platformWindowFromId(uint32_t sdlId);

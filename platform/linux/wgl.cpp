@@ -1,6 +1,23 @@
 // Device contexts, pixel formats, rendering contexts and the buffer swap, over
 // SDL2's OpenGL contexts. Every window is made with one visual (RGBA, double-
 // buffered, 24-bit depth), so the only pixel format offered is that one, number 1.
+//
+// The swap behaves as on Windows: it flushes the context's drawing, and it comes at
+// the display's refresh rate. The first time a context is made current on a window
+// the layer asks for vertical sync, adaptive first, then plain. Where the driver
+// grants none, or grants it and then swaps far faster than the display refreshes
+// (Xvfb, SDL's offscreen driver), SwapBuffers paces the frames itself to the
+// display's refresh rate (SDL's display mode; 60 Hz when unknown).
+// GAME_UNCAPPED=1 asks for no vertical sync and no pacing (for benchmarks);
+// GAME_DEBUG=1 prints what was granted and chosen as one line on standard error.
+// Limits: one pacing per window, decided once; a display mode change later is not
+// followed.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
 #include "platform/linux/layer.h"
 #include "platform/linux/testing.h"
 
@@ -8,6 +25,101 @@
 static int swapCount = 0;
 
 int platformSwapCount() { return swapCount; }
+
+namespace {
+
+// Swaps timed, after a granted vertical sync, before the layer trusts it.
+const int kProbeSwaps = 30;
+// Swaps left out of the timing at first: start-up and the first pictures.
+const int kProbeSkip = 5;
+
+// Whether an environment variable is set to something other than "" or "0".
+bool environmentFlag(const char* name) {
+    const char* value = getenv(name);
+    return value && value[0] && strcmp(value, "0") != 0;
+}
+
+// The display's refresh rate for a window, 60 when SDL does not know it.
+int refreshRate(SDL_Window* window) {
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode = {};
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+// The GAME_DEBUG line saying what the swaps got.
+void reportPacing(const PlatformPacing& pacing, const char* why) {
+    if (!environmentFlag("GAME_DEBUG")) return;
+    const char* vsync = pacing.swapInterval < 0 ? "adaptive" : pacing.swapInterval > 0 ? "on" : "none";
+    if (pacing.paced)
+        fprintf(stderr, "adventure: vsync %s%s; the layer paces swaps to %d Hz\n", vsync, why,
+                pacing.refreshHz);
+    else
+        fprintf(stderr, "adventure: vsync %s%s; no pacing by the layer\n", vsync, why);
+}
+
+// Asks for vertical sync on the current context and chooses the pacing.
+void decidePacing(PlatformWindow& window) {
+    PlatformPacing& pacing = window.pacing;
+    pacing = PlatformPacing();
+    pacing.decided = true;
+    pacing.refreshHz = refreshRate(window.sdl);
+    pacing.periodNs = 1000000000ull / (uint64_t)pacing.refreshHz;
+    if (environmentFlag("GAME_UNCAPPED")) {
+        SDL_GL_SetSwapInterval(0);
+        reportPacing(pacing, " (GAME_UNCAPPED)");
+        return;
+    }
+    if (SDL_GL_SetSwapInterval(-1) == 0)
+        pacing.swapInterval = -1;
+    else if (SDL_GL_SetSwapInterval(1) == 0)
+        pacing.swapInterval = 1;
+    if (pacing.swapInterval == 0) {
+        pacing.paced = true;
+        reportPacing(pacing, "");
+    } else {
+        pacing.probing = true;
+    }
+}
+
+// Times the swaps after a granted vertical sync; paces when they come too fast.
+void probeSwap(PlatformPacing& pacing, uint64_t now) {
+    ++pacing.probeSwaps;
+    if (pacing.probeSwaps == kProbeSkip) pacing.probeStartNs = now;
+    if (pacing.probeSwaps < kProbeSkip + kProbeSwaps) return;
+    pacing.probing = false;
+    const uint64_t averageNs = (now - pacing.probeStartNs) / kProbeSwaps;
+    // Real vertical sync holds each swap to about one refresh; well under that,
+    // the driver granted it without waiting for anything.
+    pacing.paced = averageNs * 4 < pacing.periodNs * 3;
+    reportPacing(pacing, pacing.paced ? " granted, but swaps do not wait for the display" : "");
+}
+
+// Waits until the next frame time of a paced window and schedules the one after.
+void paceSwap(PlatformPacing& pacing) {
+    uint64_t now = platformNowNs();
+    if (pacing.nextNs > now) {
+        timespec until = {};
+        until.tv_sec = (time_t)(pacing.nextNs / 1000000000ull);
+        until.tv_nsec = (long)(pacing.nextNs % 1000000000ull);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    } else if (pacing.nextNs == 0 || now - pacing.nextNs > pacing.periodNs) {
+        // First swap, or a long frame: the schedule starts again from now rather
+        // than letting the following frames run unpaced to catch up.
+        pacing.nextNs = now;
+    }
+    pacing.nextNs += pacing.periodNs;
+}
+
+}  // namespace
+
+uint64_t platformNowNs() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (uint64_t)now.tv_sec * 1000000000ull + (uint64_t)now.tv_nsec;
+}
 
 HDC GetDC(HWND window) {
     if (!window || window->destroyed) return nullptr;
@@ -35,8 +147,11 @@ HGLRC wglCreateContext(HDC deviceContext) {
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
     SDL_GLContext context = SDL_GL_CreateContext(window->sdl);
+    if (!context) {
+        platformVideoFailed("cannot create the OpenGL context");
+        return nullptr;
+    }
     SDL_GL_MakeCurrent(previousWindow, previous);
-    if (!context) return nullptr;
     PlatformGLContext* result = new PlatformGLContext();
     result->sdl = context;
     result->window = window;
@@ -49,7 +164,10 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
         return TRUE;
     }
     if (!deviceContext || !deviceContext->window || deviceContext->window->destroyed) return FALSE;
-    return SDL_GL_MakeCurrent(deviceContext->window->sdl, renderContext->sdl) == 0;
+    PlatformWindow& window = *deviceContext->window;
+    if (SDL_GL_MakeCurrent(window.sdl, renderContext->sdl) != 0) return FALSE;
+    if (!window.pacing.decided) decidePacing(window);
+    return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC renderContext) {
@@ -63,7 +181,14 @@ BOOL wglDeleteContext(HGLRC renderContext) {
 
 BOOL SwapBuffers(HDC deviceContext) {
     if (!deviceContext || !deviceContext->window || deviceContext->window->destroyed) return FALSE;
+    PlatformWindow& window = *deviceContext->window;
     ++swapCount;
-    SDL_GL_SwapWindow(deviceContext->window->sdl);
+    // A swap flushes the frame's drawing, as on Windows. SDL's offscreen driver
+    // swaps a pbuffer, which EGL leaves untouched: without this flush Mesa keeps
+    // queueing every frame's drawing and never hands it on, and memory grows.
+    if (SDL_GL_GetCurrentWindow() == window.sdl && SDL_GL_GetCurrentContext()) glFlush();
+    if (window.pacing.paced) paceSwap(window.pacing);
+    SDL_GL_SwapWindow(window.sdl);
+    if (window.pacing.probing) probeSwap(window.pacing, platformNowNs());
     return TRUE;
 }

@@ -201,6 +201,9 @@ void PostQuitMessage(int exitCode);
 // The window that has the keyboard focus, or null.
 HWND GetFocus(void);
 
+// Makes a folder the process's working folder; FALSE when it cannot be entered.
+BOOL SetCurrentDirectoryA(LPCSTR folder);
+
 // Time (platform/linux/window.cpp).
 
 // Milliseconds of a monotonic clock, as an unsigned 32-bit count that wraps.

@@ -2,10 +2,16 @@
 // SDL2. SDL's events become Windows messages: key presses and releases become
 // WM_KEYDOWN and WM_KEYUP with Windows virtual-key codes (WM_SYSKEYDOWN and
 // WM_SYSKEYUP while Alt is held, and for F10), and a close request from the window
-// manager becomes WM_SYSCOMMAND with SC_CLOSE. DefWindowProcA handles Alt+F4 and
-// closing as Windows does: close request, then destruction, then WM_DESTROY.
-// Limits: a handful of classes and windows; one thread.
+// manager becomes WM_SYSCOMMAND with SC_CLOSE. SDL turns SIGINT and SIGTERM into
+// its quit event, which becomes WM_CLOSE for every open window (the session ending
+// closes them on Windows too), or the quit request when none is open. DefWindowProcA
+// handles Alt+F4 and closing as Windows does: close request, then destruction, then
+// WM_DESTROY.
+// Limits: a handful of classes, eight windows open at once; one thread.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/linux/layer.h"
 
@@ -83,6 +89,18 @@ void translateKey(const SDL_KeyboardEvent& key) {
     post(window, message, vk, (LPARAM)(int32_t)bits);
 }
 
+// Asks every open window to close, as a signal to end the program does; with no
+// window open the thread is asked to quit directly.
+void closeEveryWindow() {
+    bool posted = false;
+    for (int i = 0; i < windowCount; ++i)
+        if (windows[i].sdl && !windows[i].destroyed) {
+            post(&windows[i], WM_CLOSE, 0, 0);
+            posted = true;
+        }
+    if (!posted) PostQuitMessage(0);
+}
+
 // Moves SDL's pending events into the message queue.
 void pumpEvents() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
@@ -94,15 +112,64 @@ void pumpEvents() {
                    event.window.event == SDL_WINDOWEVENT_CLOSE) {
             PlatformWindow* window = platformWindowFromId(event.window.windowID);
             if (window && !window->destroyed) post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (event.type == SDL_QUIT) {
+            closeEveryWindow();
         }
     }
 }
 
 }  // namespace
 
+namespace {
+
+// Drivers with which SDL shows nothing on any screen.
+bool showsNoWindow(const char* driver) {
+    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0 ||
+                      strcmp(driver, "evdev") == 0);
+}
+
+// Whether a video failure ends the program (the entry point's choice).
+bool exitOnVideoFailure = false;
+
+}  // namespace
+
+void platformExitOnVideoFailure(bool exit) { exitOnVideoFailure = exit; }
+
+void platformVideoFailed(const char* what) {
+    const char* error = SDL_GetError();
+    fprintf(stderr, "adventure: %s: %s\n", what, error && error[0] ? error : "no reason given");
+    if (exitOnVideoFailure) {
+        exit(1);
+    }
+}
+
 bool platformStartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The quit event then means a signal only: closing the last window is reported
+    // as that window's close request and nothing else.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        platformVideoFailed("cannot start SDL's video");
+        return false;
+    }
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !asked[0]) && showsNoWindow(driver)) {
+        // SDL found no display and fell back to a driver that shows nothing: a game
+        // nobody can see is a failure unless that driver was asked for.
+        char fallback[64];
+        snprintf(fallback, sizeof fallback, "%s", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = getenv("DISPLAY");
+        if (display && display[0])
+            SDL_SetError("no display server answers at DISPLAY=%s, and SDL fell back to its %s "
+                         "driver, which shows no window", display, fallback);
+        else
+            SDL_SetError("DISPLAY is not set, and SDL fell back to its %s driver, which shows no "
+                         "window", fallback);
+        platformVideoFailed("cannot open a window");
+        return false;
+    }
     atexit(SDL_Quit);
     return true;
 }
@@ -131,7 +198,10 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     const WindowClass* windowClass = nullptr;
     for (int i = 0; className && i < classCount; ++i)
         if (strcmp(classes[i].name, className) == 0) windowClass = &classes[i];
-    if (!windowClass || windowCount == kMaxWindows || !platformStartVideo()) return nullptr;
+    // A destroyed window's slot is taken again, as Windows reuses handles.
+    int slot = 0;
+    while (slot < windowCount && !(windows[slot].destroyed && !windows[slot].sdl)) ++slot;
+    if (!windowClass || slot == kMaxWindows || !platformStartVideo()) return nullptr;
 
     // The visual is fixed when an X window is made, so every window can take the
     // pixel format that ChoosePixelFormat offers: RGBA, double-buffered, with depth.
@@ -143,9 +213,13 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, int x, 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
-    if (!sdl) return nullptr;
+    if (!sdl) {
+        platformVideoFailed("cannot create the window");
+        return nullptr;
+    }
 
-    PlatformWindow* window = &windows[windowCount++];
+    if (slot == windowCount) ++windowCount;
+    PlatformWindow* window = &windows[slot];
     *window = PlatformWindow();
     window->sdl = sdl;
     window->sdlId = SDL_GetWindowID(sdl);
@@ -246,5 +320,7 @@ HWND GetFocus(void) {
         if (windows[i].sdl == focus && !windows[i].destroyed) return &windows[i];
     return nullptr;
 }
+
+BOOL SetCurrentDirectoryA(LPCSTR folder) { return folder && chdir(folder) == 0; }
 
 DWORD GetTickCount(void) { return (DWORD)(SDL_GetTicks64() & 0xFFFFFFFFu); }

@@ -61,8 +61,18 @@ e2e_start_game() {
     xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
 }
 
-# e2e_key KEY...: presses and releases keys (xdotool names: Escape, space, Up, alt+F4).
-e2e_key() { xdotool key --delay 30 "$@"; }
+# e2e_key KEY...: presses and releases keys (xdotool names: Escape, space, Up, alt+F4),
+# each held for a tenth of a second as a person taps a key: frames come at the
+# display's refresh rate, and a key pressed and released between two frames is
+# never seen by one.
+e2e_key() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key"
+        sleep 0.1
+        xdotool keyup "$key"
+    done
+}
 e2e_keydown() { xdotool keydown "$@"; }
 e2e_keyup() { xdotool keyup "$@"; }
 

@@ -1,0 +1,136 @@
+// Soak run: the real game loop (openGameWindow and runLoopIteration, as WinMain
+// runs them) in a world folder for a number of frames, with the player walking,
+// turning and pressing Space on a fixed schedule of the game's own clock, while the
+// process's resident memory is read every 500 frames. It fails when memory after
+// frame 500 rises more than the allowance above what it was at frame 500.
+// Depends on the game library and its platform layer; on Linux only (/proc).
+// Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
+// on the offscreen driver and under Xvfb.
+#include <malloc.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "app/game.h"
+
+namespace {
+
+// Frames between two readings of resident memory; the first counted one is this one.
+const int kReadingEvery = 500;
+// Default allowance above the reading at frame 500, in kB.
+const long kDefaultAllowanceKb = 4096;
+
+// The process's resident memory in kB.
+long residentKb() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    long pages = 0, resident = 0;
+    if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = -1;
+    fclose(f);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One step of the walk: the keys held from `fromMs` into each 6-second cycle.
+struct Step {
+    int fromMs;
+    bool up, down, left, right, space;
+};
+
+// Walk on, read whatever is in front (Space), turn while walking both ways, back
+// off, and take any message down again; the walls keep the player in the room.
+const Step kSchedule[] = {
+    {0, true, false, false, false, false},
+    {2000, false, false, false, false, true},
+    {2300, true, false, true, false, false},
+    {3100, false, false, false, false, false},
+    {3300, false, false, false, false, true},
+    {3700, false, true, false, true, false},
+    {4500, true, false, false, true, false},
+    {5300, false, false, false, false, true},
+};
+const int kCycleMs = 6000;
+
+// Sends a key's press or release to the game's window when it changes.
+void setKey(WPARAM key, bool down) {
+    const bool held = game.room().keys[key] != 0;
+    if (held != down) SendMessageA(game.window, down ? WM_KEYDOWN : WM_KEYUP, key, 0);
+}
+
+// Holds the keys of the schedule's step for the game's time since the start.
+void holdKeys(uint32_t elapsedMs) {
+    const int inCycle = (int)(elapsedMs % kCycleMs);
+    const Step* step = &kSchedule[0];
+    for (const Step& s : kSchedule)
+        if (inCycle >= s.fromMs) step = &s;
+    setKey(VK_UP, step->up);
+    setKey(VK_DOWN, step->down);
+    setKey(VK_LEFT, step->left);
+    setKey(VK_RIGHT, step->right);
+    setKey(VK_SPACE, step->space);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]\n");
+        return 2;
+    }
+    if (chdir(argv[1]) != 0) {
+        perror(argv[1]);
+        return 2;
+    }
+    const long frames = atol(argv[2]);
+    const long allowanceKb = argc > 3 ? atol(argv[3]) : kDefaultAllowanceKb;
+    if (frames < kReadingEvery) {
+        fprintf(stderr, "soak: at least %d frames\n", kReadingEvery);
+        return 2;
+    }
+
+    openGameWindow();
+    if (!game.window) return 2;
+    const uint32_t startTick = GetTickCount();
+    game.startClock(startTick);
+    MSG message = {};
+    long drawn = 0;  // frames drawn, start-up not counted
+    bool started = false;
+    long baseKb = -1, highestKb = -1;
+    while (message.message != WM_QUIT && drawn < frames) {
+        // The next turn runs a frame when no message is waiting.
+        MSG waiting;
+        const bool frameNext = !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE);
+        if (frameNext && started) holdKeys(GetTickCount() - startTick);
+        runLoopIteration(message);
+        if (!frameNext) continue;
+        if (!started) {
+            started = true;  // that was start-up
+            continue;
+        }
+        ++drawn;
+        if (drawn % kReadingEvery != 0) continue;
+        const long kb = residentKb();
+        if (drawn == kReadingEvery) baseKb = kb;
+        if (kb > highestKb) highestKb = kb;
+        const struct mallinfo2 heap = mallinfo2();
+        printf("frame %ld: %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
+               drawn, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
+               (GetTickCount() - startTick) / 1000.0);
+        fflush(stdout);
+    }
+    if (drawn < frames) {
+        fprintf(stderr, "soak: the game ended after %ld frames\n", drawn);
+        return 1;
+    }
+    const PlayerState& player = game.room().player;
+    printf("player at (%.2f, %.2f) heading %.2f after %ld frames\n", player.position.x,
+           player.position.z, player.heading, drawn);
+    const long growthKb = highestKb - baseKb;
+    if (growthKb > allowanceKb) {
+        printf("FAIL: resident memory rose %ld kB after frame %d (allowed %ld kB)\n", growthKb,
+               kReadingEvery, allowanceKb);
+        return 1;
+    }
+    printf("ok: resident memory within %ld kB of frame %d's (allowed %ld kB)\n", growthKb,
+           kReadingEvery, allowanceKb);
+    return 0;
+}
