@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "glb_write.h"
 #include "image_write.h"
 #include "math/vec3.h"
 #include "rig.h"
@@ -108,7 +110,7 @@ const Tube kBody[] = {
      {{0, 0.0400f, 0.0420f, 0}, {0.5f, 0.0360f, 0.0380f, 0}, {1, 0.0350f, 0.0379f, 0}}},
     // Head.
     {kBoneHead, kRegionHead, kAxisUp, {0, -0.0058f, 1.5283f}, {0, -0.0058f, kHeadTop - 0.0117f}, 2.2f, 0.006f,
-     0.012f, 8,
+     0.0117f, 8,
      {{0, 0.0525f, 0.0583f, 0}, {0.15f, 0.0758f, 0.0875f, 0}, {0.28f, 0.0870f, 0.1000f, 0},
       {0.4f, 0.0933f, 0.105f, 0}, {0.55f, 0.0960f, 0.1075f, 0}, {0.7f, 0.0963f, 0.1079f, 0},
       {0.9f, 0.0758f, 0.0875f, 0}, {1, 0.0408f, 0.0467f, 0}}},
@@ -638,18 +640,111 @@ bool writeAnimation(const std::string& fileName) {
     return fclose(f) == 0;
 }
 
+// Joint names in the glTF file, in the order of RigBone.
+const char* const kBoneNames[kRigBoneCount] = {
+    "Root", "Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R",
+    "UpperLeg.L", "LowerLeg.L", "Foot.L", "UpperLeg.R", "LowerLeg.R", "Foot.R",
+};
+
+// The pose as the glTF writer takes it.
+std::vector<GlbJointPose> glbPose(const RigPose& pose) {
+    std::vector<GlbJointPose> out(kRigBoneCount);
+    for (int b = 0; b < kRigBoneCount; ++b) out[b] = {pose.translation[b], pose.rotation[b]};
+    return out;
+}
+
+// Writes the character, its skeleton, the walk ("Walk", keyframe 0 the standing
+// pose, as in the animation file) and the standing pose ("Idle") as a binary glTF
+// file, in metres with the character's real height. The texture is made into PNG
+// bytes through a temporary file next to the output.
+bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string& error) {
+    GlbCharacter character;
+    for (int i = 0; i < 3 * mesh.triangleCount; ++i) {
+        const Corner& c = mesh.corners[i];
+        character.corners.push_back({c.bone, toModel(c.position), {c.uv[0], c.uv[1]}});
+    }
+    for (int b = 0; b < kRigBoneCount; ++b) {
+        character.jointNames.push_back(kBoneNames[b]);
+        character.parents.push_back(kParents[b]);
+    }
+    character.restPose = glbPose(bindPose());
+    GlbAnimation walk = {"Walk", {}, kDesignKeyframeMs / 1000.0f, true};
+    for (int k = 0; k < kKeyframeCount; ++k) walk.keyframes.push_back(glbPose(k == 0 ? standingPose() : walkPose(k)));
+    GlbAnimation idle = {"Idle", {glbPose(standingPose())}, kDesignKeyframeMs / 1000.0f, false};
+    character.animations = {walk, idle};
+    character.metresPerModelUnit = 1.0f / kModelPerUnitUp;
+
+    const std::string png = fileName + ".png-part";
+    if (!writePng(png.c_str(), kTextureSize, kTextureSize, texture)) {
+        error = "cannot write " + png;
+        return false;
+    }
+    FILE* f = fopen(png.c_str(), "rb");
+    if (f) {
+        uint8_t chunk[65536];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) character.png.insert(character.png.end(), chunk, chunk + n);
+        fclose(f);
+    }
+    remove(png.c_str());
+    if (character.png.empty()) {
+        error = "cannot read back " + png;
+        return false;
+    }
+    return writeGlb(fileName.c_str(), character, error);
+}
+
+const char kUsage[] =
+    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
+    "terror.bmp and run.txt. With --gltf, writes it as a binary glTF file (skeleton,\n"
+    "walk \"Walk\" and standing pose \"Idle\") instead, and into FOLDER as well only when\n"
+    "FOLDER is given.\n"
+    "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  --help       this text\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : ".";
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
-        return 1;
+    std::string folder, gltf;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--gltf") {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "chargen: --gltf needs a file name\n%s", kUsage);
+                return 2;
+            }
+            gltf = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fprintf(stderr, "chargen: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        } else if (folder.empty()) {
+            folder = arg;
+        } else {
+            fprintf(stderr, "chargen: more than one folder given\n%s", kUsage);
+            return 2;
+        }
     }
+    if (folder.empty() && gltf.empty()) folder = ".";
     for (int i = 0; i < kTubeCount; ++i) mesh.addTube(kBody[i]);
     for (int i = 0; i < kJointCount; ++i) mesh.addBall(kJoints[i]);
     static uint8_t texture[kTextureSize * kTextureSize * 3];
     paintTexture(texture);
+    if (!gltf.empty()) {
+        std::string error;
+        if (!writeGltf(gltf, texture, error)) {
+            fprintf(stderr, "chargen: %s: %s\n", gltf.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    if (folder.empty()) return 0;
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
+        return 1;
+    }
     const bool ok = writeModel(folder + "/terror.txt") && writeAnimation(folder + "/run.txt") &&
                     writeBitmap24((folder + "/terror.bmp").c_str(), kTextureSize, kTextureSize, texture);
     if (!ok) {
