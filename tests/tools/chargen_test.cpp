@@ -251,7 +251,9 @@ TEST_F(SampleCharacter, AtSixtyFramesASecondAPlantedFootStaysPlanted) {
         const int k = model->currentKeyframe;
         if (k == shown) continue;
         // Every keyframe after the first lasts two frames.
-        if (changes > 0) EXPECT_EQ(framesOnKeyframe, 2) << "keyframe " << shown;
+        if (changes > 0) {
+            EXPECT_EQ(framesOnKeyframe, 2) << "keyframe " << shown;
+        }
         ++changes;
         framesOnKeyframe = 0;
         shown = k;

@@ -295,7 +295,7 @@ struct Channel {
 };
 
 // The channel's value at time t (clamped to its keys): STEP holds, LINEAR blends
-// (rotations along the shorter arc, renormalised), CUBICSPLINE blends its values.
+// (rotations spherically along the shorter arc), CUBICSPLINE blends its values.
 void sample(const Channel& c, double t, double* out) {
     const size_t keys = c.times.size();
     const bool cubic = c.interpolation == "CUBICSPLINE";
@@ -318,16 +318,23 @@ void sample(const Channel& c, double t, double* out) {
         memcpy(out, a, sizeof(double) * c.width);
         return;
     }
-    double sign = 1;
-    if (c.path == "rotation") {
-        const double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-        if (d < 0) sign = -1;
+    if (c.path != "rotation") {
+        for (int i = 0; i < c.width; ++i) out[i] = a[i] * (1 - u) + b[i] * u;
+        return;
     }
-    for (int i = 0; i < c.width; ++i) out[i] = a[i] * (1 - u) + sign * b[i] * u;
-    if (c.path == "rotation") {
-        const double n = sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
-        for (int i = 0; i < 4 && n > 0; ++i) out[i] /= n;
+    // Spherical interpolation along the shorter arc, as glTF defines it.
+    double d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    const double sign = d < 0 ? -1 : 1;
+    d = fabs(d);
+    double wa = 1 - u, wb = u;
+    if (d < 0.9995) {
+        const double angle = acos(d);
+        wa = sin((1 - u) * angle) / sin(angle);
+        wb = sin(u * angle) / sin(angle);
     }
+    for (int i = 0; i < 4; ++i) out[i] = a[i] * wa + sign * b[i] * wb;
+    const double n = sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2] + out[3] * out[3]);
+    for (int i = 0; i < 4 && n > 0; ++i) out[i] /= n;
 }
 
 // ---------------------------------------------------------------- the character
