@@ -23,7 +23,9 @@ e2e_keydown Right
 sleep 0.15
 e2e_screenshot "$E2E_TMP/walking.png"
 e2e_keyup Right
-e2e_key Escape
+e2e_keydown Escape
+sleep 0.3
+e2e_keyup Escape
 e2e_wait_exit 20 || true
 convert "$E2E_TMP/standing.png" -crop 600x768+212+0 +repage "$out/character-closeup.png"
 convert "$E2E_TMP/walking.png" -crop 600x768+212+0 +repage "$out/character-walking.png"
