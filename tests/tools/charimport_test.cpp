@@ -1,7 +1,8 @@
 // charimport, the real executable: chargen's own glTF (and the same character
 // turned to Z up and centimetres) comes back as chargen's own files, pose for pose,
 // through the game's readers and skinning; a joint that spins all the way round
-// turns smoothly and the right way; textures keep their colours the right way up;
+// turns smoothly and the right way; textures keep their colours the right way up,
+// and plain and vertex colours become bitmaps;
 // and bad files are refused with their file name and a reason, leaving the world
 // folder empty. The small fixtures are glTF text written here.
 #include <gtest/gtest.h>
@@ -154,6 +155,7 @@ struct Fixture {
     int hugeVertexCount = 0;       // POSITION, JOINTS_0, WEIGHTS_0 of this many zeros
     std::string bufferUri;         // empty: the buffer inside the file
     std::string imageUri;          // empty: no texture, a plain base colour
+    bool vertexColours = false;    // COLOR_0: the lower triangle half red, the rest white
 };
 
 // Two joints standing on each other (Y up, metres): a lower one at the origin and an
@@ -204,6 +206,7 @@ std::string fixtureText(const Fixture& f) {
     const auto turns = floats({0, 0, 0, 1, 0, h, 0, h, 0, 1, 0, 0, 0, h, 0, -h, 0, 0, 0, -1});
     const auto idleTime = floats({0});
     const auto idleTurn = floats({0, 0, 0, 1});
+    const auto colours = floats({0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
 
     auto view = [](std::pair<size_t, size_t> v) {
         return "{\"buffer\":0,\"byteOffset\":" + std::to_string(v.first) + ",\"byteLength\":" +
@@ -211,7 +214,7 @@ std::string fixtureText(const Fixture& f) {
     };
     const std::string views = view(positions) + "," + view(uvs) + "," + view(jointView) + "," + view(weightView) +
                               "," + view(inverseView) + "," + view(times) + "," + view(turns) + "," +
-                              view(idleTime) + "," + view(idleTurn);
+                              view(idleTime) + "," + view(idleTurn) + "," + view(colours);
     const std::string count = f.hugeVertexCount ? std::to_string(f.hugeVertexCount) : "9";
     auto accessor = [&](int viewIndex, const char* type, int component, const std::string& n, bool fromView) {
         return std::string("{") + (fromView ? "\"bufferView\":" + std::to_string(viewIndex) + "," : "") +
@@ -223,7 +226,8 @@ std::string fixtureText(const Fixture& f) {
                             accessor(3, "VEC4", 5126, count, fromView) + "," +
                             accessor(4, "MAT4", 5126, std::to_string(jointCount), true) + "," +
                             accessor(5, "SCALAR", 5126, "5", true) + "," + accessor(6, "VEC4", 5126, "5", true) + "," +
-                            accessor(7, "SCALAR", 5126, "1", true) + "," + accessor(8, "VEC4", 5126, "1", true);
+                            accessor(7, "SCALAR", 5126, "1", true) + "," + accessor(8, "VEC4", 5126, "1", true) +
+                            "," + accessor(9, "VEC3", 5126, "9", true);
     // A huge mesh is all zeros (accessors without a buffer view), which glTF allows:
     // every vertex at the origin on joint 0.
 
@@ -254,7 +258,7 @@ std::string fixtureText(const Fixture& f) {
     return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0,2]}],"
            "\"nodes\":[" + nodes + "],"
            "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1,\"JOINTS_0\":2,"
-           "\"WEIGHTS_0\":3},\"material\":0}]}],"
+           "\"WEIGHTS_0\":3" + (f.vertexColours ? ",\"COLOR_0\":9" : "") + "},\"material\":0}]}],"
            "\"materials\":[" + material + "]" + images + "," +
            "\"skins\":[{\"inverseBindMatrices\":4,\"joints\":[" + jointList + "]}],"
            "\"animations\":" + animations + ","
@@ -368,6 +372,26 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     EXPECT_EQ(image->pixels[0], 51);
     EXPECT_EQ(image->pixels[1], 102);
     EXPECT_EQ(image->pixels[2], 153);
+    releaseBitmapImage(image);
+
+    // Vertex colours times the material's colour, one per triangle, from a palette.
+    Fixture coloured;
+    coloured.vertexColours = true;
+    writeFixture("coloured.gltf", coloured);
+    ASSERT_EQ(charimport("coloured.gltf coloured-world").status, 0);
+    SkinnedModel colouredModel;
+    loadCharacter(colouredModel, "coloured-world");
+    image = readBitmapFile("coloured-world/terror.bmp");
+    ASSERT_TRUE(image);
+    const uint8_t* first = colourAt(colouredModel.vertices[0].uv);
+    const uint8_t* second = colourAt(colouredModel.vertices[3].uv);
+    EXPECT_NEAR(first[0], 0.5 * 51, 5);  // 0.5 × 0.2
+    EXPECT_NEAR(first[1], 102, 5);
+    EXPECT_NEAR(first[2], 153, 5);
+    EXPECT_NEAR(second[0], 51, 5);
+    EXPECT_NEAR(second[1], 102, 5);
+    EXPECT_NEAR(second[2], 153, 5);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(colouredModel.vertices[k].uv[0], colouredModel.vertices[0].uv[0]);
     releaseBitmapImage(image);
 }
 

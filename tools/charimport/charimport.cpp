@@ -4,7 +4,9 @@
 // the walk "run.txt". Each triangle corner follows the joint of its largest
 // weight (the game skins rigidly); the chosen animation is sampled every 33.3 ms,
 // the time the game shows a keyframe at 60 frames a second; the character is
-// turned upright (Z up, facing -Y), scaled to a height and stood on the floor.
+// turned upright (Z up, facing -Y), scaled to a height and stood on the floor;
+// each material's base colour texture becomes a bitmap, and a material without one
+// a small bitmap of its colour (or a palette of its triangles' vertex colours).
 // Depends on tinygltf (with its own PNG and JPEG decoding), Vec3 and Matrix4 from
 // math/ and the bitmap writer in tools/common. Limits: the counts in the limits
 // below; joint scale other than a uniform one is ignored; morph targets, sparse
@@ -346,13 +348,24 @@ struct Corner {
     double uv[2];
     int joint;
     int group;
+    double colour[3];  // the vertex colour (white without one)
 };
 
 // What a texture group's bitmap is made from.
 struct GroupSource {
-    int image;          // -1: a plain colour
+    int image;          // an image; kPlainColour or kVertexColours
     double factor[4];   // the material's base colour factor
 };
+
+// Group sources that are not images: the material's colour alone, or its colour
+// times each triangle's vertex colours, baked into a palette of every colour at
+// five bits a channel (2 × 2 texels each, 512 × 256 in all); each triangle takes
+// the mean of its corners' colours.
+const int kPlainColour = -1;
+const int kVertexColours = -2;
+const int kPaletteLevels = 32;
+const int kPaletteWidth = 512;
+const int kPaletteHeight = 256;
 
 // Options of the command line.
 struct Options {
@@ -546,8 +559,16 @@ void readSource(const Options& options, Source& s) {
             } else {
                 for (size_t v = 0; v < vertexCount; ++v) indices.push_back(v);
             }
+            // Vertex colours, used where the material has no texture.
+            std::vector<double> colours;
+            int colourWidth = 0;
+            if (attribute("COLOR_0") >= 0) {
+                colours = readAccessor(model, attribute("COLOR_0"), "COLOR_0", colourWidth);
+                if ((colourWidth != 3 && colourWidth != 4) || colours.size() / colourWidth < vertexCount)
+                    fail("COLOR_0 does not fit POSITION");
+            }
             // The texture group: the material's base colour texture, or its colour.
-            GroupSource source = {-1, {1, 1, 1, 1}};
+            GroupSource source = {kPlainColour, {1, 1, 1, 1}};
             if (primitive.material >= 0) {
                 if (primitive.material >= (int)model.materials.size()) fail("a primitive names a missing material");
                 const tinygltf::Material& material = model.materials[primitive.material];
@@ -567,6 +588,7 @@ void readSource(const Options& options, Source& s) {
                         fail("image " + std::to_string(source.image) + " (" + image.uri + "): could not be read");
                 }
             }
+            if (source.image == kPlainColour && !colours.empty()) source.image = kVertexColours;
             const std::pair<int, int> key(source.image, primitive.material);
             if (!groupOfSource.count(key)) {
                 groupOfSource[key] = (int)s.groups.size();
@@ -585,7 +607,23 @@ void readSource(const Options& options, Source& s) {
                     if (source.image < 0) corner.uv[0] = corner.uv[1] = 0.5;
                     corner.joint = joint[v];
                     corner.group = group;
+                    for (int i = 0; i < 3; ++i) corner.colour[i] = colours.empty() ? 1 : colours[colourWidth * v + i];
                     s.corners.push_back(corner);
+                }
+                if (source.image == kVertexColours) {
+                    // The triangle's mean colour, as the palette cell it reads.
+                    Corner* t = &s.corners[s.corners.size() - 3];
+                    int cell = 0;
+                    for (int i = 0; i < 3; ++i) {
+                        const double mean = (t[0].colour[i] + t[1].colour[i] + t[2].colour[i]) / 3 * source.factor[i];
+                        const int level = (int)lround(fmin(fmax(mean, 0), 1) * (kPaletteLevels - 1));
+                        cell = cell * kPaletteLevels + level;
+                    }
+                    const int x = cell % (kPaletteWidth / 2) * 2, y = cell / (kPaletteWidth / 2) * 2;
+                    for (int c = 0; c < 3; ++c) {
+                        t[c].uv[0] = (x + 1.0) / kPaletteWidth;
+                        t[c].uv[1] = 1 - (y + 1.0) / kPaletteHeight;  // glTF counts v from the top
+                    }
                 }
                 if ((int)(s.corners.size() / 3) > kMaxTriangles)
                     fail("more than " + std::to_string(kMaxTriangles) + " triangles; the game takes at most that");
@@ -776,6 +814,20 @@ int powerOfTwoNear(int n) {
 Picture groupPicture(const Source& s, const GroupSource& g) {
     Picture out;
     auto channel = [](double v) { return (uint8_t)(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5); };
+    if (g.image == kVertexColours) {
+        out.width = kPaletteWidth;
+        out.height = kPaletteHeight;
+        out.rgb.resize((size_t)out.width * out.height * 3);
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                int cell = y / 2 * (kPaletteWidth / 2) + x / 2;
+                for (int c = 2; c >= 0; --c) {
+                    out.rgb[((size_t)y * out.width + x) * 3 + c] = channel((cell % kPaletteLevels) / (kPaletteLevels - 1.0));
+                    cell /= kPaletteLevels;
+                }
+            }
+        return out;
+    }
     if (g.image < 0) {
         out.width = out.height = 8;
         for (int i = 0; i < 64; ++i)
