@@ -12,9 +12,14 @@ out=${2:-$root/docs/screenshots}
 . "$root/tests/e2e/lib.sh"
 e2e_init "$root/build/adventure" "$root" "$root/build"
 world=$(e2e_workdir)
-"$root/build/tools/roombuild/roombuild" "$world" "$root/scripts/closeup/closeup.scene" >/dev/null
-cp "$character"/terror.txt "$character"/run.txt "$character"/*.bmp "$world"/ 2>/dev/null || true
-"$root/build/tools/roombuild/roombuild" "$world" "$root/scripts/closeup/closeup.scene" >/dev/null
+# The character's files (its bitmaps are those terror.txt names), then the room.
+cp "$character"/terror.txt "$character"/run.txt "$world"/
+for texture in $(awk 'NR == 1 { skip = 3 * $1 * 6 + 1 } { for (i = 1; i <= NF; ++i) tokens[++n] = $i }
+        END { at = skip + 1; groups = tokens[at++]; for (g = 0; g < groups; ++g) { print tokens[at]; at += tokens[at + 1] + 2 } }' \
+        "$character/terror.txt"); do
+    cp "$character/$texture" "$world"/
+done
+"$root/build/tools/roombuild/roombuild" "$world" "$root/scripts/closeup/closeup.scene" >/dev/null 2>&1
 mkdir -p "$out"
 e2e_start_game "$world"
 sleep 0.8
