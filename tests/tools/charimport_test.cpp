@@ -156,6 +156,7 @@ struct Fixture {
     std::string bufferUri;         // empty: the buffer inside the file
     std::string imageUri;          // empty: no texture, a plain base colour
     bool vertexColours = false;    // COLOR_0: the lower triangle half red, the rest white
+    bool armature = false;         // the joints in centimetres under an "Armature" scaled 0.01
 };
 
 // Two joints standing on each other (Y up, metres): a lower one at the origin and an
@@ -193,7 +194,8 @@ std::string fixtureText(const Fixture& f) {
     const int jointCount = 2 + f.extraJoints;
     const size_t inverseAt = bin.size();
     for (int j = 0; j < jointCount; ++j) {
-        const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, j == 0 ? 0.0f : -1.0f, 0, 1};
+        const float k = f.armature ? 100.0f : 1.0f;  // the inverse of the armature's scale
+        const float m[16] = {k, 0, 0, 0, 0, k, 0, 0, 0, 0, k, 0, 0, j == 0 ? 0.0f : -k, 0, 1};
         for (float v : m) {
             uint8_t b[4];
             memcpy(b, &v, 4);
@@ -231,7 +233,8 @@ std::string fixtureText(const Fixture& f) {
     // A huge mesh is all zeros (accessors without a buffer view), which glTF allows:
     // every vertex at the origin on joint 0.
 
-    std::string nodes = "{\"name\":\"Lower\",\"children\":[1]},{\"name\":\"Upper\",\"translation\":[0,1,0]";
+    std::string nodes = std::string("{\"name\":\"Lower\",\"children\":[1]},{\"name\":\"Upper\",\"translation\":") +
+                        (f.armature ? "[0,100,0]" : "[0,1,0]");
     std::string children, jointList = "0,1";
     for (int j = 0; j < f.extraJoints; ++j) {
         children += (j ? "," : "") + std::to_string(3 + j);
@@ -240,6 +243,8 @@ std::string fixtureText(const Fixture& f) {
     nodes += children.empty() ? "}" : ",\"children\":[" + children + "]}";
     nodes += std::string(",{\"name\":\"Body\",\"mesh\":0") + (f.skin ? ",\"skin\":0" : "") + "}";
     for (int j = 0; j < f.extraJoints; ++j) nodes += ",{\"name\":\"Extra" + std::to_string(j) + "\"}";
+    const std::string armature = std::to_string(3 + f.extraJoints);
+    if (f.armature) nodes += ",{\"name\":\"Armature\",\"scale\":[0.01,0.01,0.01],\"children\":[0]}";
 
     const std::string material =
         f.imageUri.empty()
@@ -255,7 +260,8 @@ std::string fixtureText(const Fixture& f) {
                     : "[]";
     const std::string uri =
         f.bufferUri.empty() ? "data:application/octet-stream;base64," + base64(bin) : f.bufferUri;
-    return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0,2]}],"
+    return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + (f.armature ? armature : "0") +
+           ",2]}],"
            "\"nodes\":[" + nodes + "],"
            "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1,\"JOINTS_0\":2,"
            "\"WEIGHTS_0\":3" + (f.vertexColours ? ",\"COLOR_0\":9" : "") + "},\"material\":0}]}],"
@@ -273,7 +279,7 @@ TEST(Charimport, AJointSpunOnceRoundTurnsSmoothlyAndTheRightWay) {
     writeFixture("spin.gltf", Fixture());
     const ToolRun listed = charimport("--list spin.gltf");
     EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.output, "Spin\t1.000 s\t30 keyframes\nIdle\t0.000 s\t1 keyframes\n");
+    EXPECT_EQ(listed.output, "Spin\t1.000 s\t30 keyframes\nIdle\t0.000 s\t1 keyframe\n");
     const ToolRun imported = charimport("--height 2 spin.gltf spin-world");
     ASSERT_EQ(imported.status, 0) << imported.output;
     SkinnedModel model;
@@ -311,6 +317,29 @@ TEST(Charimport, AJointSpunOnceRoundTurnsSmoothlyAndTheRightWay) {
             EXPECT_LT(fabsf(now.x - before.x) + fabsf(now.y - before.y) + fabsf(now.z - before.z), 0.3f)
                 << "keyframe " << k << " bone " << b;
         }
+    }
+}
+
+TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
+    // The joints in centimetres under a node scaled 0.01, as exporters from
+    // centimetre tools write them: the same character, pose for pose.
+    testGLContext();
+    Fixture scaled;
+    scaled.armature = true;
+    writeFixture("armature.gltf", scaled);
+    writeFixture("plain-spin.gltf", Fixture());
+    ASSERT_EQ(charimport("armature.gltf armature-world").status, 0);
+    ASSERT_EQ(charimport("plain-spin.gltf plain-spin-world").status, 0);
+    SkinnedModel a, b;
+    loadCharacter(a, "armature-world");
+    loadCharacter(b, "plain-spin-world");
+    ASSERT_EQ(a.keyframeCount, b.keyframeCount);
+    ASSERT_EQ(a.triangleCount, b.triangleCount);
+    for (int k = 0; k < a.keyframeCount; ++k) {
+        skin(a, a.keyframes[k].bones);
+        skin(b, b.keyframes[k].bones);
+        for (int i = 0; i < 3 * a.triangleCount; ++i)
+            EXPECT_LT(distance(a.skinnedPositions[i], b.skinnedPositions[i]), 1e-3f) << "keyframe " << k;
     }
 }
 

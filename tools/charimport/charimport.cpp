@@ -895,19 +895,20 @@ const char kUsage[] =
     "                    the frame of the walk where the character is most at rest)\n"
     "  --height H        the character's height in world units (default: 1.75)\n"
     "  --up AXIS         the file's up axis, +x -x +y -y +z -z (default: the axis the\n"
-    "                    character is tallest along, taken as positive)\n"
+    "                    character is tallest along in the animation's first frame,\n"
+    "                    taken as positive)\n"
     "  --forward AXIS    the way the character faces (default: +z for a +y up axis, as\n"
     "                    glTF has it; -y for +z up; +z otherwise)\n"
     "  --list            lists the animations with their lengths and keyframes, and stops\n"
     "  --help            this text\n";
 
-// Picks the up and forward axes: given, or found from the rest pose's extent.
-void chooseAxes(const Options& options, const std::vector<V3>& bindCorners, V3& up, V3& forward) {
+// Picks the up and forward axes: given, or found from the extent of a pose.
+void chooseAxes(const Options& options, const std::vector<V3>& corners, V3& up, V3& forward) {
     if (!options.up.empty()) {
         if (!parseAxis(options.up, up)) fail("--up " + options.up + ": not an axis (+x, -y, z …)");
     } else {
         V3 lo = {1e300, 1e300, 1e300}, hi = {-1e300, -1e300, -1e300};
-        for (const V3& p : bindCorners) {
+        for (const V3& p : corners) {
             lo = {fmin(lo.x, p.x), fmin(lo.y, p.y), fmin(lo.z, p.z)};
             hi = {fmax(hi.x, p.x), fmax(hi.y, p.y), fmax(hi.z, p.z)};
         }
@@ -934,7 +935,8 @@ int run(const Options& options) {
             double duration = 0;
             readAnimation(s, (int)a, duration);
             const std::string name = model.animations[a].name.empty() ? "(no name)" : model.animations[a].name;
-            printf("%s\t%.3f s\t%d keyframes\n", name.c_str(), duration, keyframesFor(duration));
+            const int keyframes = keyframesFor(duration);
+            printf("%s\t%.3f s\t%d keyframe%s\n", name.c_str(), duration, keyframes, keyframes == 1 ? "" : "s");
         }
         return 0;
     }
@@ -956,11 +958,12 @@ int run(const Options& options) {
     std::vector<std::vector<M4>> poses;
     for (int k = 0; k < frames; ++k) poses.push_back(jointGlobalsAt(s, walk, k * kSampleMs / 1000.0));
 
-    // Axes from the bind pose, as the file gives its corners.
-    std::vector<V3> bindCorners;
-    for (const Corner& c : s.corners) bindCorners.push_back(c.position);
+    // Axes from the animation's first frame, as the scene shows it (the corners as
+    // the file gives them may lie in a space of their own, turned from the scene's).
+    std::vector<std::vector<V3>> posed;
+    for (const std::vector<M4>& pose : poses) posed.push_back(posedCorners(s, pose));
     V3 up, forward;
-    chooseAxes(options, bindCorners, up, forward);
+    chooseAxes(options, posed[0], up, forward);
     Placement place;
     place.rows[0] = cross(up, forward);
     place.rows[1] = {-forward.x, -forward.y, -forward.z};
@@ -971,8 +974,6 @@ int run(const Options& options) {
     // Keyframe 0: the rest pose of --rest in place of the walk's frame nearest to
     // it, or the walk's frame that spreads least across the floor (limbs closest
     // together, as standing); the cycle is turned to start there.
-    std::vector<std::vector<V3>> posed;
-    for (const std::vector<M4>& pose : poses) posed.push_back(posedCorners(s, pose));
     int restFrame = 0;
     if (!options.rest.empty()) {
         double restDuration = 0;
