@@ -157,6 +157,7 @@ struct Fixture {
     std::string imageUri;          // empty: no texture, a plain base colour
     bool vertexColours = false;    // COLOR_0: the lower triangle half red, the rest white
     bool armature = false;         // the joints in centimetres under an "Armature" scaled 0.01
+    bool travels = false;          // "Spin" also carries the lower joint 2 m forward (+Z)
 };
 
 // Two joints standing on each other (Y up, metres): a lower one at the origin and an
@@ -208,6 +209,7 @@ std::string fixtureText(const Fixture& f) {
     const auto turns = floats({0, 0, 0, 1, 0, h, 0, h, 0, 1, 0, 0, 0, h, 0, -h, 0, 0, 0, -1});
     const auto idleTime = floats({0});
     const auto idleTurn = floats({0, 0, 0, 1});
+    const auto travel = floats({0, 0, 0, 0, 0, 0.5f, 0, 0, 1, 0, 0, 1.5f, 0, 0, 2});
     const auto colours = floats({0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
 
     auto view = [](std::pair<size_t, size_t> v) {
@@ -216,7 +218,7 @@ std::string fixtureText(const Fixture& f) {
     };
     const std::string views = view(positions) + "," + view(uvs) + "," + view(jointView) + "," + view(weightView) +
                               "," + view(inverseView) + "," + view(times) + "," + view(turns) + "," +
-                              view(idleTime) + "," + view(idleTurn) + "," + view(colours);
+                              view(idleTime) + "," + view(idleTurn) + "," + view(colours) + "," + view(travel);
     const std::string count = f.hugeVertexCount ? std::to_string(f.hugeVertexCount) : "9";
     auto accessor = [&](int viewIndex, const char* type, int component, const std::string& n, bool fromView) {
         return std::string("{") + (fromView ? "\"bufferView\":" + std::to_string(viewIndex) + "," : "") +
@@ -229,7 +231,7 @@ std::string fixtureText(const Fixture& f) {
                             accessor(4, "MAT4", 5126, std::to_string(jointCount), true) + "," +
                             accessor(5, "SCALAR", 5126, "5", true) + "," + accessor(6, "VEC4", 5126, "5", true) + "," +
                             accessor(7, "SCALAR", 5126, "1", true) + "," + accessor(8, "VEC4", 5126, "1", true) +
-                            "," + accessor(9, "VEC3", 5126, "9", true);
+                            "," + accessor(9, "VEC3", 5126, "9", true) + "," + accessor(10, "VEC3", 5126, "5", true);
     // A huge mesh is all zeros (accessors without a buffer view), which glTF allows:
     // every vertex at the origin on joint 0.
 
@@ -253,8 +255,11 @@ std::string fixtureText(const Fixture& f) {
     const std::string images =
         f.imageUri.empty() ? "" : ",\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + f.imageUri + "\"}]";
     const std::string animations =
-        f.animation ? "[{\"name\":\"Spin\",\"samplers\":[{\"input\":5,\"output\":6}],"
-                      "\"channels\":[{\"sampler\":0,\"target\":{\"node\":1,\"path\":\"rotation\"}}]},"
+        f.animation ? std::string("[{\"name\":\"Spin\",\"samplers\":[{\"input\":5,\"output\":6}") +
+                          (f.travels ? ",{\"input\":5,\"output\":10}" : "") +
+                          "],\"channels\":[{\"sampler\":0,\"target\":{\"node\":1,\"path\":\"rotation\"}}" +
+                          (f.travels ? ",{\"sampler\":1,\"target\":{\"node\":0,\"path\":\"translation\"}}" : "") +
+                          "]},"
                       "{\"name\":\"Idle\",\"samplers\":[{\"input\":7,\"output\":8}],"
                       "\"channels\":[{\"sampler\":0,\"target\":{\"node\":1,\"path\":\"rotation\"}}]}]"
                     : "[]";
@@ -335,6 +340,30 @@ TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
     loadCharacter(b, "plain-spin-world");
     ASSERT_EQ(a.keyframeCount, b.keyframeCount);
     ASSERT_EQ(a.triangleCount, b.triangleCount);
+    for (int k = 0; k < a.keyframeCount; ++k) {
+        skin(a, a.keyframes[k].bones);
+        skin(b, b.keyframes[k].bones);
+        for (int i = 0; i < 3 * a.triangleCount; ++i)
+            EXPECT_LT(distance(a.skinnedPositions[i], b.skinnedPositions[i]), 1e-3f) << "keyframe " << k;
+    }
+}
+
+TEST(Charimport, AWalkThatTravelsIsMadeToWalkOnTheSpot) {
+    // The game moves the character itself: a cycle that also carries the whole
+    // skeleton forward over the floor comes in as the same cycle on the spot.
+    testGLContext();
+    Fixture travelling;
+    travelling.travels = true;
+    writeFixture("travels.gltf", travelling);
+    writeFixture("on-the-spot.gltf", Fixture());
+    const ToolRun imported = charimport("travels.gltf travels-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("travel over the floor taken out"), std::string::npos) << imported.output;
+    ASSERT_EQ(charimport("on-the-spot.gltf on-the-spot-world").status, 0);
+    SkinnedModel a, b;
+    loadCharacter(a, "travels-world");
+    loadCharacter(b, "on-the-spot-world");
+    ASSERT_EQ(a.keyframeCount, b.keyframeCount);
     for (int k = 0; k < a.keyframeCount; ++k) {
         skin(a, a.keyframes[k].bones);
         skin(b, b.keyframes[k].bones);

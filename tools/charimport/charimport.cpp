@@ -6,7 +6,8 @@
 // the time the game shows a keyframe at 60 frames a second; the character is
 // turned upright (Z up, facing -Y), scaled to a height and stood on the floor;
 // each material's base colour texture becomes a bitmap, and a material without one
-// a small bitmap of its colour (or a palette of its triangles' vertex colours).
+// a small bitmap of its colour (or a palette of its triangles' vertex colours); a
+// walk that travels over the floor (root motion) is made to walk on the spot.
 // Depends on tinygltf (with its own PNG and JPEG decoding), Vec3 and Matrix4 from
 // math/ and the bitmap writer in tools/common. Limits: the counts in the limits
 // below; joint scale other than a uniform one is ignored; morph targets, sparse
@@ -964,6 +965,28 @@ int run(const Options& options) {
     for (const std::vector<M4>& pose : poses) posed.push_back(posedCorners(s, pose));
     V3 up, forward;
     chooseAxes(options, posed[0], up, forward);
+
+    // Root motion: a walk that travels across the floor in the file would carry the
+    // character away from the player's position, which the game moves itself. The
+    // top joint's drift over the floor from start to end is taken out, evenly.
+    double rootMotion = 0;
+    if (duration > 0) {
+        const M4 end = jointGlobalsAt(s, walk, duration)[0];
+        V3 drift = {end.m[0][3] - poses[0][0].m[0][3], end.m[1][3] - poses[0][0].m[1][3],
+                    end.m[2][3] - poses[0][0].m[2][3]};
+        const double along = dot(drift, up);
+        drift = {drift.x - along * up.x, drift.y - along * up.y, drift.z - along * up.z};
+        rootMotion = sqrt(dot(drift, drift));
+        for (int k = 0; k < frames && rootMotion > 0; ++k) {
+            const double part = k * kSampleMs / 1000.0 / duration;
+            for (M4& g : poses[k]) {
+                g.m[0][3] -= part * drift.x;
+                g.m[1][3] -= part * drift.y;
+                g.m[2][3] -= part * drift.z;
+            }
+            posed[k] = posedCorners(s, poses[k]);
+        }
+    }
     Placement place;
     place.rows[0] = cross(up, forward);
     place.rows[1] = {-forward.x, -forward.y, -forward.z};
@@ -1104,6 +1127,8 @@ int run(const Options& options) {
            options.file.c_str(), s.corners.size() / 3, bind.size(), keyframes.size(),
            model.animations[walkIndex].name.c_str(), restFrame, s.groups.size(), s.groups.size() == 1 ? "" : "s",
            options.folder.c_str());
+    if (rootMotion > 0) printf("%s: the walk's travel over the floor taken out (%.3g world units a cycle)\n",
+                               options.file.c_str(), rootMotion * place.scale / kModelPerUnitUp);
     return 0;
 }
 
