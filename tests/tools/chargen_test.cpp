@@ -1,8 +1,9 @@
 // The sample character as chargen writes it into the sample world: it loads
 // through the game's readers with the expected counts; its keyframes stand it on
-// the floor, plant each foot while the body walks over it at the walking speed,
-// and swing the arms against the legs; drawn on real GL it stands on the floor
-// and every visible face is a front face.
+// the floor, plant each foot while the body walks over it at the walking speed
+// (also frame by frame through the game's own clock at 60 frames a second), and
+// swing the arms against the legs; drawn on real GL it stands on the floor, every
+// visible face is a front face, and bent knees and elbows show no gap.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -74,7 +75,7 @@ const float kOnFloor = 0.05f;
 
 TEST_F(SampleCharacter, LoadsWithTheExpectedCounts) {
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
-    EXPECT_GE(model->triangleCount, 300);
+    EXPECT_GE(model->triangleCount, 2000);
     EXPECT_EQ(model->modelBoneCount, kRigBoneCount);
     EXPECT_GE(model->modelBoneCount, 10);
     EXPECT_EQ(model->boneCount, kRigBoneCount);
@@ -220,6 +221,122 @@ TEST_F(SampleCharacter, EveryVisibleFaceIsAFrontFace) {
         }
         EXPECT_GT(covered, 2000) << "turn " << turn;
         EXPECT_EQ(wrong, 0) << "turn " << turn;
+    }
+}
+
+
+TEST_F(SampleCharacter, AtSixtyFramesASecondAPlantedFootStaysPlanted) {
+    // The game's clock as it starts (a hold of 22 ms, the time beyond it dropped),
+    // fed the frame times of 60 frames a second in whole milliseconds, while the
+    // body walks forward by the walking speed every frame. Whenever a new keyframe
+    // shows, a foot corner that was on the floor in the last keyframe and still is
+    // must be where it was on the floor (within a keyframe the pose holds while the
+    // body moves on, so it is judged keyframe to keyframe).
+    model->setKeyframe(0, 22);
+    model->elapsedMs = 0;
+    model->moving = true;
+    const int frameMs[3] = {17, 17, 16};
+    const int feet[2] = {kBoneFootL, kBoneFootR};
+    float walked = 0;  // world units along the walking direction
+    std::vector<float> previous;
+    std::vector<bool> wasDown;
+    int shown = model->currentKeyframe;
+    int framesOnKeyframe = 0, planted = 0, changes = 0;
+    float worst = 0;
+    for (int frame = 0; frame < 3 * 2 * 2 * kKeyframeCount; ++frame) {
+        const int ms = frameMs[frame % 3];
+        model->stepClock((float)ms);
+        walked += kWalkSpeed * ms;
+        ++framesOnKeyframe;
+        const int k = model->currentKeyframe;
+        if (k == shown) continue;
+        // Every keyframe after the first lasts two frames.
+        if (changes > 0) {
+            EXPECT_EQ(framesOnKeyframe, 2) << "keyframe " << shown;
+        }
+        ++changes;
+        framesOnKeyframe = 0;
+        shown = k;
+        const std::vector<Vec3> corners = posed(k);
+        std::vector<float> along(corners.size());
+        std::vector<bool> down(corners.size());
+        for (size_t i = 0; i < corners.size(); ++i) {
+            // The character faces -Y: a corner's place along the walk is the body's
+            // place minus its model Y.
+            along[i] = walked - corners[i].y / kModelPerUnitAcross;
+            const int bone = model->vertices[i].bone;
+            down[i] = (bone == feet[0] || bone == feet[1]) && corners[i].z < kOnFloor;
+            if (!previous.empty() && down[i] && wasDown[i]) {
+                worst = fmaxf(worst, fabsf(along[i] - previous[i]));
+                ++planted;
+            }
+        }
+        previous = along;
+        wasDown = down;
+    }
+    model->moving = false;
+    model->currentKeyframe = 0;
+    EXPECT_GT(planted, 1000);
+    // One keyframe moves the body 0.1 units; a walk timed for 27 ms slid the foot
+    // about 0.019 units a keyframe. Allow a few millimetres.
+    EXPECT_LT(worst, 0.006f);
+}
+
+TEST_F(SampleCharacter, BentKneesAndElbowsShowNoGap) {
+    // Sitting: thighs forward, knees and elbows bent a right angle. Just outside
+    // the middle of each bend's outer side, where two plain tubes would open a
+    // wedge, the side view must show the character.
+    std::vector<Bone> pose(model->keyframes[0].bones, model->keyframes[0].bones + model->boneCount);
+    for (int leg : {kBoneUpperLegL, kBoneUpperLegR}) {
+        pose[leg].rotation.set(-1.5f, 0, 0);
+        pose[leg + 1].rotation.set(1.57f, 0, 0);
+    }
+    for (int arm : {kBoneUpperArmL, kBoneUpperArmR}) pose[arm + 1].rotation.set(-1.57f, 0, 0);
+    Bone* saved = model->keyframes[0].bones;
+    model->keyframes[0].bones = pose.data();
+    drawSideView(*model);
+    model->keyframes[0].bones = saved;
+    const std::vector<uint8_t> frame = readFrame();
+    GLdouble modelview[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // Screen pixel of a posed model point.
+    auto covered = [&](Vec3 p) {
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r)
+            eye[r] = modelview[r] * p.x + modelview[4 + r] * p.y + modelview[8 + r] * p.z + modelview[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        const int x = (int)((clip[0] / clip[3] + 1) * 512);
+        const int y = (int)((clip[1] / clip[3] + 1) * 384);
+        const uint8_t* rgb = &frame[(y * 1024 + x) * 3];
+        return rgb[0] + rgb[1] + rgb[2] > 0;
+    };
+    // The world matrices are those of the pose just drawn.
+    auto origin = [&](int bone) {
+        const Matrix4& m = model->boneMatrices[bone].world;
+        return Vec3(m.m[3], m.m[7], m.m[11]);
+    };
+    struct Bend {
+        int upper;
+        float radius;  // model units, a little inside the limb's surface
+    };
+    for (Bend bend : {Bend{kBoneUpperLegL, 0.7f}, Bend{kBoneUpperArmL, 0.5f}}) {
+        const Vec3 joint = origin(bend.upper + 1);
+        Vec3 toUpper = origin(bend.upper) - joint;
+        Vec3 toLower = (bend.upper == kBoneUpperLegL ? origin(kBoneFootL) : joint * 2 - origin(bend.upper)) - joint;
+        if (bend.upper == kBoneUpperArmL) {
+            // The forearm has no bone below it: its direction is its matrix's -Z.
+            const Matrix4& m = model->boneMatrices[kBoneLowerArmL].world;
+            toLower = Vec3(-m.m[2], -m.m[6], -m.m[10]);
+        }
+        toUpper = toUpper * (1.0f / sqrtf(toUpper.x * toUpper.x + toUpper.y * toUpper.y + toUpper.z * toUpper.z));
+        toLower = toLower * (1.0f / sqrtf(toLower.x * toLower.x + toLower.y * toLower.y + toLower.z * toLower.z));
+        Vec3 outward = (toUpper - toLower * -1.0f) * -1.0f;
+        outward = outward * (1.0f / sqrtf(outward.x * outward.x + outward.y * outward.y + outward.z * outward.z));
+        EXPECT_TRUE(covered(joint - outward * -bend.radius)) << "bone " << bend.upper;
+        EXPECT_TRUE(covered(joint)) << "bone " << bend.upper;
     }
 }
 

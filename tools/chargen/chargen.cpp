@@ -1,11 +1,12 @@
 // chargen: writes the sample character into a folder: the model "terror.txt" (a
-// skinned mesh of tapered eight-sided tubes, one bone per tube), its painted
-// texture "terror.bmp" (colours with the shading baked in, since the game draws
-// without lighting) and the walk "run.txt" (a standing keyframe, then a walk cycle
-// whose feet are placed by two-bone leg solving so a foot on the floor keeps still
-// while the body passes over it). Depends on the rig in rig.h, Vec3 from math/ and
-// the bitmap writer in tools/common. Limits: the body is fixed by the tables below;
-// the only input is the folder to write into (default: the current folder).
+// skinned mesh of rounded sixteen-sided tubes, one bone per tube, with a ball round
+// every joint that bends so no gap opens there), its painted texture "terror.bmp"
+// (colours with the shading baked in, since the game draws without lighting) and
+// the walk "run.txt" (a standing keyframe, then a walk cycle whose feet are placed
+// by two-bone leg solving so a foot on the floor keeps still while the body passes
+// over it); or the same character as a binary glTF file. Depends on the rig in
+// rig.h, Vec3 and Matrix4 from math/ and the picture writers in tools/common.
+// Limits: the body is fixed by the tables below.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -13,7 +14,9 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "glb_write.h"
 #include "image_write.h"
 #include "math/vec3.h"
 #include "rig.h"
@@ -67,8 +70,11 @@ struct Ring {
     float rise;
 };
 
-const int kTubeSides = 8;
-const int kMaxRings = 8;
+// Sides of every tube and ball: enough for limbs that read as round in a close view.
+const int kTubeSides = 16;
+const int kMaxRings = 10;
+// Rings of a ball, pole to pole.
+const int kBallRings = 8;
 
 // One piece of the body: a tube around the line from start to end, following one
 // bone, painted from one texture region.
@@ -87,61 +93,106 @@ struct Tube {
     Ring rings[kMaxRings];
 };
 
-// The body, standing, in world units. Left limbs are at +X.
+// The body, standing, in world units. Left limbs are at +X. Each limb's tubes end
+// inside the ball of the joint below them (kJoints), so no opening shows when the
+// joint bends.
 const Tube kBody[] = {
     // Pelvis, hips bone.
-    {kBoneHips, kRegionTrousers, kAxisUp, {0, 0, 0.7933f}, {0, 0, 1.0733f}, 3.0f, 0.0175f, 0.0f, 3,
-     {{0, 0.0992f, 0.07f, 0}, {0.3f, 0.1342f, 0.0875f, 0}, {1, 0.1225f, 0.0758f, 0}}},
-    // Torso.
-    {kBoneSpine, kRegionShirt, kAxisUp, {0, 0, 1.0383f}, {0, 0, 1.4933f}, 2.6f, 0.0f, 0.0117f, 5,
-     {{0, 0.1196f, 0.0758f, 0}, {0.35f, 0.1283f, 0.0817f, 0}, {0.75f, 0.1517f, 0.0875f, 0},
-      {0.92f, 0.1458f, 0.0817f, 0}, {1, 0.0875f, 0.0583f, 0}}},
+    {kBoneHips, kRegionTrousers, kAxisUp, {0, 0, 0.7933f}, {0, 0, 1.0733f}, 3.0f, 0.0175f, 0.0f, 4,
+     {{0, 0.0992f, 0.07f, 0}, {0.3f, 0.1342f, 0.0875f, 0}, {0.7f, 0.1300f, 0.0820f, 0}, {1, 0.1225f, 0.0758f, 0}}},
+    // Torso: waist, chest, shoulders.
+    {kBoneSpine, kRegionShirt, kAxisUp, {0, 0, 1.0383f}, {0, 0, 1.4933f}, 2.6f, 0.0f, 0.0117f, 7,
+     {{0, 0.1196f, 0.0758f, 0}, {0.2f, 0.1220f, 0.0790f, 0}, {0.35f, 0.1283f, 0.0817f, 0},
+      {0.55f, 0.1420f, 0.0880f, 0}, {0.75f, 0.1517f, 0.0875f, 0}, {0.9f, 0.1600f, 0.0830f, 0},
+      {1, 0.0875f, 0.0583f, 0}}},
     // Neck.
-    {kBoneHead, kRegionSkin, kAxisUp, {0, 0, 1.4467f}, {0, 0, 1.5633f}, 2.0f, 0.0f, 0.0f, 2,
-     {{0, 0.0379f, 0.0408f, 0}, {1, 0.035f, 0.0379f, 0}}},
+    {kBoneHead, kRegionSkin, kAxisUp, {0, 0, 1.4467f}, {0, 0, 1.5633f}, 2.0f, 0.0f, 0.0f, 3,
+     {{0, 0.0400f, 0.0420f, 0}, {0.5f, 0.0360f, 0.0380f, 0}, {1, 0.0350f, 0.0379f, 0}}},
     // Head.
     {kBoneHead, kRegionHead, kAxisUp, {0, -0.0058f, 1.5283f}, {0, -0.0058f, kHeadTop - 0.0117f}, 2.2f, 0.006f,
-     0.012f, 6,
-     {{0, 0.0525f, 0.0583f, 0}, {0.15f, 0.0758f, 0.0875f, 0}, {0.4f, 0.0933f, 0.105f, 0},
-      {0.7f, 0.0963f, 0.1079f, 0}, {0.9f, 0.0758f, 0.0875f, 0}, {1, 0.0408f, 0.0467f, 0}}},
-    // Arms: upper arm, sleeve, hand.
+     0.0117f, 8,
+     {{0, 0.0525f, 0.0583f, 0}, {0.15f, 0.0758f, 0.0875f, 0}, {0.28f, 0.0870f, 0.1000f, 0},
+      {0.4f, 0.0933f, 0.105f, 0}, {0.55f, 0.0960f, 0.1075f, 0}, {0.7f, 0.0963f, 0.1079f, 0},
+      {0.9f, 0.0758f, 0.0875f, 0}, {1, 0.0408f, 0.0467f, 0}}},
+    // Nose, pointing forward out of the face.
+    {kBoneHead, kRegionSkin, kAxisForward, {0, -0.085f, 1.612f}, {0, -0.128f, 1.606f}, 2.0f, 0.0f, 0.004f, 3,
+     {{0, 0.012f, 0.020f, 0}, {0.7f, 0.011f, 0.016f, -0.002f}, {1, 0.008f, 0.009f, -0.003f}}},
+    // Arms: upper arm, sleeve, hand with a thumb.
     {kBoneUpperArmL, kRegionShirt, kAxisUp, {kShoulderSide, 0, 1.47f}, {kShoulderSide, 0, 1.1083f},
-     2.0f, 0.012f, 0.0f, 3,
-     {{0, 0.0438f, 0.0438f, 0}, {0.2f, 0.0467f, 0.0467f, 0}, {1, 0.0362f, 0.0373f, 0}}},
+     2.0f, 0.012f, 0.0f, 4,
+     {{0, 0.0438f, 0.0438f, 0}, {0.2f, 0.0467f, 0.0467f, 0}, {0.6f, 0.0410f, 0.0420f, 0}, {1, 0.0362f, 0.0373f, 0}}},
     {kBoneLowerArmL, kRegionShirt, kAxisUp, {kShoulderSide, 0, 1.1492f}, {kShoulderSide, 0, 0.875f},
-     2.0f, 0.0f, 0.0f, 2, {{0, 0.0362f, 0.0373f, 0}, {1, 0.0292f, 0.0303f, 0}}},
-    {kBoneLowerArmL, kRegionSkin, kAxisUp, {kShoulderSide, 0, 0.8925f}, {kShoulderSide, 0, 0.7758f},
-     2.4f, 0.0f, 0.006f, 3, {{0, 0.0175f, 0.0245f, 0}, {0.4f, 0.0187f, 0.0303f, 0}, {1, 0.0146f, 0.0233f, 0}}},
+     2.0f, 0.0f, 0.0f, 3, {{0, 0.0362f, 0.0373f, 0}, {0.5f, 0.0340f, 0.0350f, 0}, {1, 0.0292f, 0.0303f, 0}}},
+    {kBoneLowerArmL, kRegionSkin, kAxisUp, {kShoulderSide, 0, 0.8925f}, {kShoulderSide, 0, 0.7658f},
+     2.6f, 0.0f, 0.008f, 5,
+     {{0, 0.0185f, 0.0245f, 0}, {0.3f, 0.0195f, 0.0320f, 0}, {0.6f, 0.0180f, 0.0330f, 0},
+      {0.85f, 0.0150f, 0.0300f, 0}, {1, 0.0110f, 0.0250f, 0}}},
+    {kBoneLowerArmL, kRegionSkin, kAxisUp, {kShoulderSide - 0.012f, -0.022f, 0.870f},
+     {kShoulderSide - 0.018f, -0.036f, 0.800f}, 2.0f, 0.0f, 0.006f, 3,
+     {{0, 0.010f, 0.011f, 0}, {0.5f, 0.0095f, 0.010f, 0}, {1, 0.0075f, 0.008f, 0}}},
     {kBoneUpperArmR, kRegionShirt, kAxisUp, {-kShoulderSide, 0, 1.47f}, {-kShoulderSide, 0, 1.1083f},
-     2.0f, 0.012f, 0.0f, 3,
-     {{0, 0.0438f, 0.0438f, 0}, {0.2f, 0.0467f, 0.0467f, 0}, {1, 0.0362f, 0.0373f, 0}}},
+     2.0f, 0.012f, 0.0f, 4,
+     {{0, 0.0438f, 0.0438f, 0}, {0.2f, 0.0467f, 0.0467f, 0}, {0.6f, 0.0410f, 0.0420f, 0}, {1, 0.0362f, 0.0373f, 0}}},
     {kBoneLowerArmR, kRegionShirt, kAxisUp, {-kShoulderSide, 0, 1.1492f}, {-kShoulderSide, 0, 0.875f},
-     2.0f, 0.0f, 0.0f, 2, {{0, 0.0362f, 0.0373f, 0}, {1, 0.0292f, 0.0303f, 0}}},
-    {kBoneLowerArmR, kRegionSkin, kAxisUp, {-kShoulderSide, 0, 0.8925f}, {-kShoulderSide, 0, 0.7758f},
-     2.4f, 0.0f, 0.006f, 3, {{0, 0.0175f, 0.0245f, 0}, {0.4f, 0.0187f, 0.0303f, 0}, {1, 0.0146f, 0.0233f, 0}}},
+     2.0f, 0.0f, 0.0f, 3, {{0, 0.0362f, 0.0373f, 0}, {0.5f, 0.0340f, 0.0350f, 0}, {1, 0.0292f, 0.0303f, 0}}},
+    {kBoneLowerArmR, kRegionSkin, kAxisUp, {-kShoulderSide, 0, 0.8925f}, {-kShoulderSide, 0, 0.7658f},
+     2.6f, 0.0f, 0.008f, 5,
+     {{0, 0.0185f, 0.0245f, 0}, {0.3f, 0.0195f, 0.0320f, 0}, {0.6f, 0.0180f, 0.0330f, 0},
+      {0.85f, 0.0150f, 0.0300f, 0}, {1, 0.0110f, 0.0250f, 0}}},
+    {kBoneLowerArmR, kRegionSkin, kAxisUp, {-kShoulderSide + 0.012f, -0.022f, 0.870f},
+     {-kShoulderSide + 0.018f, -0.036f, 0.800f}, 2.0f, 0.0f, 0.006f, 3,
+     {{0, 0.010f, 0.011f, 0}, {0.5f, 0.0095f, 0.010f, 0}, {1, 0.0075f, 0.008f, 0}}},
     // Legs: thigh, shin, shoe. The shoe's rings are raised by their half height so
     // its sole lies flat on the floor.
     {kBoneUpperLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 0.9217f}, {kHipJointSide, 0, 0.4317f},
-     2.2f, 0.0f, 0.0f, 3,
-     {{0, 0.0671f, 0.0671f, 0}, {0.15f, 0.07f, 0.07f, 0}, {1, 0.0455f, 0.0478f, 0}}},
+     2.2f, 0.0f, 0.0f, 4,
+     {{0, 0.0671f, 0.0671f, 0}, {0.15f, 0.07f, 0.07f, 0}, {0.55f, 0.0590f, 0.0600f, 0}, {1, 0.0455f, 0.0478f, 0}}},
     {kBoneLowerLegL, kRegionTrousers, kAxisUp, {kHipJointSide, 0, 0.4783f}, {kHipJointSide, 0, 0.0525f},
-     2.2f, 0.0f, 0.0f, 3,
-     {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0496f, 0}, {1, 0.0338f, 0.035f, 0}}},
+     2.2f, 0.0f, 0.0f, 4,
+     {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0520f, 0}, {0.7f, 0.0380f, 0.0400f, 0}, {1, 0.0338f, 0.035f, 0}}},
     {kBoneFootL, kRegionShoe, kAxisForward, {kHipJointSide, 0.0467f, 0}, {kHipJointSide, -kToeReach, 0},
-     3.0f, 0.006f, 0.012f, 4,
-     {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.75f, 0.042f, 0.0321f, 0.0321f},
-      {1, 0.0292f, 0.0204f, 0.0204f}}},
+     3.0f, 0.006f, 0.012f, 5,
+     {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.5f, 0.0420f, 0.0370f, 0.0370f},
+      {0.75f, 0.042f, 0.0321f, 0.0321f}, {1, 0.0292f, 0.0204f, 0.0204f}}},
     {kBoneUpperLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 0.9217f}, {-kHipJointSide, 0, 0.4317f},
-     2.2f, 0.0f, 0.0f, 3,
-     {{0, 0.0671f, 0.0671f, 0}, {0.15f, 0.07f, 0.07f, 0}, {1, 0.0455f, 0.0478f, 0}}},
+     2.2f, 0.0f, 0.0f, 4,
+     {{0, 0.0671f, 0.0671f, 0}, {0.15f, 0.07f, 0.07f, 0}, {0.55f, 0.0590f, 0.0600f, 0}, {1, 0.0455f, 0.0478f, 0}}},
     {kBoneLowerLegR, kRegionTrousers, kAxisUp, {-kHipJointSide, 0, 0.4783f}, {-kHipJointSide, 0, 0.0525f},
-     2.2f, 0.0f, 0.0f, 3,
-     {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0496f, 0}, {1, 0.0338f, 0.035f, 0}}},
+     2.2f, 0.0f, 0.0f, 4,
+     {{0, 0.0467f, 0.0496f, 0}, {0.3f, 0.0455f, 0.0520f, 0}, {0.7f, 0.0380f, 0.0400f, 0}, {1, 0.0338f, 0.035f, 0}}},
     {kBoneFootR, kRegionShoe, kAxisForward, {-kHipJointSide, 0.0467f, 0}, {-kHipJointSide, -kToeReach, 0},
-     3.0f, 0.006f, 0.012f, 4,
-     {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.75f, 0.042f, 0.0321f, 0.0321f},
-      {1, 0.0292f, 0.0204f, 0.0204f}}},
+     3.0f, 0.006f, 0.012f, 5,
+     {{0, 0.0321f, 0.0379f, 0.0379f}, {0.25f, 0.0397f, 0.0408f, 0.0408f}, {0.5f, 0.0420f, 0.0370f, 0.0370f},
+      {0.75f, 0.042f, 0.0321f, 0.0321f}, {1, 0.0292f, 0.0204f, 0.0204f}}},
 };
+
+// A ball round a joint, following the bone below the joint, whose origin is the
+// ball's centre: it turns in place as the joint bends and fills the bend, so the
+// two tubes that meet there never show a gap. Also the ears.
+struct Ball {
+    int bone;
+    int region;
+    Vec3 centre;
+    float radiusX, radiusY, radiusZ;
+};
+
+const Ball kJoints[] = {
+    {kBoneSpine, kRegionShirt, {0, 0, kWaistHeight}, 0.121f, 0.078f, 0.05f},
+    {kBoneUpperArmL, kRegionShirt, {kShoulderSide, 0, kShoulderHeight}, 0.056f, 0.054f, 0.05f},
+    {kBoneUpperArmR, kRegionShirt, {-kShoulderSide, 0, kShoulderHeight}, 0.056f, 0.054f, 0.05f},
+    {kBoneLowerArmL, kRegionShirt, {kShoulderSide, 0, kElbowHeight}, 0.0365f, 0.0375f, 0.0375f},
+    {kBoneLowerArmR, kRegionShirt, {-kShoulderSide, 0, kElbowHeight}, 0.0365f, 0.0375f, 0.0375f},
+    {kBoneUpperLegL, kRegionTrousers, {kHipJointSide, 0, kHipJointHeight}, 0.066f, 0.068f, 0.068f},
+    {kBoneUpperLegR, kRegionTrousers, {-kHipJointSide, 0, kHipJointHeight}, 0.066f, 0.068f, 0.068f},
+    {kBoneLowerLegL, kRegionTrousers, {kHipJointSide, 0, kKneeHeight}, 0.047f, 0.050f, 0.048f},
+    {kBoneLowerLegR, kRegionTrousers, {-kHipJointSide, 0, kKneeHeight}, 0.047f, 0.050f, 0.048f},
+    {kBoneFootL, kRegionTrousers, {kHipJointSide, 0, kAnkleHeight}, 0.034f, 0.035f, 0.034f},
+    {kBoneFootR, kRegionTrousers, {-kHipJointSide, 0, kAnkleHeight}, 0.034f, 0.035f, 0.034f},
+    {kBoneHead, kRegionSkin, {0.094f, 0.004f, 1.628f}, 0.012f, 0.022f, 0.032f},
+    {kBoneHead, kRegionSkin, {-0.094f, 0.004f, 1.628f}, 0.012f, 0.022f, 0.032f},
+};
+const int kJointCount = sizeof(kJoints) / sizeof(kJoints[0]);
+
 const int kTubeCount = sizeof(kBody) / sizeof(kBody[0]);
 
 Vec3 add(Vec3 a, Vec3 b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -168,7 +219,7 @@ struct Corner {
     float uv[2];
 };
 
-const int kMaxTriangles = 2000;
+const int kMaxTriangles = 8000;
 
 // The mesh: triangles in the order they are written, corners counter-clockwise
 // seen from outside.
@@ -237,6 +288,25 @@ struct Mesh {
             regionUv(tube.region, (j + 0.5f) / kTubeSides, v, centre.uv);
             addTriangle(centre, rim[j], rim[j + 1], outward);
         }
+    }
+
+    // Adds a ball as a tube of rings from its bottom pole to its top pole.
+    void addBall(const Ball& ball) {
+        Tube tube = {};
+        tube.bone = ball.bone;
+        tube.region = ball.region;
+        tube.axis = kAxisUp;
+        tube.start = ball.centre - Vec3(0, 0, ball.radiusZ);
+        tube.end = add(ball.centre, Vec3(0, 0, ball.radiusZ));
+        tube.squareness = 2;
+        tube.ringCount = kBallRings;
+        for (int i = 0; i < kBallRings; ++i) {
+            const float angle = kPi * (i + 0.5f) / kBallRings;
+            tube.rings[i] = {(1 - cosf(angle)) / 2, ball.radiusX * sinf(angle), ball.radiusY * sinf(angle), 0};
+        }
+        tube.startCap = ball.radiusZ * (1 - cosf(kPi * 0.5f / kBallRings));
+        tube.endCap = tube.startCap;
+        addTube(tube);
     }
 };
 
@@ -374,7 +444,10 @@ void placeLeg(RigPose& pose, int upper, Vec3 hip, Vec3 ankle, float pitch) {
 RigPose walkPose(int k) {
     RigPose pose = bindPose();
     const float p = (float)k / kKeyframeCount;
-    const float q[2] = {fraction(p + kStanceFraction / 2), fraction(p + kStanceFraction / 2 + 0.5f)};
+    // At p = 0 the left foot is planted flat with its ankle right under the hips,
+    // where the standing pose has it, so keyframe 0 takes its place without a jump.
+    const float phase = kStanceFraction * (0.5f - kStanceShift);
+    const float q[2] = {fraction(p + phase), fraction(p + phase + 0.5f)};
     const int upper[2] = {kBoneUpperLegL, kBoneUpperLegR};
     const int upperArm[2] = {kBoneUpperArmL, kBoneUpperArmR};
     const float side[2] = {kHipJointSide, -kHipJointSide};
@@ -567,17 +640,111 @@ bool writeAnimation(const std::string& fileName) {
     return fclose(f) == 0;
 }
 
+// Joint names in the glTF file, in the order of RigBone.
+const char* const kBoneNames[kRigBoneCount] = {
+    "Root", "Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R",
+    "UpperLeg.L", "LowerLeg.L", "Foot.L", "UpperLeg.R", "LowerLeg.R", "Foot.R",
+};
+
+// The pose as the glTF writer takes it.
+std::vector<GlbJointPose> glbPose(const RigPose& pose) {
+    std::vector<GlbJointPose> out(kRigBoneCount);
+    for (int b = 0; b < kRigBoneCount; ++b) out[b] = {pose.translation[b], pose.rotation[b]};
+    return out;
+}
+
+// Writes the character, its skeleton, the walk ("Walk", keyframe 0 the standing
+// pose, as in the animation file) and the standing pose ("Idle") as a binary glTF
+// file, in metres with the character's real height. The texture is made into PNG
+// bytes through a temporary file next to the output.
+bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string& error) {
+    GlbCharacter character;
+    for (int i = 0; i < 3 * mesh.triangleCount; ++i) {
+        const Corner& c = mesh.corners[i];
+        character.corners.push_back({c.bone, toModel(c.position), {c.uv[0], c.uv[1]}});
+    }
+    for (int b = 0; b < kRigBoneCount; ++b) {
+        character.jointNames.push_back(kBoneNames[b]);
+        character.parents.push_back(kParents[b]);
+    }
+    character.restPose = glbPose(bindPose());
+    GlbAnimation walk = {"Walk", {}, kDesignKeyframeMs / 1000.0f, true};
+    for (int k = 0; k < kKeyframeCount; ++k) walk.keyframes.push_back(glbPose(k == 0 ? standingPose() : walkPose(k)));
+    GlbAnimation idle = {"Idle", {glbPose(standingPose())}, kDesignKeyframeMs / 1000.0f, false};
+    character.animations = {walk, idle};
+    character.metresPerModelUnit = 1.0f / kModelPerUnitUp;
+
+    const std::string png = fileName + ".png-part";
+    if (!writePng(png.c_str(), kTextureSize, kTextureSize, texture)) {
+        error = "cannot write " + png;
+        return false;
+    }
+    FILE* f = fopen(png.c_str(), "rb");
+    if (f) {
+        uint8_t chunk[65536];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) character.png.insert(character.png.end(), chunk, chunk + n);
+        fclose(f);
+    }
+    remove(png.c_str());
+    if (character.png.empty()) {
+        error = "cannot read back " + png;
+        return false;
+    }
+    return writeGlb(fileName.c_str(), character, error);
+}
+
+const char kUsage[] =
+    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
+    "terror.bmp and run.txt. With --gltf, writes it as a binary glTF file (skeleton,\n"
+    "walk \"Walk\" and standing pose \"Idle\") instead, and into FOLDER as well only when\n"
+    "FOLDER is given.\n"
+    "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  --help       this text\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : ".";
+    std::string folder, gltf;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--gltf") {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "chargen: --gltf needs a file name\n%s", kUsage);
+                return 2;
+            }
+            gltf = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            fprintf(stderr, "chargen: unknown option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        } else if (folder.empty()) {
+            folder = arg;
+        } else {
+            fprintf(stderr, "chargen: more than one folder given\n%s", kUsage);
+            return 2;
+        }
+    }
+    if (folder.empty() && gltf.empty()) folder = ".";
+    for (int i = 0; i < kTubeCount; ++i) mesh.addTube(kBody[i]);
+    for (int i = 0; i < kJointCount; ++i) mesh.addBall(kJoints[i]);
+    static uint8_t texture[kTextureSize * kTextureSize * 3];
+    paintTexture(texture);
+    if (!gltf.empty()) {
+        std::string error;
+        if (!writeGltf(gltf, texture, error)) {
+            fprintf(stderr, "chargen: %s: %s\n", gltf.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    if (folder.empty()) return 0;
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
         return 1;
     }
-    for (int i = 0; i < kTubeCount; ++i) mesh.addTube(kBody[i]);
-    static uint8_t texture[kTextureSize * kTextureSize * 3];
-    paintTexture(texture);
     const bool ok = writeModel(folder + "/terror.txt") && writeAnimation(folder + "/run.txt") &&
                     writeBitmap24((folder + "/terror.bmp").c_str(), kTextureSize, kTextureSize, texture);
     if (!ok) {

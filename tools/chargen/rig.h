@@ -49,9 +49,11 @@ const float kToeReach = 0.1517f;
 // The walk: keyframe 0 is the standing pose, keyframes 1 .. kKeyframeCount - 1 the
 // cycle. The cycle is timed for kDesignKeyframeMs per keyframe at the game's
 // walking speed, so a foot on the floor moves back under the body exactly as fast
-// as the body moves forward.
+// as the body moves forward. The game holds a keyframe a little over 22 ms and drops
+// the time beyond that, so at 60 frames a second (the usual rate, with or without
+// vertical sync) every keyframe lasts two frames: 33.3 ms.
 const int kKeyframeCount = 16;
-const float kDesignKeyframeMs = 27.0f;
+const float kDesignKeyframeMs = 1000.0f / 30.0f;
 const float kWalkSpeed = 0.003f;  // world units per millisecond
 // Part of the cycle each foot spends on the floor.
 const float kStanceFraction = 0.55f;

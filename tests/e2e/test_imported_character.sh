@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# A character imported from glTF walks in the real game. The fixture is ours:
+# chargen's glTF turned to Z up and centimetres (gltf_zup), so its up axis and
+# unit are not glTF's; charimport brings it into a plain room seen from the side.
+# Standing, its lowest pixel is on the floor line and the picture is chargen's own
+# character's (the same character through its own files) and not its mirror image,
+# so it faces the way chargen's does; walking (Up, real key events), it moves
+# towards the screen's right, the way it faces, and in every screenshot its lowest
+# pixel stays on the floor line, as a walk keeps a foot on the floor.
+set -u
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+tools="$BINARY_DIR/tools"
+for tool in "$tools/chargen/chargen" "$tools/charimport/charimport" "$tools/roombuild/roombuild" "$BINARY_DIR/tests/gltf_zup"; do
+    [ -x "$tool" ] || e2e_fail "no $tool (build everything first)"
+done
+scene="$E2E_TMP/side.scene"
+# The floor is the plane y = -1; the camera stands 4 units off at the player's
+# height and looks straight across, so the floor under the player is row
+# 384 + 384 / 4 = 480 wherever it walks along x, and under its feet, 0.076 units
+# nearer or further, rows 478 (the far foot) to 482 (the near one).
+cat >"$scene" <<'SCENE'
+room side.txt
+light 0 -1 0 0.5
+material floor plain 0.55 0.55 0.55
+material wall  plain 0.35 0.40 0.50
+box floor -12 -1.3 -6  12 -1 6
+box wall  -12 -1.3 -3.4  12 4 -3
+view side.bmp 0 0 4  0 0 0
+camera 0 -1 -1 1 1
+start 0 0
+SCENE
+floor_low=477
+floor_high=483
+
+imported=$(e2e_workdir)
+own=$(e2e_workdir)
+"$tools/roombuild/roombuild" "$imported" "$scene" >/dev/null 2>&1 || e2e_fail "roombuild failed"
+"$tools/roombuild/roombuild" "$own" "$scene" >/dev/null 2>&1 || e2e_fail "roombuild failed"
+"$tools/chargen/chargen" "$own" || e2e_fail "chargen failed"
+"$tools/chargen/chargen" --gltf "$E2E_TMP/sample.glb" || e2e_fail "chargen --gltf failed"
+"$BINARY_DIR/tests/gltf_zup" "$E2E_TMP/sample.glb" "$E2E_TMP/zup.gltf" || e2e_fail "gltf_zup failed"
+grep -q '"uri": "zup.bin"' "$E2E_TMP/zup.gltf" || e2e_fail "the fixture has no separate buffer"
+"$tools/charimport/charimport" "$E2E_TMP/zup.gltf" "$imported" || e2e_fail "charimport failed"
+
+# Measures over PPM copies of screenshots, in Python:
+#   body SHOT BMP: "lowest top left right n" of the pixels unlike the background
+#     (rows counted from the top), the red heading line left out
+#   unlike A B [flop]: pixels that differ between two shots (B mirrored left to right)
+cat >"$E2E_TMP/measure.py" <<'PY'
+import subprocess, sys
+
+def load(path, *extra):
+    data = subprocess.run(["convert", path, *extra, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    parts, at = [], 0
+    while len(parts) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        parts.append(data[at:end])
+        at = end
+    return int(parts[1]), int(parts[2]), data[at + 1:]
+
+def differs(a, b, i):
+    return abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > 60
+
+if sys.argv[1] == "body":
+    w, h, shot = load(sys.argv[2])
+    _, _, picture = load(sys.argv[3])
+    lowest, top, left, right, n = -1, h, w, -1, 0
+    for y in range(h):
+        row = y * w * 3
+        for x in range(w):
+            i = row + x * 3
+            if not differs(shot, picture, i):
+                continue
+            if shot[i] > 200 and shot[i + 1] < 40 and shot[i + 2] < 40:
+                continue  # the heading line
+            n += 1
+            lowest = max(lowest, y); top = min(top, y); left = min(left, x); right = max(right, x)
+    print(lowest, top, left, right, n)
+else:
+    w, h, a = load(sys.argv[2])
+    _, _, b = load(sys.argv[3], *(["-flop"] if len(sys.argv) > 4 else []))
+    print(sum(1 for i in range(0, w * h * 3, 3) if differs(a, b, i)))
+PY
+measure() { python3 "$E2E_TMP/measure.py" "$@"; }
+
+# play DIR NAME: standing for a moment, then walking with Up held, four screenshots.
+play() {
+    e2e_start_game "$1"
+    sleep 0.8
+    e2e_screenshot "$E2E_TMP/$2-standing.png"
+    e2e_keydown Up
+    local i
+    for i in 1 2 3 4; do
+        sleep 0.1
+        e2e_screenshot "$E2E_TMP/$2-walking$i.png"
+    done
+    e2e_keyup Up
+    # Held a moment, so a slow frame still sees it.
+    e2e_keydown Escape
+    sleep 0.3
+    e2e_keyup Escape
+    e2e_wait_exit 20 || e2e_fail "exit status $?"
+}
+play "$imported" imported
+play "$own" own
+
+read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-standing.png" "$imported/side.bmp")"
+echo "imported, standing: rows $top to $low, columns $left to $right, $n pixels"
+[ "$n" -gt 1500 ] || e2e_fail "no character on screen"
+on_floor() { [ "$1" -ge $floor_low ] && [ "$1" -le $floor_high ]; }
+on_floor "$low" || e2e_fail "standing, its lowest pixel is row $low, not on the floor's $floor_low to $floor_high"
+# 1.75 units tall seen from 4 units: about 168 px.
+height=$(( low - top ))
+[ "$height" -gt 155 ] && [ "$height" -lt 180 ] || e2e_fail "it is $height px tall, not about 168"
+
+same=$(measure unlike "$E2E_TMP/imported-standing.png" "$E2E_TMP/own-standing.png")
+mirrored=$(measure unlike "$E2E_TMP/imported-standing.png" "$E2E_TMP/own-standing.png" flop)
+echo "against chargen's own character: $same pixels differ; against its mirror image: $mirrored"
+[ $(( same * 50 )) -lt "$n" ] || e2e_fail "the imported character does not look like chargen's"
+[ $(( mirrored * 5 )) -gt "$n" ] || e2e_fail "the picture cannot tell the way the character faces"
+
+previous=$(( (left + right) / 2 ))
+judged=0
+for i in 1 2 3 4; do
+    read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-walking$i.png" "$imported/side.bmp")"
+    centre=$(( (left + right) / 2 ))
+    echo "imported, walking $i: lowest row $low, centre column $centre"
+    [ "$right" -lt 1020 ] && [ "$n" -gt 1000 ] || break  # walked out of the picture
+    judged=$i
+    on_floor "$low" || e2e_fail "walking, its lowest pixel is row $low, not on the floor's $floor_low to $floor_high"
+    [ "$centre" -gt $(( previous + 5 )) ] || e2e_fail "it did not walk towards the screen's right"
+    previous=$centre
+done
+# Screenshots take a while on a busy machine; two inside the picture are enough.
+[ "$judged" -ge 2 ] || e2e_fail "only $judged screenshots of the walk show the character"
+echo "ok"

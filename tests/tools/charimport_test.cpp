@@ -1,0 +1,520 @@
+// charimport, the real executable: chargen's own glTF (and the same character
+// turned to Z up and centimetres) comes back as chargen's own files, pose for pose,
+// through the game's readers and skinning; a joint that spins all the way round
+// turns smoothly and the right way; textures keep their colours the right way up,
+// and plain and vertex colours become bitmaps;
+// and bad files are refused with their file name and a reason, leaving the world
+// folder empty. The small fixtures are glTF text written here.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <math.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "character/character_files.h"
+#include "image_write.h"
+#include "platform/bitmap.h"
+#include "platform/linux/testing.h"
+
+namespace {
+
+struct ToolRun {
+    std::string output;
+    int status;
+};
+
+// Runs a command line, standard error with standard output.
+ToolRun run(const std::string& command) {
+    ToolRun result = {"", -1};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+ToolRun charimport(const std::string& arguments) { return run(std::string(GAME_CHARIMPORT_PATH) + " " + arguments); }
+
+// Names in a folder, without "." and "..".
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir))
+        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+// The character files of a world folder through the game's readers (the texture is
+// named relative to the folder).
+void loadCharacter(SkinnedModel& model, const std::string& folder) {
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0) << folder;
+    model.loadModel("terror.txt");
+    model.loadAnimation("run.txt");
+    ASSERT_EQ(chdir(here), 0);
+}
+
+float distance(Vec3 a, Vec3 b) {
+    const Vec3 d = a - b;
+    return sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// ---------------------------------------------------------------- round trip
+
+class RoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
+    testGLContext();
+    const std::string kind = GetParam();
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    std::string file = "sample.glb";
+    if (kind == std::string("z-up-centimetres")) {
+        // The same character as a Z-up tool in centimetres writes it, as .gltf with
+        // its buffer and image in files beside it.
+        mkdir("zup", 0777);
+        ASSERT_EQ(run(std::string(GAME_GLTF_ZUP_PATH) + " sample.glb zup/sample.gltf").status, 0);
+        file = "zup/sample.gltf";
+    }
+    const std::string world = std::string("world-") + kind;
+    const ToolRun imported = charimport(file + " " + world);
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    // Keyframe 0 is the walk's own first frame, the standing pose, found as the
+    // frame most at rest.
+    EXPECT_NE(imported.output.find("from frame 0"), std::string::npos) << imported.output;
+
+    SkinnedModel ours, theirs;
+    loadCharacter(ours, GAME_SAMPLE_WORLD_DIR);
+    loadCharacter(theirs, world);
+    ASSERT_GT(ours.triangleCount, 0);
+    ASSERT_EQ(theirs.triangleCount, ours.triangleCount);
+    ASSERT_EQ(theirs.keyframeCount, ours.keyframeCount);
+    ASSERT_EQ(theirs.groupCount, 1);
+    EXPECT_NE(theirs.groups[0].texture.id, 0u);
+    const int corners = 3 * ours.triangleCount;
+    float worst = 0, lowest = 1e9f;
+    for (int k = 0; k < ours.keyframeCount; ++k) {
+        skin(ours, ours.keyframes[k].bones);
+        skin(theirs, theirs.keyframes[k].bones);
+        for (int i = 0; i < corners; ++i) {
+            worst = fmaxf(worst, distance(ours.skinnedPositions[i], theirs.skinnedPositions[i]));
+            lowest = fminf(lowest, theirs.skinnedPositions[i].z);
+        }
+        EXPECT_LT(worst, 0.01f) << "keyframe " << k;  // model units: 0.5 mm across
+    }
+    EXPECT_NEAR(lowest, 0, 0.05f);  // the feet on the floor, never below it
+    for (int i = 0; i < corners; ++i) {
+        EXPECT_NEAR(ours.vertices[i].uv[0], theirs.vertices[i].uv[0], 1e-4f);
+        EXPECT_NEAR(ours.vertices[i].uv[1], theirs.vertices[i].uv[1], 1e-4f);
+    }
+    // The texture, decoded from PNG and written again, is chargen's to the pixel.
+    BitmapImage* a = readBitmapFile((std::string(GAME_SAMPLE_WORLD_DIR) + "/terror.bmp").c_str());
+    BitmapImage* b = readBitmapFile((world + "/terror.bmp").c_str());
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->width, b->width);
+    ASSERT_EQ(a->height, b->height);
+    EXPECT_EQ(memcmp(a->pixels, b->pixels, (size_t)a->width * a->height * 3), 0);
+    releaseBitmapImage(a);
+    releaseBitmapImage(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charimport, RoundTrip, ::testing::Values("glb", "z-up-centimetres"));
+
+// ---------------------------------------------------------------- small fixtures
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t v = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += digits[v >> 18 & 63];
+        out += digits[v >> 12 & 63];
+        out += i + 1 < bytes.size() ? digits[v >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[v & 63] : '=';
+    }
+    return out;
+}
+
+// What a small fixture holds, and the faults it can be given.
+struct Fixture {
+    bool skin = true;
+    bool animation = true;
+    int extraJoints = 0;           // joints beyond the two, all children of the upper
+    bool notFinite = false;        // a NaN in POSITION
+    int badJoint = -1;             // a vertex naming this joint
+    int hugeVertexCount = 0;       // POSITION, JOINTS_0, WEIGHTS_0 of this many zeros
+    std::string bufferUri;         // empty: the buffer inside the file
+    std::string imageUri;          // empty: no texture, a plain base colour
+    bool vertexColours = false;    // COLOR_0: the lower triangle half red, the rest white
+    bool armature = false;         // the joints in centimetres under an "Armature" scaled 0.01
+    bool travels = false;          // "Spin" also carries the lower joint 2 m forward (+Z)
+};
+
+// Two joints standing on each other (Y up, metres): a lower one at the origin and an
+// upper one at y = 1, a triangle on each and one across the two; the animation
+// "Spin" turns the upper joint once round +Y in a second, "Idle" holds it still.
+std::string fixtureText(const Fixture& f) {
+    std::vector<uint8_t> bin;
+    auto floats = [&](std::initializer_list<float> values) {
+        const size_t at = bin.size();
+        for (float v : values) {
+            uint8_t b[4];
+            memcpy(b, &v, 4);
+            bin.insert(bin.end(), b, b + 4);
+        }
+        return std::make_pair(at, bin.size() - at);
+    };
+    const float nan = f.notFinite ? NAN : 0.0f;
+    const auto positions = floats({-0.1f, 0, 0, 0.1f, 0, 0, 0, 0.8f, nan,    // on the lower joint
+                                   -0.1f, 1, 0, 0.1f, 1, 0, 0, 2, 0,         // on the upper joint
+                                   -0.1f, 0.9f, 0, 0.1f, 0.9f, 0, 0, 1.1f, 0});  // across the two
+    const auto uvs = floats({0, 0.1f, 1, 0.1f, 0.5f, 0.2f, 0, 0.9f, 1, 0.9f, 0.5f, 0.8f, 0, 0.5f, 1, 0.5f, 0.5f, 0.5f});
+    const size_t jointsAt = bin.size();
+    const int joints[9] = {0, 0, f.badJoint >= 0 ? f.badJoint : 0, 1, 1, 1, 0, 0, 1};
+    for (int j : joints) bin.insert(bin.end(), {(uint8_t)j, 0, 0, 0});
+    const std::pair<size_t, size_t> jointView(jointsAt, bin.size() - jointsAt);
+    std::vector<float> w;
+    for (int i = 0; i < 9; ++i) w.insert(w.end(), {0.9f, 0.1f, 0, 0});
+    const size_t weightsAt = bin.size();
+    for (float v : w) {
+        uint8_t b[4];
+        memcpy(b, &v, 4);
+        bin.insert(bin.end(), b, b + 4);
+    }
+    const std::pair<size_t, size_t> weightView(weightsAt, bin.size() - weightsAt);
+    const int jointCount = 2 + f.extraJoints;
+    const size_t inverseAt = bin.size();
+    for (int j = 0; j < jointCount; ++j) {
+        const float k = f.armature ? 100.0f : 1.0f;  // the inverse of the armature's scale
+        const float m[16] = {k, 0, 0, 0, 0, k, 0, 0, 0, 0, k, 0, 0, j == 0 ? 0.0f : -k, 0, 1};
+        for (float v : m) {
+            uint8_t b[4];
+            memcpy(b, &v, 4);
+            bin.insert(bin.end(), b, b + 4);
+        }
+    }
+    const std::pair<size_t, size_t> inverseView(inverseAt, bin.size() - inverseAt);
+    const auto times = floats({0, 0.25f, 0.5f, 0.75f, 1});
+    const float h = sqrtf(0.5f);
+    const auto turns = floats({0, 0, 0, 1, 0, h, 0, h, 0, 1, 0, 0, 0, h, 0, -h, 0, 0, 0, -1});
+    const auto idleTime = floats({0});
+    const auto idleTurn = floats({0, 0, 0, 1});
+    const auto travel = floats({0, 0, 0, 0, 0, 0.5f, 0, 0, 1, 0, 0, 1.5f, 0, 0, 2});
+    const auto colours = floats({0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+
+    auto view = [](std::pair<size_t, size_t> v) {
+        return "{\"buffer\":0,\"byteOffset\":" + std::to_string(v.first) + ",\"byteLength\":" +
+               std::to_string(v.second) + "}";
+    };
+    const std::string views = view(positions) + "," + view(uvs) + "," + view(jointView) + "," + view(weightView) +
+                              "," + view(inverseView) + "," + view(times) + "," + view(turns) + "," +
+                              view(idleTime) + "," + view(idleTurn) + "," + view(colours) + "," + view(travel);
+    const std::string count = f.hugeVertexCount ? std::to_string(f.hugeVertexCount) : "9";
+    auto accessor = [&](int viewIndex, const char* type, int component, const std::string& n, bool fromView) {
+        return std::string("{") + (fromView ? "\"bufferView\":" + std::to_string(viewIndex) + "," : "") +
+               "\"componentType\":" + std::to_string(component) + ",\"count\":" + n + ",\"type\":\"" + type + "\"}";
+    };
+    const bool fromView = f.hugeVertexCount == 0;
+    std::string accessors = accessor(0, "VEC3", 5126, count, fromView) + "," + accessor(1, "VEC2", 5126, count, fromView) +
+                            "," + accessor(2, "VEC4", 5121, count, fromView) + "," +
+                            accessor(3, "VEC4", 5126, count, fromView) + "," +
+                            accessor(4, "MAT4", 5126, std::to_string(jointCount), true) + "," +
+                            accessor(5, "SCALAR", 5126, "5", true) + "," + accessor(6, "VEC4", 5126, "5", true) + "," +
+                            accessor(7, "SCALAR", 5126, "1", true) + "," + accessor(8, "VEC4", 5126, "1", true) +
+                            "," + accessor(9, "VEC3", 5126, "9", true) + "," + accessor(10, "VEC3", 5126, "5", true);
+    // A huge mesh is all zeros (accessors without a buffer view), which glTF allows:
+    // every vertex at the origin on joint 0.
+
+    std::string nodes = std::string("{\"name\":\"Lower\",\"children\":[1]},{\"name\":\"Upper\",\"translation\":") +
+                        (f.armature ? "[0,100,0]" : "[0,1,0]");
+    std::string children, jointList = "0,1";
+    for (int j = 0; j < f.extraJoints; ++j) {
+        children += (j ? "," : "") + std::to_string(3 + j);
+        jointList += "," + std::to_string(3 + j);
+    }
+    nodes += children.empty() ? "}" : ",\"children\":[" + children + "]}";
+    nodes += std::string(",{\"name\":\"Body\",\"mesh\":0") + (f.skin ? ",\"skin\":0" : "") + "}";
+    for (int j = 0; j < f.extraJoints; ++j) nodes += ",{\"name\":\"Extra" + std::to_string(j) + "\"}";
+    const std::string armature = std::to_string(3 + f.extraJoints);
+    if (f.armature) nodes += ",{\"name\":\"Armature\",\"scale\":[0.01,0.01,0.01],\"children\":[0]}";
+
+    const std::string material =
+        f.imageUri.empty()
+            ? "{\"pbrMetallicRoughness\":{\"baseColorFactor\":[0.2,0.4,0.6,1]}}"
+            : "{\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}";
+    const std::string images =
+        f.imageUri.empty() ? "" : ",\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"" + f.imageUri + "\"}]";
+    const std::string animations =
+        f.animation ? std::string("[{\"name\":\"Spin\",\"samplers\":[{\"input\":5,\"output\":6}") +
+                          (f.travels ? ",{\"input\":5,\"output\":10}" : "") +
+                          "],\"channels\":[{\"sampler\":0,\"target\":{\"node\":1,\"path\":\"rotation\"}}" +
+                          (f.travels ? ",{\"sampler\":1,\"target\":{\"node\":0,\"path\":\"translation\"}}" : "") +
+                          "]},"
+                      "{\"name\":\"Idle\",\"samplers\":[{\"input\":7,\"output\":8}],"
+                      "\"channels\":[{\"sampler\":0,\"target\":{\"node\":1,\"path\":\"rotation\"}}]}]"
+                    : "[]";
+    const std::string uri =
+        f.bufferUri.empty() ? "data:application/octet-stream;base64," + base64(bin) : f.bufferUri;
+    return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + (f.armature ? armature : "0") +
+           ",2]}],"
+           "\"nodes\":[" + nodes + "],"
+           "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"TEXCOORD_0\":1,\"JOINTS_0\":2,"
+           "\"WEIGHTS_0\":3" + (f.vertexColours ? ",\"COLOR_0\":9" : "") + "},\"material\":0}]}],"
+           "\"materials\":[" + material + "]" + images + "," +
+           "\"skins\":[{\"inverseBindMatrices\":4,\"joints\":[" + jointList + "]}],"
+           "\"animations\":" + animations + ","
+           "\"accessors\":[" + accessors + "],\"bufferViews\":[" + views + "],"
+           "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + ",\"uri\":\"" + uri + "\"}]}";
+}
+
+void writeFixture(const std::string& name, const Fixture& f) { writeTextFile(name.c_str(), fixtureText(f).c_str()); }
+
+TEST(Charimport, AJointSpunOnceRoundTurnsSmoothlyAndTheRightWay) {
+    testGLContext();
+    writeFixture("spin.gltf", Fixture());
+    const ToolRun listed = charimport("--list spin.gltf");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.output, "Spin\t1.000 s\t30 keyframes\nIdle\t0.000 s\t1 keyframe\n");
+    const ToolRun imported = charimport("--height 2 spin.gltf spin-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    SkinnedModel model;
+    loadCharacter(model, "spin-world");
+    ASSERT_EQ(model.keyframeCount, 30);  // one second at 33.3 ms a keyframe
+    ASSERT_EQ(model.modelBoneCount, 3);  // the root the game keeps still, then the two joints
+    ASSERT_EQ(model.triangleCount, 3);
+    // The triangle across the joint keeps each corner on its own bone's side.
+    EXPECT_EQ(model.vertices[6].bone, 1);
+    EXPECT_EQ(model.vertices[8].bone, 2);
+    // Drawn 2 units tall: 2 / 0.06 model units up, the lowest point on the floor.
+    skin(model, model.keyframes[0].bones);
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 9; ++i) {
+        lowest = fminf(lowest, model.skinnedPositions[i].z);
+        highest = fmaxf(highest, model.skinnedPositions[i].z);
+    }
+    EXPECT_NEAR(lowest, 0, 1e-3f);
+    EXPECT_NEAR(highest, 2 / 0.06f, 1e-2f);
+    const float scale = 2 / 0.06f / 2;  // model units per metre of the file
+    for (int k = 0; k < model.keyframeCount; ++k) {
+        // The upper joint turns about the vertical by 12° a keyframe, anticlockwise
+        // seen from above in glTF's axes, which is anticlockwise in the model's too.
+        skin(model, model.keyframes[k].bones);
+        const Vec3 corner = model.skinnedPositions[4];  // (0.1, 1, 0) in the file
+        const float angle = atan2f(corner.y, corner.x);
+        const float expected = (float)(2 * M_PI * k / 30);
+        EXPECT_NEAR(remainderf(angle - expected, (float)(2 * M_PI)), 0, 0.01f) << "keyframe " << k;
+        EXPECT_NEAR(corner.z, 1 * scale, 1e-3f);
+        if (k == 0) continue;
+        // No flips: every angle moves on from the keyframe before by a small step.
+        for (int b = 0; b < model.boneCount; ++b) {
+            const Vec3 now = model.keyframes[k].bones[b].rotation;
+            const Vec3 before = model.keyframes[k - 1].bones[b].rotation;
+            EXPECT_LT(fabsf(now.x - before.x) + fabsf(now.y - before.y) + fabsf(now.z - before.z), 0.3f)
+                << "keyframe " << k << " bone " << b;
+        }
+    }
+}
+
+TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
+    // The joints in centimetres under a node scaled 0.01, as exporters from
+    // centimetre tools write them: the same character, pose for pose.
+    testGLContext();
+    Fixture scaled;
+    scaled.armature = true;
+    writeFixture("armature.gltf", scaled);
+    writeFixture("plain-spin.gltf", Fixture());
+    ASSERT_EQ(charimport("armature.gltf armature-world").status, 0);
+    ASSERT_EQ(charimport("plain-spin.gltf plain-spin-world").status, 0);
+    SkinnedModel a, b;
+    loadCharacter(a, "armature-world");
+    loadCharacter(b, "plain-spin-world");
+    ASSERT_EQ(a.keyframeCount, b.keyframeCount);
+    ASSERT_EQ(a.triangleCount, b.triangleCount);
+    for (int k = 0; k < a.keyframeCount; ++k) {
+        skin(a, a.keyframes[k].bones);
+        skin(b, b.keyframes[k].bones);
+        for (int i = 0; i < 3 * a.triangleCount; ++i)
+            EXPECT_LT(distance(a.skinnedPositions[i], b.skinnedPositions[i]), 1e-3f) << "keyframe " << k;
+    }
+}
+
+TEST(Charimport, AWalkThatTravelsIsMadeToWalkOnTheSpot) {
+    // The game moves the character itself: a cycle that also carries the whole
+    // skeleton forward over the floor comes in as the same cycle on the spot.
+    testGLContext();
+    Fixture travelling;
+    travelling.travels = true;
+    writeFixture("travels.gltf", travelling);
+    writeFixture("on-the-spot.gltf", Fixture());
+    const ToolRun imported = charimport("travels.gltf travels-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("travel over the floor taken out"), std::string::npos) << imported.output;
+    ASSERT_EQ(charimport("on-the-spot.gltf on-the-spot-world").status, 0);
+    SkinnedModel a, b;
+    loadCharacter(a, "travels-world");
+    loadCharacter(b, "on-the-spot-world");
+    ASSERT_EQ(a.keyframeCount, b.keyframeCount);
+    for (int k = 0; k < a.keyframeCount; ++k) {
+        skin(a, a.keyframes[k].bones);
+        skin(b, b.keyframes[k].bones);
+        for (int i = 0; i < 3 * a.triangleCount; ++i)
+            EXPECT_LT(distance(a.skinnedPositions[i], b.skinnedPositions[i]), 1e-3f) << "keyframe " << k;
+    }
+}
+
+TEST(Charimport, RestTakesTheNamedPoseAsKeyframeZero) {
+    testGLContext();
+    writeFixture("rest.gltf", Fixture());
+    // Start the cycle elsewhere: with --rest Idle the frame nearest the still pose
+    // (the first) becomes keyframe 0 and holds Idle's pose.
+    const ToolRun imported = charimport("--rest Idle rest.gltf rest-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    SkinnedModel model;
+    loadCharacter(model, "rest-world");
+    ASSERT_EQ(model.keyframeCount, 30);
+    const Vec3 r = model.keyframes[0].bones[2].rotation;
+    EXPECT_NEAR(fabsf(r.x) + fabsf(r.y) + fabsf(r.z), 0, 1e-4f);
+}
+
+TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
+    testGLContext();
+    // A picture red in its top half and blue in its bottom half; the triangle on the
+    // lower joint takes its colour from near the top (glTF counts v from the top).
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &rgb[(y * 16 + x) * 3];
+            const bool top = y >= 8;  // rows bottom first
+            p[0] = top ? 220 : 20;
+            p[1] = 20;
+            p[2] = top ? 20 : 220;
+        }
+    ASSERT_TRUE(writePng("picture.png", 16, 16, rgb.data()));
+    Fixture textured;
+    textured.imageUri = "picture.png";
+    writeFixture("textured.gltf", textured);
+    ASSERT_EQ(charimport("textured.gltf textured-world").status, 0);
+    SkinnedModel model;
+    loadCharacter(model, "textured-world");
+    ASSERT_EQ(model.triangleCount, 3);
+    BitmapImage* image = readBitmapFile("textured-world/terror.bmp");
+    ASSERT_TRUE(image);
+    auto colourAt = [&](const float uv[2]) {
+        const int x = (int)(uv[0] * image->width) % image->width;
+        const int y = (int)(uv[1] * image->height) % image->height;
+        return image->pixels + ((size_t)y * image->width + x) * 3;
+    };
+    const uint8_t* lower = colourAt(model.vertices[2].uv);  // v 0.2 in the file
+    const uint8_t* upper = colourAt(model.vertices[5].uv);  // v 0.8
+    EXPECT_GT(lower[0], 200);
+    EXPECT_LT(lower[2], 40);
+    EXPECT_LT(upper[0], 40);
+    EXPECT_GT(upper[2], 200);
+    releaseBitmapImage(image);
+
+    // A material with only a colour becomes a small bitmap of that colour.
+    writeFixture("plain.gltf", Fixture());
+    ASSERT_EQ(charimport("plain.gltf plain-world").status, 0);
+    image = readBitmapFile("plain-world/terror.bmp");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels[0], 51);
+    EXPECT_EQ(image->pixels[1], 102);
+    EXPECT_EQ(image->pixels[2], 153);
+    releaseBitmapImage(image);
+
+    // Vertex colours times the material's colour, one per triangle, from a palette.
+    Fixture coloured;
+    coloured.vertexColours = true;
+    writeFixture("coloured.gltf", coloured);
+    ASSERT_EQ(charimport("coloured.gltf coloured-world").status, 0);
+    SkinnedModel colouredModel;
+    loadCharacter(colouredModel, "coloured-world");
+    image = readBitmapFile("coloured-world/terror.bmp");
+    ASSERT_TRUE(image);
+    const uint8_t* first = colourAt(colouredModel.vertices[0].uv);
+    const uint8_t* second = colourAt(colouredModel.vertices[3].uv);
+    EXPECT_NEAR(first[0], 0.5 * 51, 5);  // 0.5 × 0.2
+    EXPECT_NEAR(first[1], 102, 5);
+    EXPECT_NEAR(first[2], 153, 5);
+    EXPECT_NEAR(second[0], 51, 5);
+    EXPECT_NEAR(second[1], 102, 5);
+    EXPECT_NEAR(second[2], 153, 5);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(colouredModel.vertices[k].uv[0], colouredModel.vertices[0].uv[0]);
+    releaseBitmapImage(image);
+}
+
+TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
+    struct Case {
+        const char* name;
+        Fixture fixture;
+        const char* arguments;  // before the file
+        const char* message;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, const char* arguments, const char* message, auto change) {
+        Fixture f;
+        change(f);
+        cases.push_back({name, f, arguments, message});
+    };
+    add("no-skin", "", "no skinned mesh", [](Fixture& f) { f.skin = false; });
+    add("no-animation", "", "no animation", [](Fixture& f) { f.animation = false; });
+    add("too-many-joints", "", "the skin has 302 joints; the game takes at most 255",
+        [](Fixture& f) { f.extraJoints = 300; });
+    add("too-many-triangles", "", "more than 100000 triangles", [](Fixture& f) { f.hugeVertexCount = 300003; });
+    add("missing-buffer", "", "missing.bin", [](Fixture& f) { f.bufferUri = "missing.bin"; });
+    add("missing-image", "", "missing.png", [](Fixture& f) { f.imageUri = "missing.png"; });
+    add("not-finite", "", "POSITION (accessor 0): holds a number that is not finite",
+        [](Fixture& f) { f.notFinite = true; });
+    add("bad-joint", "", "a vertex names joint 7; the skin has 2", [](Fixture& f) { f.badJoint = 7; });
+    add("no-such-animation", "--animation Walking ", "no animation called Walking (the file has: Spin, Idle)",
+        [](Fixture&) {});
+    add("no-such-rest", "--rest Standing ", "no animation called Standing", [](Fixture&) {});
+    for (const Case& c : cases) {
+        const std::string file = std::string(c.name) + ".gltf";
+        writeFixture(file, c.fixture);
+        const std::string world = std::string("bad-") + c.name;
+        mkdir(world.c_str(), 0777);
+        const ToolRun result = charimport(std::string(c.arguments) + file + " " + world);
+        EXPECT_EQ(result.status, 1) << c.name << ": " << result.output;
+        EXPECT_EQ(result.output.rfind(file + ": ", 0), 0u) << c.name << ": " << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << ": " << result.output;
+        EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << c.name << ": one line: " << result.output;
+        EXPECT_TRUE(folderEntries(world).empty()) << c.name;
+    }
+    // Not glTF at all, and no file.
+    writeTextFile("junk.gltf", "this is not glTF\n");
+    for (const char* file : {"junk.gltf", "absent.glb"}) {
+        const ToolRun result = charimport(std::string(file) + " bad-junk");
+        EXPECT_EQ(result.status, 1) << result.output;
+        EXPECT_EQ(result.output.rfind(std::string(file) + ": ", 0), 0u) << result.output;
+    }
+    EXPECT_TRUE(folderEntries("bad-junk").empty());
+}
+
+TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
+    const ToolRun help = charimport("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: charimport", 0), 0u) << help.output;
+    const ToolRun unknown = charimport("--colour red x.glb");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.output.find("unknown option --colour"), std::string::npos) << unknown.output;
+    EXPECT_TRUE(folderEntries("--colour").empty());
+    const ToolRun chargenHelp = run(std::string(GAME_CHARGEN_PATH) + " --help");
+    EXPECT_EQ(chargenHelp.status, 0);
+    EXPECT_EQ(chargenHelp.output.rfind("usage: chargen", 0), 0u) << chargenHelp.output;
+    struct stat info;
+    EXPECT_NE(stat("--help", &info), 0) << "chargen made a folder called --help";
+    EXPECT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --bogus").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The numbers charimport works to: the game's model placement and keyframe timing
+// (from the sample character's rig, which is timed for the same clock), the
+// default height, and the largest counts it writes. Header only.
+// Limits: the counts are kept well inside what the game's readers take, so any
+// file written here is read whole.
+#pragma once
+
+#include "tools/chargen/rig.h"
+
+// Milliseconds a keyframe shows in the game at 60 (and 30) frames a second: the
+// clock holds a keyframe a little over 22 ms and drops the time beyond, so a
+// keyframe lasts two 60 Hz frames. Animations are sampled this often.
+const double kSampleMs = kDesignKeyframeMs;
+// The height the character is scaled to unless --height says otherwise: the
+// sample character's, in world units.
+const double kDefaultHeight = kHeadTop;
+
+// The most bones written, the root the importer adds included.
+const int kMaxBones = 256;
+// The most triangles written.
+const int kMaxTriangles = 100000;
+// The most keyframes written (about 136 s of animation).
+const int kMaxKeyframes = 4096;
+// The most texture groups (materials) written.
+const int kMaxGroups = 32;
+// The largest side of a texture bitmap; larger images are scaled down.
+const int kMaxTextureSize = 2048;
