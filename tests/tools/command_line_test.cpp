@@ -62,13 +62,18 @@ TEST(CommandLine, ReadsOptionsValuesAndOperands) {
             EXPECT_EQ(out.rfind("usage: tool [--strict] [-q] [--gltf FILE] FOLDER...\n", 0), 0u) << out;
             EXPECT_NE(out.find("--gltf FILE"), std::string::npos);
         }
-        if (status == 2) EXPECT_NE(err.find("usage: tool"), std::string::npos) << err;
+        if (status == 2) {
+            EXPECT_NE(err.find("usage: tool"), std::string::npos) << err;
+        }
         if (!goesOn) continue;
         std::string operands;
         for (const char* o : line.operands) operands += (operands.empty() ? "" : "|") + std::string(o);
         EXPECT_EQ(operands, c.operands);
-        if (c.gltf) EXPECT_STREQ(line.value("--gltf"), c.gltf);
-        else EXPECT_EQ(line.value("--gltf"), nullptr);
+        if (c.gltf) {
+            EXPECT_STREQ(line.value("--gltf"), c.gltf);
+        } else {
+            EXPECT_EQ(line.value("--gltf"), nullptr);
+        }
         EXPECT_EQ(line.has("-q"), c.quiet);
     }
 }
