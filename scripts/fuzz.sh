@@ -12,7 +12,8 @@
 #
 # -t: seconds per target (default 60); -r: runs per target instead (e.g. 1000000);
 # -p: targets run side by side (default 1). JOBS sets the build's parallel jobs;
-# FUZZ_BUILD another build folder (so a long run can go on while build-fuzz is rebuilt).
+# FUZZ_BUILD another build folder (so a long run can go on while build-fuzz is rebuilt);
+# FUZZ_FLAGS more libFuzzer flags for every target (e.g. -max_len=16384).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -66,7 +67,8 @@ run_target() {
     local limit=(-max_total_time="$seconds")
     [ -n "$runs" ] && limit=(-runs="$runs")
     local status=0
-    "$build/fuzz/fuzz_$target" "${limit[@]}" -print_final_stats=1 -artifact_prefix="$findings/" \
+    # shellcheck disable=SC2086
+    "$build/fuzz/fuzz_$target" "${limit[@]}" ${FUZZ_FLAGS:-} -print_final_stats=1 -artifact_prefix="$findings/" \
         "$corpus" "$build/seeds/$target" > "$log" 2>&1 || status=$?
     local executed
     executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
