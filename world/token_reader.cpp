@@ -34,14 +34,17 @@ inline int digitValue(int c, int base) {
 // The characters of one real number as scanf collects them, NUL-terminated.
 struct NumberText {
     char text[kMaxNumberLength + 1];
+    // Characters taken, and how many of them are kept in text.
     int length;
     int stored;
 
+    // Takes one more character; past kMaxNumberLength it is counted but not kept.
     void add(int c) {
         if (stored < kMaxNumberLength) text[stored++] = (char)c;
         ++length;
         text[stored] = 0;
     }
+    // The character kept last, or 0.
     int last() const { return stored ? text[stored - 1] : 0; }
 };
 
