@@ -3,8 +3,10 @@
 // through the keyframes while the player moves. Depends on the shared token reader,
 // the count guard and the model's bones, whose parents every keyframe takes.
 // Limits: only the model's bones are kept and posed; further bones in the file are
-// read past so the file stays in step. A negative or impossible count, or keyframes
-// with no bones, leave the model without keyframes.
+// read past so the file stays in step. A negative count, one above its maximum
+// (character/count_limit.h), one the rest of the file cannot hold, or keyframes with
+// no bones leave the model without keyframes. Values a file cut short does not give
+// read as zero, whatever blanks follow its last item.
 #include <new>
 
 #include "character/count_limit.h"
@@ -27,9 +29,9 @@ void SkinnedModel::loadAnimation(const char* fileName) {
     reader.readInt(fileBones);
     reader.readInt(count);
     const bool fits = fileBones >= 0 && count >= 0 &&
-                      (count == 0 || (countFitsFile(reader, fileBones, kTokensPerKeyframeBone) &&
-                                      countFitsFile(reader, count,
-                                                    kTokensPerKeyframeBone * fileBones)));
+                      (count == 0 || (countFitsFile(reader, fileBones, kTokensPerKeyframeBone, kMaxKeyframeBones) &&
+                                      countFitsFile(reader, count, kTokensPerKeyframeBone * fileBones,
+                                                    kMaxKeyframes)));
     if (!fits || count == 0 || fileBones == 0) {
         reader.close();
         return;

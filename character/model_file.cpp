@@ -1,10 +1,12 @@
 // Reader of the character model file: triangle corners, texture groups (each
 // group's texture is made as the group is read) and the bind-pose skeleton.
 // Depends on the shared token reader, Texture::loadOpaqueTexture and the count
-// guard. Limits: a count the rest of the file cannot hold, an index out of its
-// range or a parent listed after its child refuses the whole file; values the file
-// ends before leave floats at zero, parents at -1 (a root) and corner bones and
-// group triangles at -1, which is out of range and so refuses the file.
+// guard. Limits: a count above its maximum (character/count_limit.h) or more than
+// the rest of the file can hold, an index out of its range or a parent listed after
+// its child refuses the whole file. A file that ends early is judged the same
+// whatever blanks follow its last item: values it ends before leave floats at zero
+// and parents at -1 (a root), which is safe; corner bones and group triangles at
+// -1, which is out of range and so refuses the file.
 #include <new>
 #include <string.h>
 
@@ -26,7 +28,7 @@ const int64_t kTokensPerBone = 7;
 bool readModelFile(SkinnedModel& model, TokenReader& reader) {
     int triangleCount = 0;
     reader.readInt(triangleCount);
-    if (!countFitsFile(reader, triangleCount, kTokensPerTriangle)) return false;
+    if (!countFitsFile(reader, triangleCount, kTokensPerTriangle, kMaxModelTriangles)) return false;
     const int32_t cornerCount = 3 * triangleCount;
     if (cornerCount > 0) {
         model.vertices = new (std::nothrow) ModelVertex[cornerCount]();
@@ -46,7 +48,7 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
 
     int groupCount = 0;
     reader.readInt(groupCount);
-    if (!countFitsFile(reader, groupCount, kTokensPerGroup)) return false;
+    if (!countFitsFile(reader, groupCount, kTokensPerGroup, kMaxTextureGroups)) return false;
     if (groupCount > 0) {
         model.groups = new (std::nothrow) TextureGroup[groupCount]();
         if (!model.groups) return false;
@@ -60,7 +62,7 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
         group.texture.loadOpaqueTexture(name);
         int count = 0;
         reader.readInt(count);
-        if (!countFitsFile(reader, count, 1)) return false;
+        if (!countFitsFile(reader, count, 1, kMaxGroupTriangles)) return false;
         if (count > 0) {
             group.triangles = new (std::nothrow) int32_t[count];
             if (!group.triangles) return false;
@@ -75,7 +77,7 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
 
     int boneCount = 0;
     reader.readInt(boneCount);
-    if (!countFitsFile(reader, boneCount, kTokensPerBone)) return false;
+    if (!countFitsFile(reader, boneCount, kTokensPerBone, kMaxModelBones)) return false;
     if (boneCount > 0) {
         model.bones = new (std::nothrow) Bone[boneCount]();
         model.boneMatrices = new (std::nothrow) BoneMatrices[boneCount];

@@ -1,13 +1,17 @@
-// Bitmap reader. Reads the whole file into memory, checks the headers against what
-// the file really holds, then decodes from the buffer into packed RGB rows, bottom
-// row first. Accepted: an optional 14-byte "BM" file header; 40-byte and 12-byte
-// information headers; 1-, 4- and 8-bit palette pictures, plain or run-length coded
-// (RLE4, RLE8); 16-bit (5-5-5 or bit-field masks); 24-bit; 32-bit (plain or bit-field
-// masks); bottom-up or top-down rows. Depends on the C library and on MessageBoxA /
-// GetFocus from platform/platform.h. Every read is checked against the buffer's end
-// and nothing is allocated before the headers prove the file can describe it
-// (uncompressed pixel data must be present in full; run-length pictures, which may
-// legitimately skip whole areas, are held to kMaxBitmapPixels like every picture).
+// Bitmap reader. Reads the headers, then exactly the pixel data they describe, and
+// decodes it into packed RGB rows, bottom row first. Accepted: an optional 14-byte
+// "BM" file header; 40-byte and 12-byte information headers; 1-, 4- and 8-bit
+// palette pictures, plain or run-length coded (RLE4, RLE8); 16-bit (5-5-5 or
+// bit-field masks); 24-bit; 32-bit (plain or bit-field masks); bottom-up or
+// top-down rows. Depends on the C library, platform/regular_file.h and on
+// MessageBoxA / GetFocus from platform/platform.h.
+// Memory follows the picture, never the file: the headers and palette go into a
+// fixed buffer; uncompressed rows are read a block of rows at a time straight into
+// the picture (bottom-up 24-bit rows with no padding land in it directly); a
+// run-length stream is read only as far as a picture of this size can need
+// (kRunLengthBytesPerPixel bytes a pixel, an end-of-line code a row, the
+// end-of-bitmap code). Nothing is allocated before the headers and the file's size
+// prove the file can describe the picture. Only regular files are opened.
 #include "platform/bitmap.h"
 
 #include <stdio.h>
@@ -15,6 +19,7 @@
 #include <string.h>
 
 #include "platform/platform.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -23,6 +28,8 @@ const uint32_t kFileHeaderSize = 14;
 const uint32_t kInfoHeaderSize = 40;
 const uint32_t kCoreHeaderSize = 12;
 const uint32_t kMaskBytes = 12;
+// The most the headers, masks and palette can take: all of it is read at once.
+const size_t kHeadBytes = kFileHeaderSize + kInfoHeaderSize + kMaskBytes + 256 * 4;
 
 // Compression codes of the 40-byte header.
 const uint32_t kCompressionNone = 0;
@@ -30,23 +37,39 @@ const uint32_t kCompressionRle8 = 1;
 const uint32_t kCompressionRle4 = 2;
 const uint32_t kCompressionBitFields = 3;
 
-// Chunk by which the file buffer grows while the file is read.
-const size_t kReadChunk = 64 * 1024;
+// The most run-length bytes one pixel can take in a sensible stream: a one-pixel
+// delta code (4 bytes) is the dearest way to reach a pixel.
+const uint64_t kRunLengthBytesPerPixel = 4;
+// Uncompressed rows are read in blocks of about this many bytes (at least one row).
+const uint64_t kRowBlockBytes = 256 * 1024;
 
 // Outcome of one step of reading; each failure has its own message.
 enum BitmapResult {
     kBitmapOk,
     kBitmapUnknownFormat,
+    kBitmapTooLarge,
     kBitmapOutOfMemory,
     kBitmapConversionError,
 };
 
-// Shows the reader's one failure box for a result other than kBitmapOk.
+// Shows a box of the reader's with this text.
+void showText(const char* text) { MessageBoxA(GetFocus(), text, "Error", MB_OK); }
+
+// Shows the box for a picture whose headers give more pixels than the reader takes.
+void showTooLarge(int64_t width, int64_t height) {
+    char text[160];
+    snprintf(text, sizeof text, "The picture is too large: %lld x %lld pixels, more than %lld in all.",
+             (long long)width, (long long)height, (long long)kMaxBitmapPixels);
+    showText(text);
+}
+
+// Shows the reader's one failure box for a result other than kBitmapOk and
+// kBitmapTooLarge.
 void showFailure(BitmapResult result) {
     const char* text = "Image file conversion error.";
     if (result == kBitmapUnknownFormat) text = "Unknown DIB file format.";
     if (result == kBitmapOutOfMemory) text = "Out of memory.";
-    MessageBoxA(GetFocus(), text, "Error", MB_OK);
+    showText(text);
 }
 
 // Shows the box for a file that could not be opened or read, naming the file.
@@ -55,11 +78,11 @@ void showOpenFailure(const char* fileName) {
     size_t size = strlen(format) + strlen(fileName) + 1;
     char* text = (char*)malloc(size);
     if (!text) {
-        MessageBoxA(GetFocus(), "Out of memory.", "Error", MB_OK);
+        showText("Out of memory.");
         return;
     }
     snprintf(text, size, format, fileName);
-    MessageBoxA(GetFocus(), text, "Error", MB_OK);
+    showText(text);
     free(text);
 }
 
@@ -70,57 +93,26 @@ uint32_t readU32(const uint8_t* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-// The whole file in memory.
-struct FileBytes {
-    uint8_t* data;
-    size_t size;
-
-    // Reads the named file to its end. False when it cannot be opened or read, or is
-    // empty; outOfMemory tells the caller the buffer could not be grown.
-    bool read(const char* fileName, bool& outOfMemory);
-    // Frees the buffer.
-    void release();
-};
-
-bool FileBytes::read(const char* fileName, bool& outOfMemory) {
-    data = nullptr;
-    size = 0;
-    outOfMemory = false;
-    FILE* file = fopen(fileName, "rb");
-    if (!file) return false;
-    size_t capacity = 0;
-    bool good = true;
-    for (;;) {
-        if (size == capacity) {
-            size_t grown = capacity ? capacity * 2 : kReadChunk;
-            uint8_t* bigger = grown > capacity ? (uint8_t*)realloc(data, grown) : nullptr;
-            if (!bigger) {
-                outOfMemory = true;
-                good = false;
-                break;
-            }
-            data = bigger;
-            capacity = grown;
-        }
-        size_t got = fread(data + size, 1, capacity - size, file);
-        size += got;
-        if (got == 0) {
-            if (ferror(file)) good = false;
-            break;
-        }
-    }
-    fclose(file);
-    if (!good || size == 0) {
-        release();
-        return false;
-    }
-    return true;
+// Size of an open file in bytes, or -1; 64-bit on every platform.
+int64_t fileSize(FILE* file) {
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+    const int64_t size = _ftelli64(file);
+#else
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    const int64_t size = ftello(file);
+#endif
+    rewind(file);
+    return size;
 }
 
-void FileBytes::release() {
-    free(data);
-    data = nullptr;
-    size = 0;
+// Moves an open file to a 64-bit offset; false when it cannot.
+bool seekTo(FILE* file, uint64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, (int64_t)offset, SEEK_SET) == 0;
+#else
+    return fseeko(file, (off_t)offset, SEEK_SET) == 0;
+#endif
 }
 
 // One colour channel of a bit-field pixel: where it sits and how wide it is.
@@ -153,19 +145,23 @@ bool ChannelMask::set(uint32_t bits) {
 
 // Everything the decoder needs from the headers, checked against the file's size.
 struct BitmapLayout {
-    int32_t width;
-    int32_t height;
+    int64_t width;
+    int64_t height;
     bool topDown;
     uint32_t bitCount;
     uint32_t compression;
     ChannelMask channels[3];  // red, green, blue: 16- and 32-bit pictures
     uint8_t palette[256][3];  // red, green, blue; entries the file lacks stay black
-    size_t pixelOffset;
+    uint64_t pixelOffset;
 
-    // Reads and checks the headers, the masks and the palette of the file in data.
-    BitmapResult parse(const uint8_t* data, size_t size);
+    // Reads and checks the headers, the masks and the palette from head, the first
+    // headLength bytes of a file of fileSize bytes. On kBitmapTooLarge width and
+    // height hold the picture's size.
+    BitmapResult parse(const uint8_t* head, size_t headLength, uint64_t fileSize);
     // Bytes per stored row of an uncompressed picture: padded to a multiple of 4.
     uint64_t rowStride() const { return (uint64_t(width) * bitCount + 31) / 32 * 4; }
+    // Whether the pixel data is a run-length stream.
+    bool runLength() const { return compression == kCompressionRle4 || compression == kCompressionRle8; }
 };
 
 // True when this depth may be stored with this compression under this header.
@@ -186,7 +182,7 @@ bool depthFitsCompression(uint32_t headerSize, uint32_t bitCount, uint32_t compr
     }
 }
 
-BitmapResult BitmapLayout::parse(const uint8_t* data, size_t size) {
+BitmapResult BitmapLayout::parse(const uint8_t* data, size_t size, uint64_t fileSize) {
     memset(this, 0, sizeof(*this));
     size_t header = 0;
     bool hasFileHeader = size >= 2 && data[0] == 'B' && data[1] == 'M';
@@ -222,12 +218,11 @@ BitmapResult BitmapLayout::parse(const uint8_t* data, size_t size) {
     if (!depthFitsCompression(headerSize, bitCount, compression)) return kBitmapUnknownFormat;
     topDown = fileHeight < 0;
     if (topDown) fileHeight = -fileHeight;
-    bool runLength = compression == kCompressionRle4 || compression == kCompressionRle8;
-    if (topDown && runLength) return kBitmapUnknownFormat;
+    if (topDown && runLength()) return kBitmapUnknownFormat;
     if (fileWidth <= 0 || fileHeight <= 0) return kBitmapUnknownFormat;
-    if (fileWidth * fileHeight > kMaxBitmapPixels) return kBitmapUnknownFormat;
-    width = (int32_t)fileWidth;
-    height = (int32_t)fileHeight;
+    width = fileWidth;
+    height = fileHeight;
+    if (fileWidth * fileHeight > kMaxBitmapPixels) return kBitmapTooLarge;
 
     uint64_t fullPalette = bitCount <= 8 ? uint64_t(1) << bitCount : 0;
     if (bitCount <= 8 && coloursUsed > fullPalette) return kBitmapUnknownFormat;
@@ -267,55 +262,70 @@ BitmapResult BitmapLayout::parse(const uint8_t* data, size_t size) {
     position += paletteBytes;
 
     uint64_t offset = hasFileHeader ? fileOffset : position;
-    if (offset >= size) return kBitmapConversionError;
-    pixelOffset = (size_t)offset;
+    if (offset >= fileSize) return kBitmapConversionError;
+    pixelOffset = offset;
     return kBitmapOk;
 }
 
-// Decodes uncompressed rows (any depth) into out, turning top-down files upright.
-// The caller has checked that every row lies inside data.
-void decodeRows(const BitmapLayout& layout, const uint8_t* data, uint8_t* out) {
-    uint64_t stride = layout.rowStride();
-    size_t width = (size_t)layout.width;
-    for (int32_t row = 0; row < layout.height; ++row) {
-        const uint8_t* src = data + layout.pixelOffset + row * stride;
-        int32_t outRow = layout.topDown ? layout.height - 1 - row : row;
+// Decodes rows stored rows of an uncompressed picture (any depth, stride bytes each)
+// into out, the first of them being stored row firstRow; top-down files are turned
+// upright.
+void decodeRows(const BitmapLayout& layout, const uint8_t* data, int64_t firstRow, int64_t rows, uint8_t* out) {
+    const uint64_t stride = layout.rowStride();
+    const size_t width = (size_t)layout.width;
+    for (int64_t r = 0; r < rows; ++r) {
+        const uint8_t* src = data + r * stride;
+        const int64_t row = firstRow + r;
+        const int64_t outRow = layout.topDown ? layout.height - 1 - row : row;
         uint8_t* dst = out + (size_t)outRow * width * 3;
-        for (size_t x = 0; x < width; ++x, dst += 3) {
-            switch (layout.bitCount) {
-            case 1:
-            case 4:
-            case 8: {
-                uint32_t bitPos = (uint32_t)x * layout.bitCount;
-                uint32_t byte = src[bitPos / 8];
-                uint32_t index = (byte >> (8 - layout.bitCount - bitPos % 8)) & ((1u << layout.bitCount) - 1);
-                memcpy(dst, layout.palette[index], 3);
-                break;
+        switch (layout.bitCount) {
+        case 24:
+            for (size_t x = 0; x < width; ++x, dst += 3, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
             }
-            case 16:
-            case 32: {
-                uint32_t pixel = layout.bitCount == 16 ? readU16(src + x * 2) : readU32(src + x * 4);
+            break;
+        case 16:
+        case 32: {
+            const bool wide = layout.bitCount == 32;
+            for (size_t x = 0; x < width; ++x, dst += 3) {
+                const uint32_t pixel = wide ? readU32(src + x * 4) : readU16(src + x * 2);
                 for (int c = 0; c < 3; ++c) dst[c] = layout.channels[c].extract(pixel);
-                break;
             }
-            default:  // 24
-                dst[0] = src[x * 3 + 2];
-                dst[1] = src[x * 3 + 1];
-                dst[2] = src[x * 3];
-                break;
+            break;
+        }
+        default: {  // 1, 4 and 8 bits: palette indices, the leftmost pixel in the high bits
+            const uint32_t bits = layout.bitCount;
+            const uint32_t mask = (1u << bits) - 1;
+            for (size_t x = 0; x < width; ++x, dst += 3) {
+                const uint32_t bitPos = (uint32_t)x * bits;
+                const uint32_t index = (src[bitPos / 8] >> (8 - bits - bitPos % 8)) & mask;
+                memcpy(dst, layout.palette[index], 3);
             }
+            break;
+        }
         }
     }
 }
 
-// Decodes RLE4 or RLE8 codes into out (zero-filled beforehand: skipped pixels stay
+// Turns blue-green-red pixels into red-green-blue in place.
+void swapRedAndBlue(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i, pixels += 3) {
+        const uint8_t blue = pixels[0];
+        pixels[0] = pixels[2];
+        pixels[2] = blue;
+    }
+}
+
+// Decodes the RLE4 or RLE8 stream data (size bytes, from the pixel offset on) into out (zero-filled beforehand: skipped pixels stay
 // black). Codes that would draw outside the picture, or data that ends before the
 // end-of-bitmap code with rows still unfinished, are conversion errors.
 BitmapResult decodeRunLength(const BitmapLayout& layout, const uint8_t* data, size_t size, uint8_t* out) {
     bool nibbles = layout.compression == kCompressionRle4;
     int64_t width = layout.width, height = layout.height;
     int64_t x = 0, y = 0;
-    size_t p = layout.pixelOffset;
+    size_t p = 0;
     for (;;) {
         if (size - p < 2) return y >= height ? kBitmapOk : kBitmapConversionError;
         uint32_t first = data[p], second = data[p + 1];
@@ -357,67 +367,110 @@ BitmapResult decodeRunLength(const BitmapLayout& layout, const uint8_t* data, si
     }
 }
 
-// Decodes a file already in memory; the result's pixels are set only on kBitmapOk.
-BitmapResult decodeBitmap(const uint8_t* data, size_t size, BitmapImage*& image) {
-    image = nullptr;
-    BitmapLayout* layout = (BitmapLayout*)malloc(sizeof(BitmapLayout));
-    if (!layout) return kBitmapOutOfMemory;
-    BitmapResult result = layout->parse(data, size);
-    bool runLength = layout->compression == kCompressionRle4 || layout->compression == kCompressionRle8;
-    if (result == kBitmapOk && !runLength) {
-        // Refuse truncated rows before anything is allocated for them.
-        if (layout->rowStride() * uint64_t(layout->height) > size - layout->pixelOffset) {
+// Reads and decodes the uncompressed rows from the open file into out.
+BitmapResult readRows(const BitmapLayout& layout, FILE* file, uint8_t* out) {
+    const uint64_t stride = layout.rowStride();
+    const size_t rowBytes = (size_t)layout.width * 3;
+    if (!seekTo(file, layout.pixelOffset)) return kBitmapConversionError;
+    if (layout.bitCount == 24 && !layout.topDown && stride == rowBytes) {
+        // Rows without padding in the order the image wants: straight into it.
+        const size_t bytes = rowBytes * (size_t)layout.height;
+        if (fread(out, 1, bytes, file) != bytes) return kBitmapConversionError;
+        swapRedAndBlue(out, (size_t)layout.width * (size_t)layout.height);
+        return kBitmapOk;
+    }
+    int64_t rowsPerBlock = (int64_t)(kRowBlockBytes / stride);
+    if (rowsPerBlock < 1) rowsPerBlock = 1;
+    if (rowsPerBlock > layout.height) rowsPerBlock = layout.height;
+    uint8_t* block = (uint8_t*)malloc((size_t)(stride * rowsPerBlock));
+    if (!block) return kBitmapOutOfMemory;
+    BitmapResult result = kBitmapOk;
+    for (int64_t row = 0; row < layout.height && result == kBitmapOk; row += rowsPerBlock) {
+        const int64_t rows = layout.height - row < rowsPerBlock ? layout.height - row : rowsPerBlock;
+        const size_t bytes = (size_t)(stride * rows);
+        if (fread(block, 1, bytes, file) != bytes) {
             result = kBitmapConversionError;
-        }
-    }
-    uint8_t* pixels = nullptr;
-    if (result == kBitmapOk) {
-        pixels = (uint8_t*)calloc((size_t)layout->width * (size_t)layout->height, 3);
-        if (!pixels) result = kBitmapOutOfMemory;
-    }
-    if (result == kBitmapOk) {
-        if (runLength) {
-            result = decodeRunLength(*layout, data, size, pixels);
         } else {
-            decodeRows(*layout, data, pixels);
+            decodeRows(layout, block, row, rows, out);
         }
     }
+    free(block);
+    return result;
+}
+
+// Reads the run-length stream from the open file, no further than the picture can
+// need, and decodes it into out (zero-filled).
+BitmapResult readRunLength(const BitmapLayout& layout, FILE* file, uint64_t fileSize, uint8_t* out) {
+    const uint64_t need = kRunLengthBytesPerPixel * uint64_t(layout.width) * uint64_t(layout.height) +
+                          2 * uint64_t(layout.height) + 2;
+    const uint64_t available = fileSize - layout.pixelOffset;
+    const size_t bytes = (size_t)(available < need ? available : need);
+    if (!seekTo(file, layout.pixelOffset)) return kBitmapConversionError;
+    uint8_t* stream = (uint8_t*)malloc(bytes);
+    if (!stream) return kBitmapOutOfMemory;
+    BitmapResult result = kBitmapConversionError;
+    if (fread(stream, 1, bytes, file) == bytes) result = decodeRunLength(layout, stream, bytes, out);
+    free(stream);
+    return result;
+}
+
+// Reads the open file of fileSize bytes; the image is set only on kBitmapOk. On
+// kBitmapTooLarge the layout holds the size the headers gave.
+BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, BitmapLayout& layout, BitmapImage*& image) {
+    image = nullptr;
+    uint8_t head[kHeadBytes];
+    const size_t headLength = fread(head, 1, sizeof head, file);
+    BitmapResult result = layout.parse(head, headLength, fileSize);
+    if (result != kBitmapOk) return result;
+    // Refuse truncated rows before anything is allocated for them.
+    if (!layout.runLength() && layout.rowStride() * uint64_t(layout.height) > fileSize - layout.pixelOffset)
+        return kBitmapConversionError;
+    const size_t pixelCount = (size_t)layout.width * (size_t)layout.height;
+    uint8_t* pixels = (uint8_t*)(layout.runLength() ? calloc(pixelCount, 3) : malloc(pixelCount * 3));
+    if (!pixels) return kBitmapOutOfMemory;
+    result = layout.runLength() ? readRunLength(layout, file, fileSize, pixels) : readRows(layout, file, pixels);
     if (result == kBitmapOk) {
         image = (BitmapImage*)malloc(sizeof(BitmapImage));
         if (!image) result = kBitmapOutOfMemory;
     }
-    if (result == kBitmapOk) {
-        image->width = layout->width;
-        image->height = layout->height;
-        image->pixels = pixels;
-    } else {
+    if (result != kBitmapOk) {
         free(pixels);
+        return result;
     }
-    free(layout);
-    return result;
+    image->width = (int32_t)layout.width;
+    image->height = (int32_t)layout.height;
+    image->pixels = pixels;
+    return kBitmapOk;
 }
 
 }  // namespace
 
 BitmapImage* readBitmapFile(const char* fileName) {
     if (!fileName) fileName = "";
-    FileBytes file;
-    bool outOfMemory = false;
-    if (!file.read(fileName, outOfMemory)) {
-        if (outOfMemory) {
-            showFailure(kBitmapOutOfMemory);
-        } else {
-            showOpenFailure(fileName);
-        }
+    // FIFOs, devices and folders are refused before they are opened: they would
+    // block or never end.
+    FILE* file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
+    const int64_t size = file ? fileSize(file) : -1;
+    if (size <= 0) {
+        if (file) fclose(file);
+        showOpenFailure(fileName);
+        return nullptr;
+    }
+    BitmapLayout* layout = (BitmapLayout*)malloc(sizeof(BitmapLayout));
+    if (!layout) {
+        fclose(file);
+        showFailure(kBitmapOutOfMemory);
         return nullptr;
     }
     BitmapImage* image = nullptr;
-    BitmapResult result = decodeBitmap(file.data, file.size, image);
-    file.release();
-    if (result != kBitmapOk) {
+    const BitmapResult result = readOpenBitmap(file, (uint64_t)size, *layout, image);
+    fclose(file);
+    if (result == kBitmapTooLarge) {
+        showTooLarge(layout->width, layout->height);
+    } else if (result != kBitmapOk) {
         showFailure(result);
-        return nullptr;
     }
+    free(layout);
     return image;
 }
 

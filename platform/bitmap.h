@@ -3,7 +3,9 @@
 // and C++ only, plus MessageBoxA and GetFocus from platform/platform.h, so every
 // build of the game uses this same reader. Limits: only the 40-byte and 12-byte
 // information headers; no JPEG or PNG payloads; alpha is dropped; pictures of more
-// than kMaxBitmapPixels pixels are refused.
+// than kMaxBitmapPixels pixels are refused with a box saying so; only regular files
+// are opened (FIFOs, devices and folders get the open-failure box); memory follows
+// the picture's size, never the file's.
 #pragma once
 
 #include <stdint.h>

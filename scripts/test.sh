@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole suite in a normal
-# build and again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# end-to-end tests of the real executable under Xvfb, and the Windows build under
-# Wine where the cross compiler and Wine are installed.
+# build and again under AddressSanitizer and UndefinedBehaviorSanitizer (leaks
+# checked), a few seconds of fuzzing of each file reader, the end-to-end tests of
+# the real executable under Xvfb, and the Windows build under Wine where the cross
+# compiler and Wine are installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,13 +15,29 @@ cmake --build build -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 
-# Leak checking stays off: Mesa's drivers keep process-wide allocations until exit
-# and unload before the check, so their reports cannot be told from the game's.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
+# Leak checking is on. Mesa keeps process-wide allocations until exit; the tests'
+# GL support keeps its libraries loaded so that tests/lsan-mesa.supp suppresses
+# exactly those. The tests that go through fontconfig (whose configuration cache
+# is never freed) or open windows through SDL outside that support run without the
+# check: their reports cannot be told from the game's.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan-mesa.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+unchecked='^(BitmapFont|FontLayer|FrameDriver|LayerWindow|MessageOverlay|Messages)\.'
 status=0
-echo "== tests, sanitizer build"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure || status=1
+echo "== tests, sanitizer build, leak checking on"
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "$unchecked" || status=1
+echo "== tests, sanitizer build, fontconfig and window tests without leak checking"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure -R "$unchecked" || status=1
+
+echo "== fuzzing the file readers, a few seconds each"
+set +e
+JOBS=$jobs "$root/scripts/fuzz.sh" -t 3
+fuzz=$?
+set -e
+if [ $fuzz -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";
+elif [ $fuzz -ne 0 ]; then echo "fuzzing FAILED"; status=1; fi
 echo "== tests, normal build (with the end-to-end tests under Xvfb)"
 ctest --test-dir build -j "$jobs" --output-on-failure || status=1
 

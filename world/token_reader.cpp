@@ -1,18 +1,94 @@
-// The data-file token reader over the C library's formatted input.
+// The data-file token reader: one fixed buffer over the file and the C library's
+// scanf conversion rules written out character by character, so that every item
+// converts, fails and leaves the stream exactly as fscanf did, at a fraction of its
+// cost per item. Depends on the C library (strtof for the final conversion of a
+// real number, so rounding is the library's) and platform/regular_file.h.
 #include "world/token_reader.h"
 
-#include <ctype.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include "platform/regular_file.h"
+
+namespace {
+
+// Whitespace as the C locale's isspace has it.
+inline bool isBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+inline bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+inline int lower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// Value of c as a digit of base 8, 10 or 16, or -1.
+inline int digitValue(int c, int base) {
+    int v = -1;
+    if (isDigit(c)) v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    return v < base ? v : -1;
+}
+
+// The characters of one real number as scanf collects them, NUL-terminated.
+struct NumberText {
+    char text[kMaxNumberLength + 1];
+    // Characters taken, and how many of them are kept in text.
+    int length;
+    int stored;
+
+    // Takes one more character; past kMaxNumberLength it is counted but not kept.
+    void add(int c) {
+        if (stored < kMaxNumberLength) text[stored++] = (char)c;
+        ++length;
+        text[stored] = 0;
+    }
+    // The character kept last, or 0.
+    int last() const { return stored ? text[stored - 1] : 0; }
+};
+
+// strtof over the collected text; value is set only when something converted.
+bool convertFloat(const NumberText& number, float& value) {
+    char* end = nullptr;
+    const float converted = strtof(number.text, &end);
+    if (end == number.text) return false;
+    value = converted;
+    return true;
+}
+
+// Offset just past the last character of the file that is not whitespace, found by
+// reading the file backwards in blocks; the file position is left anywhere.
+long findItemsEnd(FILE* file, long size) {
+    char block[4096];
+    long end = size;
+    while (end > 0) {
+        const long start = end > (long)sizeof block ? end - (long)sizeof block : 0;
+        if (fseek(file, start, SEEK_SET) != 0) return size;
+        const size_t want = (size_t)(end - start);
+        if (fread(block, 1, want, file) != want) return size;
+        for (long i = end - start; i > 0; --i)
+            if (!isBlank((unsigned char)block[i - 1])) return start + i;
+        end = start;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool TokenReader::open(const char* fileName) {
+    file = nullptr;
+    size = itemsEnd = bufferStart = 0;
+    bufferLength = cursor = 0;
+    if (!isRegularFile(fileName)) return false;
     // Binary mode: on Windows a text-mode ftell is wrong for files with bare LF line
-    // ends, and the count guards rely on it. Carriage returns are whitespace to the
-    // conversions, so CRLF files read the same.
+    // ends, and the count guards rely on the offsets. Carriage returns are
+    // whitespace, so CRLF files read the same.
     file = fopen(fileName, "rb");
-    size = 0;
     if (!file) return false;
     if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
     if (size < 0) size = 0;
+    itemsEnd = findItemsEnd(file, size);
     rewind(file);
     return true;
 }
@@ -22,9 +98,160 @@ void TokenReader::close() {
     file = nullptr;
 }
 
-bool TokenReader::readInt(int& value) { return fscanf(file, "%i", &value) == 1; }
+int TokenReader::take() {
+    if (cursor == bufferLength) {
+        if (!file) return EOF;
+        // Keep the last character held, so one can always be put back.
+        int keep = 0;
+        if (bufferLength > 0) {
+            buffer[0] = buffer[bufferLength - 1];
+            bufferStart += bufferLength - 1;
+            keep = 1;
+        }
+        const size_t got = fread(buffer + keep, 1, sizeof buffer - keep, file);
+        bufferLength = keep + (int)got;
+        cursor = keep;
+        if (got == 0) return EOF;
+    }
+    return (unsigned char)buffer[cursor++];
+}
 
-bool TokenReader::readFloat(float& value) { return fscanf(file, "%f", &value) == 1; }
+void TokenReader::putBack(int c) {
+    if (c != EOF && cursor > 0) --cursor;
+}
+
+bool TokenReader::skipSpace() {
+    int c = take();
+    while (c != EOF && isBlank(c)) c = take();
+    if (c == EOF) return false;
+    putBack(c);
+    return true;
+}
+
+bool TokenReader::readInt(int& value) {
+    if (!skipSpace()) return false;
+    int c = take();
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = take();
+    }
+    int base = 10;
+    bool anyDigit = false;
+    if (c == '0') {
+        anyDigit = true;
+        c = take();
+        if (lower(c) == 'x') {
+            base = 16;
+            c = take();
+        } else {
+            base = 8;
+        }
+    }
+    // Accumulated as strtol does: saturated at the range of long, then narrowed.
+    unsigned long long magnitude = 0;
+    bool overflow = false;
+    for (int d = digitValue(c, base); d >= 0; d = digitValue(c, base)) {
+        anyDigit = true;
+        if (magnitude > (ULLONG_MAX - (unsigned)d) / (unsigned)base) overflow = true;
+        else magnitude = magnitude * base + d;
+        c = take();
+    }
+    putBack(c);
+    if (!anyDigit) return false;
+    const unsigned long long limit = negative ? (unsigned long long)LONG_MAX + 1 : (unsigned long long)LONG_MAX;
+    long result;
+    if (overflow || magnitude > limit) result = negative ? LONG_MIN : LONG_MAX;
+    else if (negative) result = magnitude == limit ? LONG_MIN : -(long)magnitude;
+    else result = (long)magnitude;
+    value = (int)result;
+    return true;
+}
+
+bool TokenReader::readFloat(float& value) {
+    if (!skipSpace()) return false;
+    NumberText number;
+    number.length = number.stored = 0;
+    number.text[0] = 0;
+    int c = take();
+    bool gotSign = false;
+    if (c == '-' || c == '+') {
+        gotSign = true;
+        number.add(c);
+        c = take();
+        if (c == EOF) return false;
+    }
+    if (lower(c) == 'n') {
+        // "nan": every letter must follow; a wrong one is consumed and fails.
+        number.add(c);
+        for (const char* rest = "an"; *rest; ++rest) {
+            c = take();
+            if (c == EOF || lower(c) != *rest) return false;
+            number.add(c);
+        }
+        return convertFloat(number, value);
+    }
+    if (lower(c) == 'i') {
+        // "inf", or "infinity" once an 'i' follows the "inf".
+        number.add(c);
+        for (const char* rest = "nf"; *rest; ++rest) {
+            c = take();
+            if (c == EOF || lower(c) != *rest) return false;
+            number.add(c);
+        }
+        c = take();
+        if (lower(c) == 'i') {
+            number.add(c);
+            for (const char* rest = "nity"; *rest; ++rest) {
+                c = take();
+                if (c == EOF || lower(c) != *rest) return false;
+                number.add(c);
+            }
+        } else {
+            putBack(c);
+        }
+        return convertFloat(number, value);
+    }
+    int exponentChar = 'e';
+    bool hex = false, gotDigit = false, gotDot = false, gotExponent = false;
+    if (c == '0') {
+        number.add(c);
+        c = take();
+        if (lower(c) == 'x') {
+            number.add(c);
+            hex = true;
+            exponentChar = 'p';
+            c = take();
+        } else {
+            gotDigit = true;
+        }
+    }
+    for (;;) {
+        if (isDigit(c)) {
+            number.add(c);
+            gotDigit = true;
+        } else if (!gotExponent && hex && isHexDigit(c)) {
+            number.add(c);
+            gotDigit = true;
+        } else if (gotExponent && number.last() == exponentChar && (c == '-' || c == '+')) {
+            number.add(c);
+        } else if (gotDigit && !gotExponent && lower(c) == exponentChar) {
+            number.add(exponentChar);
+            gotExponent = gotDot = true;
+        } else if (!gotDot && c == '.') {
+            number.add(c);
+            gotDot = true;
+        } else {
+            putBack(c);
+            break;
+        }
+        c = take();
+        if (c == EOF) break;
+    }
+    // Nothing but a sign, or a "0x" with no digits, is no number.
+    if (number.length == (gotSign ? 1 : 0) + (hex ? 2 : 0)) return false;
+    return convertFloat(number, value);
+}
 
 void TokenReader::readVec3(Vec3& value) {
     readFloat(value.x);
@@ -33,33 +260,34 @@ void TokenReader::readVec3(Vec3& value) {
 }
 
 bool TokenReader::readWord(char* word) {
-    char buffer[kMaxWordLength + 1];
-    if (fscanf(file, "%255s", buffer) != 1) return false;
-    // Skip whatever is left of a word longer than the buffer.
-    int c = fgetc(file);
-    while (c != EOF && !isspace(c)) c = fgetc(file);
-    if (c != EOF) ungetc(c, file);
-    memcpy(word, buffer, strlen(buffer) + 1);
+    if (!skipSpace()) return false;
+    char text[kMaxWordLength + 1];
+    int length = 0;
+    int c = take();
+    // The first 255 characters are kept; the rest of a longer word is skipped.
+    while (c != EOF && !isBlank(c)) {
+        if (length < kMaxWordLength) text[length++] = (char)c;
+        c = take();
+    }
+    putBack(c);
+    text[length] = 0;
+    memcpy(word, text, strlen(text) + 1);
     return true;
 }
 
-long TokenReader::position() const {
-    const long at = ftell(file);
-    return at < 0 ? size : at;
-}
+long TokenReader::position() const { return bufferStart + cursor; }
 
 long TokenReader::remaining() const {
     const long left = size - position();
     return left < 0 ? 0 : left;
 }
 
-bool TokenReader::atEnd() {
-    int c = fgetc(file);
-    while (c != EOF && isspace(c)) c = fgetc(file);
-    if (c == EOF) return true;
-    ungetc(c, file);
-    return false;
+long TokenReader::itemBytesLeft() const {
+    const long left = itemsEnd - position();
+    return left < 0 ? 0 : left;
 }
+
+bool TokenReader::atEnd() { return !skipSpace(); }
 
 void toMessageWord(char* word) {
     for (char* c = word; *c; ++c)

@@ -1,9 +1,15 @@
 // TokenReader: reads the game's data files (room list, room files, model and
-// animation files) as whitespace-separated items with the standard formatted-input
-// conversions "%i", "%f" and "%s". Line breaks carry no meaning. A missing or
-// unconvertible item leaves its destination unchanged and the stream where the
-// conversion stopped, exactly as the C library leaves it. Words are cut to 255
-// characters; the rest of a longer word is skipped.
+// animation files) as whitespace-separated items with the conversions of the C
+// library's formatted input: "%i" (sign, then "0x" hexadecimal, leading 0 octal or
+// decimal), "%f" (decimal or "0x" hexadecimal with exponent, "inf", "infinity",
+// "nan") and "%s". Line breaks carry no meaning. A missing or unconvertible item
+// leaves its destination unchanged and the stream where the C library's scanf would
+// leave it, so files read exactly as they did through fscanf. Words are cut to 255
+// characters; the rest of a longer word is skipped. Depends on the C library and
+// platform/regular_file.h. Limits: the file is read through one fixed buffer (memory
+// does not grow with the file); only regular files are opened; a number written
+// with more than kMaxNumberLength characters converts from its first
+// kMaxNumberLength characters.
 #pragma once
 
 #include <stdio.h>
@@ -12,12 +18,26 @@
 
 // Longest word a data file may hold; buffers hold one more for the NUL.
 const int kMaxWordLength = 255;
+// Longest number text converted whole.
+const int kMaxNumberLength = 511;
+// Bytes of the file held at a time.
+const int kTokenBufferSize = 16384;
 
 struct TokenReader {
     FILE* file;
+    // Bytes in the file.
     long size;
+    // Offset just past the file's last character that is not whitespace.
+    long itemsEnd;
+    // File offset of buffer[0].
+    long bufferStart;
+    // Bytes held in buffer, and the index of the next unread one.
+    int bufferLength;
+    int cursor;
+    char buffer[kTokenBufferSize];
 
-    // Opens a data file for reading; false when it cannot be opened.
+    // Opens a regular data file for reading; false when it is missing, cannot be
+    // opened, or is a FIFO, device or folder.
     bool open(const char* fileName);
     // Closes the file, if open.
     void close();
@@ -34,8 +54,18 @@ struct TokenReader {
     long position() const;
     // Bytes between the read position and the end of the file.
     long remaining() const;
+    // Bytes between the read position and the end of the file's last item: what is
+    // left to read, whatever blanks follow the last item.
+    long itemBytesLeft() const;
     // True once nothing but whitespace, or nothing at all, is left.
     bool atEnd();
+
+    // The next character, consumed; EOF at the end.
+    int take();
+    // Puts back the character take returned last (nothing for EOF).
+    void putBack(int c);
+    // Skips whitespace; false when the file ends first.
+    bool skipSpace();
 };
 
 // Turns a word into a message word: every underscore becomes a space.

@@ -208,9 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"CutInsideCorners", "1  0 0 0 0 0 0  0 1 0", false},
         MalformedCase{"CutInsideGroup", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp", false},
         MalformedCase{"CutInsideBones", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0", false},
-        // Blanks at the end make room for the missing values: they read as zero and
-        // the unread parent as a root, which the format allows.
-        MalformedCase{"CutInsideBonesWithTrailingBlanks", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0                ", true}),
+        // Blanks after the last item change nothing: the bone still does not fit.
+        MalformedCase{"CutInsideBonesWithTrailingBlanks", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0                ", false}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,13 +2,17 @@
 // pictures in every accepted form with the RGB rows they must decode to, one table
 // of bad files with the one message each must give, and a sweep of truncated and
 // corrupted copies of the good pictures, which must never crash or read out of
-// bounds (run under the sanitizers) and give either an image or exactly one box.
+// bounds (run under the sanitizers) and give either an image or exactly one box;
+// and a table of odd files (huge, endless, blocking, folders, over the size cap)
+// each read with its peak memory measured.
 #include <ctype.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -300,11 +304,18 @@ std::vector<BadBitmap> badBitmaps() {
         {"zero width", bmFile(infoHeader(0, 1, 24), row24({R})), kUnknown},
         {"zero height", bmFile(infoHeader(1, 0, 24), row24({R})), kUnknown},
         {"negative width", bmFile(infoHeader(-1, 1, 24), row24({R})), kUnknown},
-        {"60000 x 60000 in 1 KB", bmFile(infoHeader(60000, 60000, 24), Bytes(1000, 0)), kUnknown},
-        {"65536 x 65536 wraps 32 bits to 0", bmFile(infoHeader(65536, 65536, 8), Bytes(1000, 0)), kUnknown},
-        {"largest width and height", bmFile(infoHeader(INT_MAX, INT_MAX, 1), Bytes(1000, 0)), kUnknown},
-        {"height of INT_MIN", bmFile(infoHeader(1, INT_MIN, 24), Bytes(1000, 0)), kUnknown},
-        {"core 65535 x 65535", bmFile(coreHeader(65535, 65535, 24), Bytes(1000, 0)), kUnknown},
+        {"60000 x 60000 in 1 KB", bmFile(infoHeader(60000, 60000, 24), Bytes(1000, 0)),
+         "The picture is too large: 60000 x 60000 pixels, more than 16777216 in all."},
+        {"65536 x 65536 wraps 32 bits to 0", bmFile(infoHeader(65536, 65536, 8), Bytes(1000, 0)),
+         "The picture is too large: 65536 x 65536 pixels, more than 16777216 in all."},
+        {"largest width and height", bmFile(infoHeader(INT_MAX, INT_MAX, 1), Bytes(1000, 0)),
+         "The picture is too large: 2147483647 x 2147483647 pixels, more than 16777216 in all."},
+        {"height of INT_MIN", bmFile(infoHeader(1, INT_MIN, 24), Bytes(1000, 0)),
+         "The picture is too large: 1 x 2147483648 pixels, more than 16777216 in all."},
+        {"core 65535 x 65535", bmFile(coreHeader(65535, 65535, 24), Bytes(1000, 0)),
+         "The picture is too large: 65535 x 65535 pixels, more than 16777216 in all."},
+        {"one pixel over the cap, RLE8", bmFile(join({infoHeader(4097, 4096, 8, 1, 1), quads({R})}), {0, 1}),
+         "The picture is too large: 4097 x 4096 pixels, more than 16777216 in all."},
         {"17 colours used at 4 bits", bmFile(join({infoHeader(1, 1, 4, 0, 17), palette16(), quads({K})}), padded({0})),
          kUnknown},
         {"top-down RLE8", bmFile(join({infoHeader(1, -1, 8, 1, 2), quads({K, R})}), {1, 1, 0, 1}), kUnknown},
@@ -397,6 +408,152 @@ TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
             }
         }
     }
+}
+
+// Peak resident memory while a function runs, above what was resident before it:
+// the kernel's high-water mark is reset to the current size first.
+struct PeakMemory {
+    // Resident kilobytes of the given /proc/self/status field, or -1.
+    static long statusKb(const char* field) {
+        FILE* f = fopen("/proc/self/status", "r");
+        if (!f) return -1;
+        char line[256];
+        long kb = -1;
+        const size_t n = strlen(field);
+        while (fgets(line, sizeof line, f))
+            if (strncmp(line, field, n) == 0) kb = atol(line + n + 1);
+        fclose(f);
+        return kb;
+    }
+    // Starts a measurement; false when the high-water mark cannot be reset.
+    bool start() {
+        FILE* f = fopen("/proc/self/clear_refs", "w");
+        if (!f) return false;
+        const bool reset = fputs("5", f) >= 0;
+        if (fclose(f) != 0 || !reset) return false;
+        baseKb = statusKb("VmRSS:");
+        return baseKb >= 0;
+    }
+    // Growth of the high-water mark since start, in bytes.
+    int64_t grownBytes() const { return (int64_t)(statusKb("VmHWM:") - baseKb) * 1024; }
+    long baseKb = 0;
+};
+
+// The file for an odd case: made by the case's setup, which returns its name.
+struct OddFile {
+    const char* name;
+    std::string (*make)();
+    int width, height;      // 0: refused
+    const char* text;       // the refusal's box; nullptr: the open failure naming the file
+    int64_t peakBoundBytes; // peak memory allowed while it is read
+};
+
+const int64_t kMegabyte = 1024 * 1024;
+
+// A picture's bytes followed by a hole up to size bytes: a sparse file of that size.
+std::string sparseFile(const char* name, const Bytes& start, int64_t size) {
+    writeBytes(name, start);
+    if (truncate(name, (off_t)size) != 0) return "";
+    return name;
+}
+
+Bytes picture24(int width, int height) {
+    Bytes row;
+    for (int x = 0; x < width; ++x) {
+        const Bytes one = row24({uint32_t(x * 3) << 16 | 0x4080});
+        row.insert(row.end(), one.begin(), one.begin() + 3);
+    }
+    while (row.size() % 4) row.push_back(0);
+    Bytes rows;
+    for (int y = 0; y < height; ++y) rows.insert(rows.end(), row.begin(), row.end());
+    return bmFile(infoHeader(width, height, 24), rows);
+}
+
+const OddFile kOddFiles[] = {
+    {"a 1.5 GB file holding a 64 x 48 picture",
+     [] { return sparseFile("odd_huge.bmp", picture24(64, 48), int64_t(1536) * kMegabyte); }, 64, 48, nullptr,
+     kMegabyte},
+    {"a 1.5 GB run-length stream for a 64 x 48 picture",
+     [] {
+         return sparseFile("odd_huge_rle.bmp", bmFile(join({infoHeader(64, 48, 8, 1, 1), quads({R})}), {}),
+                           int64_t(1536) * kMegabyte);
+     },
+     0, 0, "Image file conversion error.", kMegabyte},
+    {"/dev/zero", [] { return std::string("/dev/zero"); }, 0, 0, nullptr, kMegabyte},
+    {"a FIFO",
+     [] {
+         remove("odd_fifo.bmp");
+         return std::string(mkfifo("odd_fifo.bmp", 0644) == 0 ? "odd_fifo.bmp" : "");
+     },
+     0, 0, nullptr, kMegabyte},
+    {"a folder",
+     [] {
+         mkdir("odd_folder.bmp", 0755);
+         return std::string("odd_folder.bmp");
+     },
+     0, 0, nullptr, kMegabyte},
+    {"a 24-bit picture one row over the cap, with all its pixels",
+     [] {
+         return sparseFile("odd_over_cap.bmp", bmFile(infoHeader(4096, 4097, 24), {}),
+                           54 + int64_t(4096) * 3 * 4097);
+     },
+     0, 0, "The picture is too large: 4096 x 4097 pixels, more than 16777216 in all.", kMegabyte},
+    {"a 24-bit picture at the cap, with all its pixels",
+     [] {
+         return sparseFile("odd_at_cap.bmp", bmFile(infoHeader(4096, 4096, 24), {}),
+                           54 + int64_t(4096) * 3 * 4096);
+     },
+     4096, 4096, nullptr, int64_t(4096) * 4096 * 3 + 2 * kMegabyte},
+    {"an 8-bit picture at the cap with padded rows",
+     [] {
+         return sparseFile("odd_at_cap_8.bmp", bmFile(join({infoHeader(4095, 4097, 8, 0, 1), quads({G})}), {}),
+                           58 + int64_t(4096) * 4097);
+     },
+     4095, 4097, nullptr, int64_t(4095) * 4097 * 3 + 2 * kMegabyte},
+};
+
+// Each odd file is decoded or refused with its one box, and no read takes more
+// memory than its bound: the picture's own pixels and a little, never the file's size.
+TEST_F(BitmapReaderTest, OddFilesTakeMemoryByThePictureNotTheFile) {
+    // A reader that opened the FIFO would wait for ever; end the test instead.
+    alarm(120);
+    for (const OddFile& c : kOddFiles) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.make();
+        ASSERT_NE(name, "");
+        PeakMemory peak;
+        ASSERT_TRUE(peak.start());
+        BitmapImage* image = readBitmapFile(name.c_str());
+        const int64_t grown = peak.grownBytes();
+        EXPECT_LE(grown, c.peakBoundBytes);
+        if (c.width) {
+            ASSERT_NE(image, nullptr) << platformCapturedMessageBoxText(0);
+            EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+            EXPECT_EQ(image->width, c.width);
+            EXPECT_EQ(image->height, c.height);
+            releaseBitmapImage(image);
+        } else {
+            expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
+        }
+        if (name != "/dev/zero") remove(name.c_str());
+        if (name == "odd_folder.bmp") rmdir(name.c_str());
+    }
+    alarm(0);
+}
+
+// The pixels of the 1.5 GB file's small picture come out right.
+TEST_F(BitmapReaderTest, AHugeFileStillGivesItsPicture) {
+    const std::string name = sparseFile("odd_huge_pixels.bmp", picture24(64, 48), int64_t(1536) * kMegabyte);
+    BitmapImage* image = readBitmapFile(name.c_str());
+    ASSERT_NE(image, nullptr);
+    for (int x : {0, 1, 63}) {
+        const uint8_t* p = image->pixels + (47 * 64 + x) * 3;
+        EXPECT_EQ(p[0], x * 3);
+        EXPECT_EQ(p[1], 0x40);
+        EXPECT_EQ(p[2], 0x80);
+    }
+    releaseBitmapImage(image);
+    remove(name.c_str());
 }
 
 }  // namespace

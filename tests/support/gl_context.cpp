@@ -1,5 +1,7 @@
 #include "support/gl_context.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,6 +14,27 @@ namespace {
 LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+// Keeps one loaded library in memory until the process ends if it is one of
+// Mesa's (its drivers, EGL and GLX parts, shared dispatch, and the LLVM it compiles
+// shaders with), so that the leak check at exit can still name it in a stack and
+// tests/lsan-mesa.supp can suppress exactly what Mesa allocated.
+int pinIfMesa(struct dl_phdr_info* info, size_t, void*) {
+    const char* path = info->dlpi_name;
+    if (!path || !*path) return 0;
+    static const char* const mesa[] = {"/dri/", "libEGL_mesa", "libGLX_mesa", "libglapi", "libgallium", "libLLVM",
+                                       "libgbm"};
+    for (const char* part : mesa) {
+        if (strstr(path, part)) {
+            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    }
+    return 0;
+}
+
+// Pins Mesa's libraries loaded so far (see pinIfMesa).
+void pinMesaLibraries() { dl_iterate_phdr(pinIfMesa, nullptr); }
 
 }  // namespace
 
@@ -32,9 +55,12 @@ HDC testGLContext() {
     request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     request.cDepthBits = 24;
     SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
-    HGLRC context = wglCreateContext(dc);
+    // Kept for the whole run, as the game keeps its own: the context lives until exit.
+    static HGLRC context = nullptr;
+    context = wglCreateContext(dc);
     wglMakeCurrent(dc, context);
     game.setProjection();
+    pinMesaLibraries();
     deviceContext = dc;
     return dc;
 }
@@ -43,6 +69,7 @@ HWND testGameWindow() {
     static HWND window = nullptr;
     if (!window) {
         openGameWindow();
+        pinMesaLibraries();
         window = game.window;
     }
     return window;

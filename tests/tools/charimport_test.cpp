@@ -470,7 +470,7 @@ TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
     add("no-animation", "", "no animation", [](Fixture& f) { f.animation = false; });
     add("too-many-joints", "", "the skin has 302 joints; the game takes at most 255",
         [](Fixture& f) { f.extraJoints = 300; });
-    add("too-many-triangles", "", "more than 100000 triangles", [](Fixture& f) { f.hugeVertexCount = 300003; });
+    add("too-many-triangles", "", "more than 65536 triangles", [](Fixture& f) { f.hugeVertexCount = 300003; });
     add("missing-buffer", "", "missing.bin", [](Fixture& f) { f.bufferUri = "missing.bin"; });
     add("missing-image", "", "missing.png", [](Fixture& f) { f.imageUri = "missing.png"; });
     add("not-finite", "", "POSITION (accessor 0): holds a number that is not finite",

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <string.h>
+
 #include <string>
 
 #include "character/character_files.h"
@@ -166,6 +168,17 @@ void PrintTo(const BrokenWorld& c, std::ostream* os) { *os << c.name; }
 const std::string kLongWord(300, 'a');
 const std::string kLongMessageRoom = "1\nwall.bmp 0 0 0 0 0 -5\n1\n0 0 0 1 1 1 3\n" + kLongWord + "\n0\n";
 
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+const std::string kTooManyGroups = "0\n33" + repeat(" skin.bmp 0", 33) + "\n0\n";
+const std::string kTooManyBones = "0\n0\n257\n" + repeat("-1 0 0 0 0 0 0\n", 257);
+const std::string kTooManyKeyframes = "1 4097\n" + repeat("0 0 0 0 0 0\n", 4097);
+const std::string kTooManyKeyframeBones = "257 1\n" + repeat("0 0 0 0 0 0\n", 257);
+
 const BrokenWorld kBrokenWorlds[] = {
     {"NoRoomList", "Room.txt", nullptr, "Room.txt:0: ", "missing"},
     {"NoModel", "terror.txt", nullptr, "terror.txt:0: ", "missing"},
@@ -197,6 +210,19 @@ const BrokenWorld kBrokenWorlds[] = {
     {"MoreAnimationBonesThanModel", "run.txt", "3 1\n0 0 0 0 0 0\n0 0 1 0 0 0\n0 0 1 0 0 0\n", "run.txt:1: ",
      "3 bones, but the model has only 2"},
     {"NoKeyframes", "run.txt", "2 0\n", "run.txt:1: ", "no keyframes"},
+    {"TooManyTextureGroups", "terror.txt", kTooManyGroups.c_str(), "terror.txt:2: ",
+     "texture group count 33 is more than the 32 the game accepts; the game refuses the file"},
+    {"TooManyBones", "terror.txt", kTooManyBones.c_str(), "terror.txt:3: ",
+     "bone count 257 is more than the 256 the game accepts; the game refuses the file"},
+    {"TooManyKeyframes", "run.txt", kTooManyKeyframes.c_str(), "run.txt:1: ",
+     "keyframe count 4097 is more than the 4096 the game accepts; the game refuses the file"},
+    {"TooManyBonesPerKeyframe", "run.txt", kTooManyKeyframeBones.c_str(), "run.txt:1: ",
+     "bones per keyframe 257 is more than the 256 the game accepts; the game refuses the file"},
+    {"AnimationCutShort", "run.txt", "2 2\n0.500000 0.500000 0.500000 0.500000 0.500000 0.500000\n0 0 1\n",
+     "run.txt:3: ", "ends before the translation and rotation of bone 1 in keyframe 0; the game reads what is missing as zero"},
+    {"ModelCutInsideTheCorners", "terror.txt",
+     "1\n0 0.500000 0.500000 0.500000 0.500000 0.500000\n1 0.500000 0.500000 0.500000 0.500000 0.500000\n0 0.5\n",
+     "terror.txt:4: ", "ends before the position and texture coordinate of corner 2 of triangle 0; the game refuses the model"},
 };
 
 class WorldcheckFinds : public ::testing::TestWithParam<BrokenWorld> {};
@@ -222,5 +248,51 @@ TEST_P(WorldcheckFinds, TheFaultAtItsFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(Worldcheck, WorldcheckFinds, ::testing::ValuesIn(kBrokenWorlds),
                          [](const ::testing::TestParamInfo<BrokenWorld>& info) { return info.param.name; });
+
+// A character file cut short gets the same report whatever blanks follow its last
+// item, and the report says what the game does, which the game's readers confirm.
+TEST(Worldcheck, ACutShortCharacterFileIsReportedTheSameWhateverFollowsIt) {
+    testGLContext();
+    const char* const tails[] = {"", " ", "\n", "\r\n", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+                                 " \t\r\n\r\n"};
+    const struct {
+        const char* file;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"run.txt", "2 2\n0.500000 0.500000 0.500000 0.500000 0.500000 0.500000\n0 0 1", false},
+        {"run.txt", "2 2\n0.5 0.5", true},
+        {"terror.txt", "1\n0 0 0 0 0 0\n1 1 0 0 1 0\n0 0 1 0 0 1\n1\nskin.bmp 1 0\n2\n-1 0.250000 0.250000 0.250000", false},
+        {"terror.txt", "1\n0 0 0 0 0 0\n1 1 0 0 1 0\n0 0 1 0 0 1\n1\nskin.bmp 1 0\n2\n-1", true},
+        {"terror.txt", "1\n0 0 0 0 0 0\n1 1 0 0 1 0\n0 0 1 0 0 1\n1\nskin.bmp", true},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        std::string first;
+        for (const char* tail : tails) {
+            SCOPED_TRACE(std::string(c.file) + " " + c.text + " + " + std::to_string(strlen(tail)) + " blanks");
+            const std::string folder = "worldcheck_cut_" + std::to_string(index++);
+            writeWorld(folder, c.file, (std::string(c.text) + tail).c_str());
+            const CheckResult result = runWorldcheck(folder);
+            EXPECT_EQ(result.status, 1);
+            if (first.empty()) first = result.output;
+            EXPECT_EQ(result.output, first);
+            // Either the file ends before an item, or a count is more than what follows.
+            EXPECT_TRUE(result.output.find("the file ends before") != std::string::npos ||
+                        result.output.find("more than the rest of the file holds") != std::string::npos)
+                << result.output;
+            EXPECT_EQ(result.output.find("refuses") != std::string::npos, c.refused) << result.output;
+            // The game's own readers agree.
+            SkinnedModel model;
+            model.loadModel((folder + "/terror.txt").c_str());
+            if (std::string(c.file) == "terror.txt") {
+                EXPECT_EQ(model.modelBoneCount == 0, c.refused);
+            } else {
+                model.loadAnimation((folder + "/run.txt").c_str());
+                EXPECT_EQ(model.keyframeCount == 0, c.refused);
+            }
+        }
+    }
+}
 
 }  // namespace

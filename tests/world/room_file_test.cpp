@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -355,6 +356,38 @@ TEST_F(RoomList, AShortListWithAHugeCountEndsAtOnce) {
     EXPECT_EQ(game.rooms[1].viewCount, 0);
     // Rooms 1 to 9 get empty names, whose files cannot be opened: nothing is shown.
     EXPECT_EQ(platformCapturedMessageBoxCount(), 1);
+}
+
+// FIFOs, devices and folders are refused as files that cannot be opened, before
+// anything waits on them: as the room list, and as room files the list names.
+TEST_F(RoomList, FifosDevicesAndFoldersAreNotRead) {
+    ASSERT_EQ(mkfifo("fifo.txt", 0644), 0);
+    ASSERT_EQ(mkdir("folder.txt", 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.txt"), 0);
+    writeTextFile("good.txt", "1 v.bmp 3 0 0 0 0 0 0 0");
+    // A reader that opened the FIFO would wait for a writer for ever.
+    alarm(60);
+    for (const char* odd : {"fifo.txt", "folder.txt", "zero.txt", "/dev/null"}) {
+        SCOPED_TRACE(odd);
+        resetGame();
+        const std::string list = std::string("3 ") + odd + " good.txt " + odd;
+        writeTextFile("Room.txt", list.c_str());
+        game.loadRoomList();
+        EXPECT_EQ(game.roomCount, 3);
+        EXPECT_EQ(game.rooms[0].viewCount, 0);
+        EXPECT_EQ(game.rooms[1].viewCount, 1);
+        EXPECT_EQ(game.rooms[2].viewCount, 0);
+
+        resetGame();
+        remove("Room.txt");
+        ASSERT_EQ(symlink(odd, "Room.txt"), 0);
+        game.loadRoomList();
+        EXPECT_EQ(game.roomCount, 0);
+        remove("Room.txt");
+    }
+    alarm(0);
+    // Only good.txt's picture was looked for, once per round.
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 4);
 }
 
 }  // namespace

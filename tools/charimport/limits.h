@@ -1,10 +1,11 @@
 // The numbers charimport works to: the game's model placement and keyframe timing
 // (from the sample character's rig, which is timed for the same clock), the
 // default height, and the largest counts it writes. Header only.
-// Limits: the counts are kept well inside what the game's readers take, so any
-// file written here is read whole.
+// Limits: the counts are the game's readers' own maxima, so any file written here
+// is read whole.
 #pragma once
 
+#include "character/count_limit.h"
 #include "tools/chargen/rig.h"
 
 // Milliseconds a keyframe shows in the game at 60 (and 30) frames a second: the
@@ -16,12 +17,12 @@ const double kSampleMs = kDesignKeyframeMs;
 const double kDefaultHeight = kHeadTop;
 
 // The most bones written, the root the importer adds included.
-const int kMaxBones = 256;
+const int kMaxBones = kMaxModelBones;
 // The most triangles written.
-const int kMaxTriangles = 100000;
-// The most keyframes written (about 136 s of animation).
-const int kMaxKeyframes = 4096;
+const int kMaxTriangles = kMaxModelTriangles;
+// The most keyframes written is the animation reader's kMaxKeyframes (about 136 s
+// of animation at 33.3 ms a keyframe).
 // The most texture groups (materials) written.
-const int kMaxGroups = 32;
+const int kMaxGroups = kMaxTextureGroups;
 // The largest side of a texture bitmap; larger images are scaled down.
 const int kMaxTextureSize = 2048;

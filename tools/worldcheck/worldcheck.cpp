@@ -9,12 +9,17 @@
 // reader (pictures are opened exactly as the game opens them, its messages
 // captured instead of shown), the character readers' count guard, and tools/common
 // (reports, command line, the message line's width).
+// A file that ends early is reported with what the game then does (reads what is
+// missing as zero, or refuses the file), the same whatever blanks follow its last
+// item; counts above the character files' maxima (character/count_limit.h) or
+// beyond what the rest of the file holds are reported as refusals.
 // Limits: once a file ends early or holds an item that does not convert, the rest
 // of that file is not checked, since the game reads it out of step from there on.
 // At most kMaxReportsPerKind corner and triangle problems are listed one by one.
 #include <ctype.h>
 #include <errno.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,6 +45,9 @@ const int kRoomCapacity = 10;
 // Problems of one repeated kind (corner bones, undrawn triangles) listed singly.
 const int kMaxReportsPerKind = 10;
 
+// What the game does with a file that ends before an item: the two outcomes.
+const char* const kReadsZero = "the game reads what is missing as zero";
+const char* const kRefusesModel = "the game refuses the model";
 // What has been found, reported as it is found through the tools' one report
 // function, which prints it and counts it.
 struct Report {
@@ -98,6 +106,8 @@ struct DataFile {
     bool stopped;
     // Line of the item read last.
     int line;
+    // What the game does if the file ends before the next item (kReadsZero, ...).
+    const char* earlyEnd;
 
     // Opens the file; false when the game could not open it either.
     bool open(const std::string& fileName) {
@@ -105,6 +115,7 @@ struct DataFile {
         reader = TokenReader();
         stopped = false;
         line = 1;
+        earlyEnd = kReadsZero;
         if (!reader.open(fileName.c_str())) return false;
         FILE* f = fopen(fileName.c_str(), "rb");
         text.clear();
@@ -147,7 +158,7 @@ struct DataFile {
 
     // Reports an early end where what was expected; false from then on.
     bool endedBefore(const char* what) {
-        report.error(name, lastLine(), "the file ends before %s", what);
+        report.error(name, lastLine(), "the file ends before %s; %s", what, earlyEnd);
         stopped = true;
         return false;
     }
@@ -224,10 +235,16 @@ struct DataFile {
         return true;
     }
 
-    // Whether count items of tokensPerItem tokens each could still follow; reports it when not.
-    bool fits(int count, int64_t tokensPerItem, const char* what) {
-        if (countFitsFile(reader, count, tokensPerItem)) return true;
-        report.error(name, line, "%s %d is more than the rest of the file holds", what, count);
+    // Whether count is within maximum and count items of tokensPerItem tokens each
+    // could still follow, as the game's guard asks; reports a refusal when not.
+    bool fits(int count, int64_t tokensPerItem, int64_t maximum, const char* what) {
+        if (countFitsFile(reader, count, tokensPerItem, maximum)) return true;
+        if (countFitsFile(reader, count, tokensPerItem, INT64_MAX))
+            report.error(name, line, "%s %d is more than the %lld the game accepts; the game refuses the file",
+                         what, count, (long long)maximum);
+        else
+            report.error(name, line, "%s %d is more than the rest of the file holds; the game refuses the file",
+                         what, count);
         stopped = true;
         return false;
     }
@@ -345,6 +362,7 @@ void checkRoomList() {
         return;
     }
     int rooms = 0;
+    list.earlyEnd = "the game loads no room for a name it lacks";
     if (!list.readCount(rooms, kRoomCapacity, "room count")) return list.close();
     if (rooms == 0) report.error(list.name, list.line, "the list names no rooms; play takes place in room 0");
     for (int i = 0; i < rooms; ++i) {
@@ -376,7 +394,9 @@ int checkModel() {
     char what[96];
     float numbers[6];
     int triangles = 0;
-    if (!model.readCount(triangles, -1, "triangle count") || !model.fits(triangles, 18, "triangle count")) {
+    model.earlyEnd = kRefusesModel;
+    if (!model.readCount(triangles, -1, "triangle count") ||
+        !model.fits(triangles, 18, kMaxModelTriangles, "triangle count")) {
         model.close();
         return -1;
     }
@@ -391,10 +411,12 @@ int checkModel() {
         model.readFloats(numbers, 5, what);
     }
 
+    // Without triangles, nothing the file ends before is an index the game must refuse.
+    if (triangles == 0) model.earlyEnd = kReadsZero;
     std::vector<bool> drawn(triangles, false);
     int groups = 0;
     int badTriangles = 0;
-    if (model.readCount(groups, -1, "texture group count") && model.fits(groups, 2, "texture group count")) {
+    if (model.readCount(groups, -1, "texture group count") && model.fits(groups, 2, kMaxTextureGroups, "texture group count")) {
         for (int g = 0; g < groups && !model.stopped; ++g) {
             char word[kMaxWordLength + 1];
             snprintf(what, sizeof what, "the texture of group %d", g);
@@ -402,11 +424,16 @@ int checkModel() {
             checkPicture(word, model, "texture");
             int count = 0;
             snprintf(what, sizeof what, "the triangle count of group %d", g);
-            if (!model.readCount(count, -1, what) || !model.fits(count, 1, what)) break;
+            if (!model.readCount(count, -1, what) || !model.fits(count, 1, kMaxGroupTriangles, what)) break;
             for (int i = 0; i < count; ++i) {
                 int triangle = 0;
                 snprintf(what, sizeof what, "triangle %d of group %d", i, g);
-                if (!model.readInt(triangle, what)) break;
+                // An index the file lacks is out of range to the game.
+                const char* section = model.earlyEnd;
+                model.earlyEnd = kRefusesModel;
+                const bool read = model.readInt(triangle, what);
+                model.earlyEnd = section;
+                if (!read) break;
                 if (triangle >= 0 && triangle < triangles) {
                     drawn[triangle] = true;
                 } else if (++badTriangles <= kMaxReportsPerKind) {
@@ -422,10 +449,12 @@ int checkModel() {
                      badTriangles - kMaxReportsPerKind);
 
     int bones = 0;
-    if (!model.readCount(bones, -1, "bone count") || !model.fits(bones, 7, "bone count")) {
+    if (!model.readCount(bones, -1, "bone count") || !model.fits(bones, 7, kMaxModelBones, "bone count")) {
         model.close();
         return -1;
     }
+    // A parent the file lacks is a root to the game; translations and rotations zero.
+    model.earlyEnd = kReadsZero;
     for (int b = 0; b < bones && !model.stopped; ++b) {
         int parent = 0;
         snprintf(what, sizeof what, "the parent of bone %d", b);
@@ -480,6 +509,7 @@ void checkAnimation(int modelBones) {
     }
     int bones = 0;
     int keyframes = 0;
+    run.earlyEnd = "the game reads no keyframes";
     if (!run.readCount(bones, -1, "bones per keyframe")) return run.close();
     const int bonesLine = run.line;
     if (!run.readCount(keyframes, -1, "keyframe count")) return run.close();
@@ -492,8 +522,15 @@ void checkAnimation(int modelBones) {
         report.warning(run.name, bonesLine,
                        "the keyframes pose %d of the model's %d bones; the rest stay in their bind pose",
                        bones, modelBones);
-    if (keyframes > 0 && bones > 0 && !run.fits(keyframes, 6 * (int64_t)bones, "keyframe count"))
+    // Keyframes that fit the file hold their bones too; only the maximum is left to ask.
+    if (keyframes > 0 && bones > kMaxKeyframeBones) {
+        report.error(run.name, bonesLine, "bones per keyframe %d is more than the %d the game accepts; the game refuses the file",
+                     bones, kMaxKeyframeBones);
         return run.close();
+    }
+    if (keyframes > 0 && bones > 0 && !run.fits(keyframes, 6 * (int64_t)bones, kMaxKeyframes, "keyframe count"))
+        return run.close();
+    run.earlyEnd = kReadsZero;
     bool rootWarned = false;
     for (int k = 0; k < keyframes && !run.stopped; ++k) {
         for (int b = 0; b < bones && !run.stopped; ++b) {

@@ -1,0 +1,108 @@
+// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile is
+// wrapped at link time (-Wl,--wrap=readBitmapFile), so every picture the game's
+// loaders read is checked here for its one message.
+#include "fuzz/fuzz_support.h"
+
+#include <ftw.h>
+#include <new>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/bitmap.h"
+#include "platform/linux/testing.h"
+
+// The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
+extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
+
+namespace {
+
+char folder[] = "/tmp/adventure-fuzz-XXXXXX";
+int bitmapReads = 0;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+void removeFolder() {
+    if (chdir("/tmp") == 0) nftw(folder, removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// True when text is one of the bitmap reader's messages.
+bool isReaderMessage(const char* text) {
+    static const char* const fixed[] = {"Unknown DIB file format.", "Image file conversion error.",
+                                        "Out of memory."};
+    for (const char* f : fixed)
+        if (strcmp(text, f) == 0) return true;
+    const size_t n = strlen(text);
+    const char* open = "Failed to open DIB file ";
+    if (strncmp(text, open, strlen(open)) == 0 && n >= 2 && strcmp(text + n - 2, ".\n") == 0) return true;
+    return strncmp(text, "The picture is too large: ", 26) == 0;
+}
+
+}  // namespace
+
+// The game's calls of readBitmapFile land here (the C++ name of the function).
+extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
+    const int before = platformCapturedMessageBoxCount();
+    BitmapImage* image = __real__Z14readBitmapFilePKc(fileName);
+    const int shown = platformCapturedMessageBoxCount() - before;
+    ++bitmapReads;
+    fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
+    for (int i = before; i < platformCapturedMessageBoxCount(); ++i) {
+        const char* text = platformCapturedMessageBoxText(i);
+        fuzzCheck(terminatedWithin(text, 4096) && isReaderMessage(text), "a message that is not the reader's");
+        fuzzCheck(strcmp(platformCapturedMessageBoxCaption(i), "Error") == 0, "a message without the caption Error");
+    }
+    if (image) {
+        fuzzCheck(image->width > 0 && image->height > 0, "an image without pixels");
+        fuzzCheck(int64_t(image->width) * image->height <= kMaxBitmapPixels, "an image over the cap");
+        // Touch the last byte the image promises (ASan checks the block's size).
+        volatile uint8_t last = image->pixels[(size_t)image->width * image->height * 3 - 1];
+        (void)last;
+    }
+    // The records would grow without end over a long run.
+    if (platformCapturedMessageBoxCount() > 1000) platformClearCapturedMessageBoxes();
+    return image;
+}
+
+void enterFuzzFolder() {
+    static bool entered = false;
+    if (entered) return;
+    entered = true;
+    if (!mkdtemp(folder) || chdir(folder) != 0) {
+        perror("fuzz folder");
+        abort();
+    }
+    atexit(removeFolder);
+    platformCaptureMessageBoxes(true);
+}
+
+void writeFuzzFile(const char* name, const uint8_t* data, size_t size) {
+    FILE* f = fopen(name, "wb");
+    fuzzCheck(f != nullptr, "cannot write the input file");
+    if (size) fwrite(data, 1, size, f);
+    fclose(f);
+}
+
+void writeFuzzText(const char* name, const char* text) { writeFuzzFile(name, (const uint8_t*)text, strlen(text)); }
+
+void resetFuzzGame() {
+    game.~Game();
+    memset((void*)&game, 0, sizeof game);
+    new (&game) Game();
+}
+
+void fuzzCheck(bool ok, const char* what) {
+    if (ok) return;
+    fprintf(stderr, "reader promise broken: %s\n", what);
+    abort();
+}
+
+bool terminatedWithin(const char* text, size_t size) { return memchr(text, 0, size) != nullptr; }
+
+int fuzzBitmapReads() { return bitmapReads; }
+
+void clearFuzzRecords() {
+    platformClearCapturedMessageBoxes();
+    bitmapReads = 0;
+}

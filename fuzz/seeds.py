@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed corpora of the reader fuzz targets into OUT/<target>/,
+and, when a built world folder is given, copies its files in as seeds too: the room
+list, the room files, the model, the animation and the smaller pictures.
+
+    fuzz/seeds.py OUT [WORLD_FOLDER]
+
+Depends on Python 3 alone. Every seed is made here or comes from a world our own
+tools built; pictures larger than MAX_PICTURE bytes are left out so that mutation
+stays fast.
+"""
+import os
+import shutil
+import struct
+import sys
+
+MAX_PICTURE = 64 * 1024
+
+
+def info_header(width, height, bits, compression=0, colours=0):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, 0, 2835, 2835, colours, 0)
+
+
+def core_header(width, height, bits):
+    return struct.pack("<IHHHH", 12, width, height, 1, bits)
+
+
+def bm(headers, pixels):
+    return b"BM" + struct.pack("<IHHI", 14 + len(headers) + len(pixels), 0, 0, 14 + len(headers)) + headers + pixels
+
+
+def pad(row):
+    return row + b"\0" * (-len(row) % 4)
+
+
+def quads(colours):
+    return b"".join(struct.pack("<BBBB", c & 255, (c >> 8) & 255, c >> 16, 0) for c in colours)
+
+
+def bitmaps():
+    red, green, blue, white = 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF
+    row24 = pad(bytes([0, 0, 255, 0, 255, 0, 255, 0, 0]))
+    return {
+        "24bit.bmp": bm(info_header(3, 2, 24), row24 * 2),
+        "24bit_topdown.bmp": bm(info_header(3, -2, 24), row24 * 2),
+        "24bit_noheader.bmp": info_header(4, 1, 24) + bytes(range(12)),
+        "8bit.bmp": bm(info_header(3, 1, 8, 0, 3) + quads([red, green, blue]), pad(bytes([0, 1, 2]))),
+        "4bit.bmp": bm(info_header(5, 1, 4, 0, 4) + quads([red, green, blue, white]), pad(bytes([0x01, 0x23, 0x10]))),
+        "1bit.bmp": bm(info_header(9, 2, 1) + quads([0, white]), pad(bytes([0xA5, 0x80])) * 2),
+        "rle8.bmp": bm(info_header(4, 3, 8, 1, 3) + quads([0, red, green]),
+                       bytes([4, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 0, 2, 1, 0, 0, 1])),
+        "rle4.bmp": bm(info_header(5, 2, 4, 2, 3) + quads([0, red, green]),
+                       bytes([5, 0x12, 0, 0, 0, 3, 0x12, 0x10, 0, 1])),
+        "16bit_fields.bmp": bm(info_header(2, 1, 16, 3) + struct.pack("<III", 0xF800, 0x07E0, 0x001F),
+                               struct.pack("<HH", 0xF800, 0x07E0)),
+        "16bit.bmp": bm(info_header(2, 1, 16), struct.pack("<HH", 0x7C00, 0x03E0)),
+        "32bit.bmp": bm(info_header(2, 1, 32), struct.pack("<II", 0x00FF0000, 0x0000FF00)),
+        "core8.bmp": bm(core_header(2, 1, 8) + bytes([0, 0, 255, 0, 255, 0]) + bytes(762), pad(bytes([0, 1]))),
+        "core24.bmp": bm(core_header(1, 1, 24), pad(bytes([1, 2, 3]))),
+    }
+
+
+ROOM_FILES = {
+    "one_view.txt": "1 p.bmp 0 90 0 1 2 3 0 0\n",
+    "kinds.txt": "1\np.bmp 45 0 0 0 -5 -6\n4\n0 0 0 1 1 1 1\n0 0 0 1 1 1 2\n0\n0 0 -2 1 1 1 3\nA_note\n"
+                 "5 0 0 1 1 1 4\n1\n-1 -1 -3 1 1 -3 p.bmp 1 1 1 1 1 1 0 0 -3 1 1 1 The_lamp\n",
+    "radix.txt": "0x1 p.bmp 1e1 -2.5e-1 0x1.8p1 inf nan -0 010 " + "0 0 0 1 1 1 1 " * 8 + "0\n",
+    "cut.txt": "2 p.bmp 10 20 30 4 5 6\r\n",
+}
+
+ROOM_LISTS = {
+    "two.txt": "2\na.txt\nb.txt\n",
+    "one.txt": "1 a.txt",
+    "many.txt": "12 a.txt b.txt a.txt b.txt a.txt b.txt a.txt b.txt a.txt b.txt a.txt b.txt",
+    "negative.txt": "-1 a.txt\n",
+}
+
+MODELS = {
+    "two_bones.txt": "1\n0 0 0 0 0 0\n1 1 0 0 1 0\n0 0 1 0 0 1\n1\nmissing.bmp 1 0\n2\n-1 0 0 0 0 0 0\n0 0 0 1 0 0 0\n",
+    "groups.txt": "2  0 0 0 0 0 0  0 1 0 0 1 0  0 0 1 0 0 1  0 1 1 1 0 0  0 0 1 1 1 1  0 1 0 1 0 1"
+                  "  2 a.bmp 2 0x1 00  b.bmp 1 1  1 -1 1 2 3 0.1 0.2 0.3\n",
+    "empty.txt": "0 0 0\n",
+}
+
+ANIMATIONS = {
+    "walk.txt": "3 2\n" + "0 0 0 0 0 0\n1 0 0 0.5 0 0\n0 1 0 0 0.5 0\n" * 2,
+    "more_bones.txt": "5 1\n" + "0.25 0 0 0 0 0.125\n" * 5,
+    "cut.txt": "2 3\n0.5 0.5 0.5 0.5 0.5 0.5\n",
+}
+
+
+def write_all(folder, files):
+    os.makedirs(folder, exist_ok=True)
+    for name, content in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content if isinstance(content, bytes) else content.encode())
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: seeds.py OUT [WORLD_FOLDER]")
+    out = sys.argv[1]
+    write_all(os.path.join(out, "bitmap"), bitmaps())
+    write_all(os.path.join(out, "room_file"), ROOM_FILES)
+    write_all(os.path.join(out, "room_list"), ROOM_LISTS)
+    write_all(os.path.join(out, "model"), MODELS)
+    write_all(os.path.join(out, "animation"), ANIMATIONS)
+    world = sys.argv[2] if len(sys.argv) == 3 else None
+    if world and os.path.isdir(world):
+        for name in sorted(os.listdir(world)):
+            path = os.path.join(world, name)
+            if name == "Room.txt":
+                target = "room_list"
+            elif name == "terror.txt":
+                target = "model"
+            elif name == "run.txt":
+                target = "animation"
+            elif name.endswith(".txt"):
+                target = "room_file"
+            elif name.endswith(".bmp") and os.path.getsize(path) <= MAX_PICTURE:
+                target = "bitmap"
+            else:
+                continue
+            shutil.copy(path, os.path.join(out, target, "world_" + name))
+
+
+if __name__ == "__main__":
+    main()
