@@ -1,23 +1,29 @@
 // The whole game against its floor, side by side in one run: frame time standing
 // and walking (with and without the world's depth pictures), start-up to the first
-// frame, and heap allocations made by our own code once the game runs.
+// frame, the world's files read, and heap allocations made by our own code once the
+// game runs.
 //
-// Every figure comes from child processes of this program. A "game" child runs the
+// Every figure comes from child processes of this program. A game child runs the
 // game's real WinMain (the same code the adventure executable runs, over the same
-// platform layer) in a world folder; a "floor" child opens the same window and
-// context and draws only what every frame must draw: the first view's background as
-// one full-screen textured quad, and the character's triangles (its bind-pose
-// corners, placed as the game places it) as textured, depth-tested, culled
-// immediate-mode triangles. The children are timed at their buffer swaps, which the
-// link wraps (--wrap, see CMakeLists.txt) so nothing in the game or the layer
-// changes; walking is the up and left arrows held in the key table before WinMain
-// starts, so the character walks a small circle and never meets a wall.
+// platform layer) in a world folder. Its frames are timed at the buffer swap, which
+// the link wraps (--wrap, see CMakeLists.txt), so nothing in the game or the layer
+// changes. In turns of kBlockFrames, the wrapped swap also draws that many frames of
+// the floor in the game's own window and context: only what every frame must draw,
+// the first view's background as one full-screen textured quad with the game's
+// texture, and the character's triangles (its bind-pose corners, placed as the game
+// places it at the start) as textured, depth-tested, culled immediate-mode
+// triangles. So game and floor frames share one window, one context and the same
+// moment's load on the machine. Walking is the up and left arrows held in the key
+// table before WinMain starts: the character walks a small circle, never into a wall.
+// For start-up, a floor child is a bare program of its own: the same window and
+// context, the floor's two pictures, one frame.
 //
 // Allocations: malloc, calloc and realloc are interposed in this program. Between
 // two swaps of the running game, on the main thread, each allocation is put down to
 // the first caller on its stack outside the C and C++ runtime libraries: inside this
 // executable (the game and our platform layer) or inside a system library (Mesa,
-// SDL, X). Depends on Linux, glibc (backtrace, dladdr, __libc_malloc) and GNU ld.
+// SDL, X). A run that plants one allocation of its own checks the count.
+// Depends on Linux, glibc (backtrace, dladdr, __libc_malloc) and GNU ld.
 // Limits: figures are wall-clock medians on a shared machine; run it a few times.
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -48,6 +54,8 @@ namespace {
 const int kReportFd = 3;
 // Frames a running child draws before its frames are timed.
 const int kWarmupFrames = 30;
+// Frames of the game, then of the floor, in turn.
+const int kBlockFrames = 25;
 
 // Monotonic time in nanoseconds; the same clock in every process.
 int64_t nowNs() {
@@ -158,7 +166,10 @@ int framesWanted = 0;
 int swapCount = 0;
 int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs = 0;
 int64_t lastSwapNs = 0;
-std::vector<double> frameMs;
+// Frame times (swap to swap) of the game and of the floor drawn between its frames.
+std::vector<double> gameMs, floorMs;
+// While the floor's frames run inside the game's swap.
+bool insideFloorBlock = false;
 
 void report(const char* key, double value) {
     char line[128];
@@ -174,8 +185,11 @@ void reportStartup() {
     report("first_frame_ns", (double)firstFrameNs);
 }
 
-// Called after every buffer swap of a child, game or floor.
-void afterSwap() {
+void runFloorBlock(HDC dc);
+
+// Called after every buffer swap of the game, and of a floor child.
+void afterSwap(HDC dc) {
+    if (insideFloorBlock) return;  // the floor's block times its own frames
     const int64_t now = nowNs();
     ++swapCount;
     if (swapCount == 1) {
@@ -185,16 +199,22 @@ void afterSwap() {
             _exit(0);
         }
     }
-    if (swapCount > kWarmupFrames) frameMs.push_back((double)(now - lastSwapNs) / 1e6);
+    // The first frame after a floor block is not timed: it began inside the block.
+    if (swapCount > kWarmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
     lastSwapNs = now;
     if (swapCount == kWarmupFrames) countingOn = countAllocations;
     if (planted && swapCount == kWarmupFrames + 1) {
         char* volatile block = new char[16];
         delete[] block;
     }
-    if (swapCount == kWarmupFrames + framesWanted) {
+    if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0 &&
+        (int)floorMs.size() < framesWanted && !countAllocations) {
+        runFloorBlock(dc);
+        lastSwapNs = 0;
+    }
+    if ((int)gameMs.size() >= framesWanted) {
         countingOn = false;
-        game.room().keys[VK_ESCAPE] = 1;  // a game's frame posts the quit
+        game.room().keys[VK_ESCAPE] = 1;  // the game's frame posts the quit
     }
 }
 
@@ -206,7 +226,7 @@ extern "C" {
 BOOL __real__Z11SwapBuffersP21PlatformDeviceContext(HDC deviceContext);
 BOOL __wrap__Z11SwapBuffersP21PlatformDeviceContext(HDC deviceContext) {
     const BOOL result = __real__Z11SwapBuffersP21PlatformDeviceContext(deviceContext);
-    afterSwap();
+    afterSwap(deviceContext);
     return result;
 }
 BOOL __real__Z14wglMakeCurrentP21PlatformDeviceContextP17PlatformGLContext(HDC, HGLRC);
@@ -244,11 +264,10 @@ namespace {
 // The children.
 
 void reportFrames() {
-    report("frames", (double)frameMs.size());
-    report("median_ms", median(frameMs));
-    double sum = 0;
-    for (double ms : frameMs) sum += ms;
-    report("mean_ms", frameMs.empty() ? 0 : sum / frameMs.size());
+    report("frames", (double)gameMs.size());
+    report("median_ms", median(gameMs));
+    report("floor_frames", (double)floorMs.size());
+    report("floor_median_ms", median(floorMs));
     report("own_allocations", (double)ownAllocations);
     report("system_allocations", (double)systemAllocations);
     for (int i = 0; i < ownSiteCount; ++i) {
@@ -261,6 +280,95 @@ void reportFrames() {
     }
 }
 
+// What the floor draws: the first view's background and camera, and the character's
+// texture and bind-pose corners.
+struct FloorScene {
+    Texture background = {};
+    Vec3 rotation, translation;
+    Texture skin = {};
+    std::vector<float> corners;  // per corner: s, t, x, y, z
+};
+FloorScene floorScene;
+
+// One frame of the floor: clear, the full-screen background quad, the camera, the
+// character's placement at the player's start (the origin, heading 0) and its
+// triangles textured, depth-tested and culled; states left off as the game leaves them.
+void drawFloorFrame(const FloorScene& scene) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, scene.background.id);
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, -1, -1);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, 1, -1);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 1, -1);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, -1, -1);
+    glEnd();
+    glRotatef(scene.rotation.x, 1, 0, 0);
+    glRotatef(scene.rotation.y, 0, 1, 0);
+    glRotatef(scene.rotation.z, 0, 0, 1);
+    glTranslatef(scene.translation.x, scene.translation.y, scene.translation.z);
+    glTranslatef(0, -1, 0);
+    glRotatef(-90, 1, 0, 0);
+    glRotatef(90, 0, 0, 1);
+    glScalef(0.05f, 0.05f, 0.06f);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, scene.skin.id);
+    glBegin(GL_TRIANGLES);
+    const size_t cornerCount = scene.corners.size() / 5;
+    for (size_t i = 0; i < cornerCount; ++i) {
+        glTexCoord2fv(&scene.corners[5 * i]);
+        glVertex3fv(&scene.corners[5 * i + 2]);
+    }
+    glEnd();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+}
+
+// The floor from what the game loaded: the same textures and corners.
+void floorFromGame(FloorScene& scene) {
+    const CameraView& view = game.rooms[0].views[0];
+    scene.background = view.background.texture;
+    scene.rotation = view.rotation;
+    scene.translation = view.position;
+    const SkinnedModel& model = game.character;
+    if (model.groupCount > 0) scene.skin = model.groups[0].texture;
+    for (int i = 0; i < 3 * model.triangleCount; ++i) {
+        const ModelVertex& v = model.vertices[i];
+        scene.corners.insert(scene.corners.end(),
+                             {v.uv[0], v.uv[1], v.position.x, v.position.y, v.position.z});
+    }
+}
+
+// A block of floor frames in the game's own window and context, between two of the
+// game's frames; each is paced like a loop turn of a bare program (one look at the
+// message queue, leaving any message for the game).
+void runFloorBlock(HDC dc) {
+    if (floorScene.corners.empty()) floorFromGame(floorScene);
+    const bool counting = countingOn;
+    countingOn = false;
+    insideFloorBlock = true;
+    int64_t last = 0;
+    for (int i = 0; i < kBlockFrames && (int)floorMs.size() < framesWanted; ++i) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        drawFloorFrame(floorScene);
+        SwapBuffers(dc);
+        const int64_t now = nowNs();
+        if (last) floorMs.push_back((double)(now - last) / 1e6);
+        last = now;
+    }
+    insideFloorBlock = false;
+    countingOn = counting;
+}
+
 int runGameChild(bool walk) {
     if (walk) {
         game.rooms[0].keys[VK_UP] = 1;
@@ -269,6 +377,18 @@ int runGameChild(bool walk) {
     char commandLine[] = "";
     WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     reportFrames();
+    return 0;
+}
+
+// Reads and decodes the world's files with the game's own loaders and no rendering
+// context, so the texture uploads do nothing and only reading is timed.
+int runFilesChild() {
+    const int64_t start = nowNs();
+    game.loadRoomList();
+    game.character.loadModel("terror.txt");
+    game.character.loadAnimation("run.txt");
+    report("files_ms", (double)(nowNs() - start) / 1e6);
+    report("triangles", (double)game.character.triangleCount);
     return 0;
 }
 
@@ -289,15 +409,8 @@ std::string readWholeFile(const char* name) {
     return text;
 }
 
-// What the floor draws, read from the world as plainly as possible.
-struct FloorScene {
-    std::string background;
-    float rotation[3] = {0, 0, 0};
-    float translation[3] = {0, 0, 0};
-    std::string characterTexture;
-    std::vector<float> corners;  // per corner: s, t, x, y, z
-};
-
+// The floor program's scene read from the world's files as plainly as possible: the
+// first room's first view, the character's corners and its first group's picture.
 bool readFloorScene(FloorScene& scene) {
     char name[256];
     FILE* list = fopen("Room.txt", "rb");
@@ -310,12 +423,12 @@ bool readFloorScene(FloorScene& scene) {
     if (!room) return false;
     int views = 0;
     const bool read = fscanf(room, "%d %255s %f %f %f %f %f %f", &views, name,
-                             &scene.rotation[0], &scene.rotation[1], &scene.rotation[2],
-                             &scene.translation[0], &scene.translation[1],
-                             &scene.translation[2]) == 8;
+                             &scene.rotation.x, &scene.rotation.y, &scene.rotation.z,
+                             &scene.translation.x, &scene.translation.y,
+                             &scene.translation.z) == 8;
     fclose(room);
     if (!read) return false;
-    scene.background = name;
+    scene.background.loadOpaqueTexture(name);
 
     const std::string model = readWholeFile("terror.txt");
     const char* p = model.c_str();
@@ -337,10 +450,12 @@ bool readFloorScene(FloorScene& scene) {
     while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p;
     const char* word = p;
     while (*p && *p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') ++p;
-    scene.characterTexture.assign(word, p);
+    scene.skin.loadOpaqueTexture(std::string(word, p).c_str());
     return triangles > 0;
 }
 
+// The bare program, for start-up: the game's window and context, the floor's two
+// pictures, and its first frame.
 int runFloorChild() {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(WNDCLASSEXA);
@@ -365,63 +480,19 @@ int runFloorChild() {
     glLoadIdentity();
     glFrustum(-1, 1, -1, 1, 1, 100);
     glMatrixMode(GL_MODELVIEW);
-
-    FloorScene scene;
-    if (!readFloorScene(scene)) {
+    if (!readFloorScene(floorScene)) {
         fprintf(stderr, "floor: cannot read the world's first view and character\n");
         return 2;
     }
-    Texture background = {}, skin = {};
-    background.loadOpaqueTexture(scene.background.c_str());
-    skin.loadOpaqueTexture(scene.characterTexture.c_str());
-    const int cornerCount = (int)(scene.corners.size() / 5);
-
     MSG message = {};
     while (message.message != WM_QUIT) {
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageA(&message);
             continue;
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        glEnable(GL_TEXTURE_2D);
-        background.bind();
-        glBegin(GL_QUADS);
-        glColor4f(1, 1, 1, 1);
-        glTexCoord2f(0, 0);
-        glVertex3f(-1, -1, -1);
-        glTexCoord2f(0, 1);
-        glVertex3f(-1, 1, -1);
-        glTexCoord2f(1, 1);
-        glVertex3f(1, 1, -1);
-        glTexCoord2f(1, 0);
-        glVertex3f(1, -1, -1);
-        glEnd();
-        glRotatef(scene.rotation[0], 1, 0, 0);
-        glRotatef(scene.rotation[1], 0, 1, 0);
-        glRotatef(scene.rotation[2], 0, 0, 1);
-        glTranslatef(scene.translation[0], scene.translation[1], scene.translation[2]);
-        // The character at the player's start: the origin, heading 0.
-        glTranslatef(0, -1, 0);
-        glRotatef(-90, 1, 0, 0);
-        glRotatef(90, 0, 0, 1);
-        glScalef(0.05f, 0.05f, 0.06f);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        skin.bind();
-        glBegin(GL_TRIANGLES);
-        for (int i = 0; i < cornerCount; ++i) {
-            glTexCoord2fv(&scene.corners[5 * i]);
-            glVertex3fv(&scene.corners[5 * i + 2]);
-        }
-        glEnd();
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        SwapBuffers(dc);
-        if (swapCount >= kWarmupFrames + framesWanted) PostQuitMessage(0);
+        drawFloorFrame(floorScene);
+        SwapBuffers(dc);  // the first swap ends the child
     }
-    reportFrames();
     return 0;
 }
 
@@ -440,13 +511,15 @@ int childMain(int argc, char** argv) {
         else if (option == "--count") countAllocations = value != "0" && kind == "game";
         if (option == "--count") planted = value == "planted";
     }
-    frameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
+    gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
+    floorMs.reserve((size_t)framesWanted + 1);
     if (chdir(world.c_str()) != 0) {
         fprintf(stderr, "cannot enter %s\n", world.c_str());
         return 2;
     }
     findLibraryBases();
     if (kind == "game") return runGameChild(walk);
+    if (kind == "files") return runFilesChild();
     return runFloorChild();
 }
 
@@ -560,15 +633,15 @@ void removeFolder(const std::string& folder) {
 }
 
 void startupSection(const std::string& world, int repeats) {
-    std::vector<double> game, floorMs, difference, toContext, rooms, font, rest, floorContext;
+    std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, 1, false, true);
         const ChildResult f = runChild("floor", world, 1, false, true);
         if (!g.ok || !f.ok) continue;
         const double gMs = (g.get("first_frame_ns") - g.startNs) / 1e6;
         const double fMs = (f.get("first_frame_ns") - f.startNs) / 1e6;
-        game.push_back(gMs);
-        floorMs.push_back(fMs);
+        gameStart.push_back(gMs);
+        floorStart.push_back(fMs);
         difference.push_back(gMs - fMs);
         toContext.push_back((g.get("context_ns") - g.startNs) / 1e6);
         rooms.push_back((g.get("font_begin_ns") - g.get("context_ns")) / 1e6);
@@ -576,22 +649,32 @@ void startupSection(const std::string& world, int repeats) {
         rest.push_back((g.get("first_frame_ns") - g.get("font_end_ns")) / 1e6);
         floorContext.push_back((f.get("context_ns") - f.startNs) / 1e6);
     }
+    std::vector<double> files;
+    double triangles = 0;
+    for (int r = 0; r < repeats; ++r) {
+        const ChildResult c = runChild("files", world, 1, false, true);
+        if (c.ok) files.push_back(c.get("files_ms"));
+        triangles = c.get("triangles");
+    }
     printf("Start-up to the first frame (process start to the end of the first swap), "
-           "median of %zu pairs:\n", game.size());
+           "median of %zu pairs:\n", gameStart.size());
     printf("  game %.1f ms, floor %.1f ms, difference %.1f ms (goal: at most 50)\n",
-           median(game), median(floorMs), median(difference));
+           median(gameStart), median(floorStart), median(difference));
     printf("  game: window and context %.1f, rooms and their pictures %.1f, font %.1f, "
            "character and first frame %.1f ms\n",
            median(toContext), median(rooms), median(font), median(rest));
     printf("  floor: window and context %.1f, two pictures and first frame %.1f ms\n",
-           median(floorContext), median(floorMs) - median(floorContext));
+           median(floorContext), median(floorStart) - median(floorContext));
+    printf("  world files read and decoded by the game's loaders, no GL: %.1f ms (goal: under "
+           "15); character of %.0f triangles\n", median(files), triangles);
 }
 
 void frameSection(const std::string& world, int frames, int repeats, long& worstOwn) {
     int depthFiles = 0;
     const std::string withoutDepth = copyWithoutDepth(world, depthFiles);
-    printf("Frames: %d timed after %d, median frame time per run, median over %d runs\n",
-           frames, kWarmupFrames, repeats);
+    printf("Frames: %d of the game and %d of the floor in turns of %d in the game's window, "
+           "after %d;\n  median frame time per run, median over %d runs\n",
+           frames, frames, kBlockFrames, kWarmupFrames, repeats);
     printf("  depth pictures in the world: %d%s\n", depthFiles,
            depthFiles ? "" : " (so with and without are the same world)");
     const ChildResult check = runChild("game", world, 20, false, false, "planted");
@@ -603,14 +686,13 @@ void frameSection(const std::string& world, int frames, int repeats, long& worst
     for (int walk = 0; walk < 2; ++walk) {
         for (int depth = 1; depth >= 0; --depth) {
             const std::string& folder = depth ? world : withoutDepth;
-            std::vector<double> game, floorMs, ratio;
+            std::vector<double> gameTimes, floorTimes, ratio;
             for (int r = 0; r < repeats; ++r) {
                 const ChildResult g = runChild("game", folder, frames, walk, false);
-                const ChildResult f = runChild("floor", folder, frames, walk, false);
-                if (!g.ok || !f.ok) continue;
-                game.push_back(g.get("median_ms"));
-                floorMs.push_back(f.get("median_ms"));
-                ratio.push_back(g.get("median_ms") / f.get("median_ms"));
+                if (!g.ok || g.get("floor_median_ms") <= 0) continue;
+                gameTimes.push_back(g.get("median_ms"));
+                floorTimes.push_back(g.get("floor_median_ms"));
+                ratio.push_back(g.get("median_ms") / g.get("floor_median_ms"));
             }
             const ChildResult counted = runChild("game", folder, frames, walk, false, "1");
             const double timed = std::max(1.0, counted.get("frames"));
@@ -624,7 +706,7 @@ void frameSection(const std::string& world, int frames, int repeats, long& worst
             else
                 snprintf(allocations, sizeof allocations, "(not counted)");
             printf("  %-9s %-8s %9.3f %9.3f %6.2fx %20s\n", walk ? "walking" : "standing",
-                   depth ? "with" : "without", median(game), median(floorMs), median(ratio),
+                   depth ? "with" : "without", median(gameTimes), median(floorTimes), median(ratio),
                    allocations);
         }
     }
