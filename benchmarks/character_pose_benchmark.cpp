@@ -1,6 +1,7 @@
-// One frame of the character's processor work: both pose evaluations and both
-// corner passes (bind pose, bone space, keyframe pose, posed space) for a model of
-// 1000 triangles on 16 bones, the size of the game's character. The model and its
+// One frame of the character's processor work as the drawing does it (both pose
+// evaluations, one combined matrix per bone, one pass over the corners), and the
+// same done step by step (bind pose, bone space, keyframe pose, posed space), for a
+// model of 1000 triangles on 16 bones. The model and its
 // keyframes are written to temporary files and read by the real readers; no GL is
 // needed because the model has no texture groups.
 #include <benchmark/benchmark.h>
@@ -75,6 +76,24 @@ void BM_PoseAndSkinOneFrame(benchmark::State& state) {
     }
     int keyframe = 0;
     for (auto _ : state) {
+        model.skin(model.keyframes[keyframe].bones);
+        benchmark::DoNotOptimize(model.skinnedPositions);
+        benchmark::ClobberMemory();
+        keyframe = (keyframe + 1) % kKeyframes;
+    }
+    state.SetItemsProcessed(state.iterations() * 3 * kTriangles);
+}
+BENCHMARK(BM_PoseAndSkinOneFrame);
+
+void BM_PoseAndSkinStepByStep(benchmark::State& state) {
+    SkinnedModel model;
+    buildModel(model);
+    if (model.triangleCount != kTriangles || model.keyframeCount != kKeyframes) {
+        state.SkipWithError("the benchmark model did not load");
+        return;
+    }
+    int keyframe = 0;
+    for (auto _ : state) {
         model.computePose(model.bones);
         model.toBoneSpace();
         model.computePose(model.keyframes[keyframe].bones);
@@ -85,6 +104,6 @@ void BM_PoseAndSkinOneFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 3 * kTriangles);
 }
-BENCHMARK(BM_PoseAndSkinOneFrame);
+BENCHMARK(BM_PoseAndSkinStepByStep);
 
 }  // namespace

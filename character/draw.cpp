@@ -22,10 +22,7 @@ void SkinnedModel::draw(float frameMs) {
         if (currentKeyframe < 0 || currentKeyframe >= keyframeCount) currentKeyframe = 0;
         pose = keyframes[currentKeyframe].bones;
     }
-    computePose(bones);
-    toBoneSpace();
-    computePose(pose);
-    toPosedSpace();
+    skin(pose);
 
     for (int32_t g = 0; g < groupCount; ++g) {
         TextureGroup& group = groups[g];

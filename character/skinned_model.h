@@ -35,10 +35,12 @@ struct Bone {
     Vec3 rotation;
 };
 
-// A bone's matrix relative to its parent and in model space, rebuilt every frame.
+// A bone's matrix relative to its parent and in model space, and the matrix that
+// carries a bind-pose corner of the bone into the pose drawn; rebuilt every frame.
 struct BoneMatrices {
     Matrix4 local;
     Matrix4 world;
+    Matrix4 skin;
 };
 
 // One pose of the animation: one Bone per posed bone.
@@ -95,6 +97,11 @@ struct SkinnedModel {
     void toBoneSpace();
     // Carries every bone-space corner into the current pose.
     void toPosedSpace();
+    // The whole of the above as the drawing does it: both poses, each bone's skin
+    // matrix (pose world × inverse bind world), then every bind-pose corner moved
+    // once by its bone's skin matrix into skinnedPositions. Same result as the four
+    // steps within float rounding.
+    void skin(const Bone* poseBones);
     // Steps the clock, poses and skins the mesh and draws it textured, depth-tested
     // and back-face culled; without keyframes it is drawn in its bind pose. Leaves
     // depth testing, culling and texturing off.

@@ -1,4 +1,5 @@
-// Matrix4 operations: identity, element setting, product and the bone rotation.
+// Matrix4 operations: identity, element setting, product, the bone rotation and the
+// inverse of a rigid matrix. Depends on <cmath>.
 #include "math/matrix4.h"
 
 #include <cmath>
@@ -40,5 +41,20 @@ void Matrix4::setRotation(float a, float b, float c) {
     m[9] = -sa * cb;
     m[10] = ca * cb;
     m[3] = m[7] = m[11] = m[12] = m[13] = m[14] = 0;
+    m[15] = 1;
+}
+
+void Matrix4::setRigidInverse(const Matrix4& a) {
+    // Read everything first: a may be this matrix.
+    const float r0 = a.m[0], r1 = a.m[1], r2 = a.m[2], r4 = a.m[4], r5 = a.m[5], r6 = a.m[6];
+    const float r8 = a.m[8], r9 = a.m[9], r10 = a.m[10];
+    const float tx = a.m[3], ty = a.m[7], tz = a.m[11];
+    m[0] = r0, m[1] = r4, m[2] = r8;
+    m[4] = r1, m[5] = r5, m[6] = r9;
+    m[8] = r2, m[9] = r6, m[10] = r10;
+    m[3] = -(r0 * tx + r4 * ty + r8 * tz);
+    m[7] = -(r1 * tx + r5 * ty + r9 * tz);
+    m[11] = -(r2 * tx + r6 * ty + r10 * tz);
+    m[12] = m[13] = m[14] = 0;
     m[15] = 1;
 }

@@ -92,8 +92,11 @@ inline void loadAnimationText(SkinnedModel& model, const std::string& name,
     model.loadAnimation(name.c_str());
 }
 
-// The drawing's pose sequence: bind pose, bone space, the given pose, posed space.
-inline void skin(SkinnedModel& model, const Bone* pose) {
+// The drawing's pose and skinning pass, with the given pose.
+inline void skin(SkinnedModel& model, const Bone* pose) { model.skin(pose); }
+
+// The same done step by step: bind pose, bone space, the given pose, posed space.
+inline void skinStepByStep(SkinnedModel& model, const Bone* pose) {
     model.computePose(model.bones);
     model.toBoneSpace();
     model.computePose(pose);

@@ -1,0 +1,768 @@
+// The whole game against its floor, side by side in one run: frame time standing
+// and walking (with and without the world's depth pictures), start-up to the first
+// frame, the world's files read, and heap allocations made by our own code once the
+// game runs.
+//
+// Every figure comes from child processes of this program. A game child runs the
+// game's real WinMain (the same code the adventure executable runs, over the same
+// platform layer) in a world folder. Its frames are timed at the buffer swap, which
+// the link wraps (--wrap, see CMakeLists.txt), so nothing in the game or the layer
+// changes. In turns of kBlockFrames, the wrapped swap also draws that many frames of
+// the floor in the game's own window and context: only what every frame must draw,
+// the first view's background as one full-screen textured quad with the game's
+// texture, and the character's triangles (its bind-pose corners, placed as the game
+// places it at the start) as textured, depth-tested, culled immediate-mode
+// triangles. So game and floor frames share one window, one context and the same
+// moment's load on the machine. Walking is the up and left arrows held in the key
+// table before WinMain starts: the character walks a small circle, never into a wall.
+// For start-up, a floor child is a bare program of its own: the same window and
+// context, the floor's two pictures, one frame.
+//
+// Allocations: malloc, calloc and realloc are interposed in this program. Between
+// two swaps of the running game, on the main thread, each allocation is put down to
+// the first caller on its stack outside the C and C++ runtime libraries: inside this
+// executable (the game and our platform layer) or inside a system library (Mesa,
+// SDL, X). A run that plants one allocation of its own checks the count.
+// Depends on Linux, glibc (backtrace, dladdr, __libc_malloc) and GNU ld.
+// Limits: figures are wall-clock medians on a shared machine; run it a few times.
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+
+extern char** environ;
+
+namespace {
+
+// Descriptor on which a child writes its report.
+const int kReportFd = 3;
+// Frames a running child draws before its frames are timed.
+const int kWarmupFrames = 30;
+// Frames of the game, then of the floor, in turn.
+const int kBlockFrames = 25;
+
+// Monotonic time in nanoseconds; the same clock in every process.
+int64_t nowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// ---------------------------------------------------------------------------
+// Allocation counting (children only; off until a running game turns it on).
+
+bool countingOn = false;
+pthread_t mainThread;
+__thread int insideHook = 0;
+const void* executableBase = nullptr;
+const void* libcBase = nullptr;
+const void* libstdcxxBase = nullptr;
+long ownAllocations = 0;
+long systemAllocations = 0;
+// A few places in our own code that allocated, for the report.
+const int kMaxSites = 8;
+void* ownSites[kMaxSites];
+int ownSiteCount = 0;
+
+const void* baseOf(const void* address) {
+    Dl_info info;
+    if (!address || !dladdr(address, &info)) return nullptr;
+    return info.dli_fbase;
+}
+
+void findLibraryBases() {
+    executableBase = baseOf((const void*)&findLibraryBases);
+    void* libc = dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (libc) libcBase = baseOf(dlsym(libc, "__libc_malloc"));
+    void* cxx = dlopen("libstdc++.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (cxx) libstdcxxBase = baseOf(dlsym(cxx, "_ZSt9terminatev"));
+    // backtrace loads its unwinder on first use, allocating; do that now.
+    void* frames[4];
+    backtrace(frames, 4);
+}
+
+// Puts one allocation down to its first caller outside the runtime libraries.
+// Frame 0 is this function, frame 1 the allocator entry point.
+__attribute__((noinline)) void noteAllocation() {
+    if (!countingOn || insideHook || !pthread_equal(pthread_self(), mainThread)) return;
+    insideHook = 1;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    bool own = false;
+    void* site = nullptr;
+    for (int i = 2; i < n; ++i) {
+        const void* base = baseOf(frames[i]);
+        if (base && (base == libcBase || base == libstdcxxBase)) continue;
+        own = base == executableBase;
+        site = frames[i];
+        break;
+    }
+    if (own) {
+        ++ownAllocations;
+        if (ownSiteCount < kMaxSites) ownSites[ownSiteCount++] = site;
+    } else {
+        ++systemAllocations;
+    }
+    insideHook = 0;
+}
+
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+
+__attribute__((noinline)) void* malloc(size_t size) {
+    noteAllocation();
+    return __libc_malloc(size);
+}
+__attribute__((noinline)) void* calloc(size_t count, size_t size) {
+    noteAllocation();
+    return __libc_calloc(count, size);
+}
+__attribute__((noinline)) void* realloc(void* block, size_t size) {
+    noteAllocation();
+    return __libc_realloc(block, size);
+}
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// What a child records at the wrapped platform calls.
+
+bool startupOnly = false;
+// Set in the one run of a scene that counts allocations (its times are not used:
+// the stack walks would slow its frames).
+bool countAllocations = false;
+// Set in a check of the counting itself: one allocation of our own made on purpose
+// in the counted frames, which the count must show.
+bool planted = false;
+int framesWanted = 0;
+int swapCount = 0;
+int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs = 0;
+int64_t lastSwapNs = 0;
+// Frame times (swap to swap) of the game and of the floor drawn between its frames.
+std::vector<double> gameMs, floorMs;
+// While the floor's frames run inside the game's swap.
+bool insideFloorBlock = false;
+
+void report(const char* key, double value) {
+    char line[128];
+    const int n = snprintf(line, sizeof line, "%s %.6f\n", key, value);
+    if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+}
+
+void reportStartup() {
+    report("main_ns", (double)mainNs);
+    report("context_ns", (double)contextNs);
+    report("font_begin_ns", (double)fontBeginNs);
+    report("font_end_ns", (double)fontEndNs);
+    report("first_frame_ns", (double)firstFrameNs);
+}
+
+void runFloorBlock(HDC dc);
+
+// Called after every buffer swap of the game, and of a floor child.
+void afterSwap(HDC dc) {
+    if (insideFloorBlock) return;  // the floor's block times its own frames
+    const int64_t now = nowNs();
+    ++swapCount;
+    if (swapCount == 1) {
+        firstFrameNs = now;
+        if (startupOnly) {
+            reportStartup();
+            _exit(0);
+        }
+    }
+    // The first frame after a floor block is not timed: it began inside the block.
+    if (swapCount > kWarmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
+    lastSwapNs = now;
+    if (swapCount == kWarmupFrames) countingOn = countAllocations;
+    if (planted && swapCount == kWarmupFrames + 1) {
+        char* volatile block = new char[16];
+        delete[] block;
+    }
+    if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0 &&
+        (int)floorMs.size() < framesWanted && !countAllocations) {
+        runFloorBlock(dc);
+        lastSwapNs = 0;
+    }
+    if ((int)gameMs.size() >= framesWanted) {
+        countingOn = false;
+        game.room().keys[VK_ESCAPE] = 1;  // the game's frame posts the quit
+    }
+}
+
+}  // namespace
+
+// The platform calls the link wraps for this program (C++ names, as the layer
+// declares them).
+extern "C" {
+BOOL __real__Z11SwapBuffersP21PlatformDeviceContext(HDC deviceContext);
+BOOL __wrap__Z11SwapBuffersP21PlatformDeviceContext(HDC deviceContext) {
+    const BOOL result = __real__Z11SwapBuffersP21PlatformDeviceContext(deviceContext);
+    afterSwap(deviceContext);
+    return result;
+}
+BOOL __real__Z14wglMakeCurrentP21PlatformDeviceContextP17PlatformGLContext(HDC, HGLRC);
+BOOL __wrap__Z14wglMakeCurrentP21PlatformDeviceContextP17PlatformGLContext(HDC dc, HGLRC rc) {
+    const BOOL result = __real__Z14wglMakeCurrentP21PlatformDeviceContextP17PlatformGLContext(dc, rc);
+    if (!contextNs) contextNs = nowNs();
+    return result;
+}
+HFONT __real__Z11CreateFontAiiiiijjjjjjjjPKc(int, int, int, int, int, DWORD, DWORD, DWORD,
+                                              DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR);
+HFONT __wrap__Z11CreateFontAiiiiijjjjjjjjPKc(int height, int width, int escapement,
+                                              int orientation, int weight, DWORD italic,
+                                              DWORD underline, DWORD strikeOut, DWORD charSet,
+                                              DWORD precision, DWORD clipPrecision,
+                                              DWORD quality, DWORD pitch, LPCSTR face) {
+    if (!fontBeginNs) fontBeginNs = nowNs();
+    return __real__Z11CreateFontAiiiiijjjjjjjjPKc(height, width, escapement, orientation,
+                                                  weight, italic, underline, strikeOut,
+                                                  charSet, precision, clipPrecision, quality,
+                                                  pitch, face);
+}
+BOOL __real__Z18wglUseFontBitmapsAP21PlatformDeviceContextjjj(HDC, DWORD, DWORD, DWORD);
+BOOL __wrap__Z18wglUseFontBitmapsAP21PlatformDeviceContextjjj(HDC dc, DWORD first, DWORD count,
+                                                              DWORD listBase) {
+    const BOOL result =
+        __real__Z18wglUseFontBitmapsAP21PlatformDeviceContextjjj(dc, first, count, listBase);
+    if (!fontEndNs) fontEndNs = nowNs();
+    return result;
+}
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The children.
+
+void reportFrames() {
+    report("frames", (double)gameMs.size());
+    report("median_ms", median(gameMs));
+    report("floor_frames", (double)floorMs.size());
+    report("floor_median_ms", median(floorMs));
+    report("own_allocations", (double)ownAllocations);
+    report("system_allocations", (double)systemAllocations);
+    for (int i = 0; i < ownSiteCount; ++i) {
+        Dl_info info;
+        char line[512];
+        const bool named = dladdr(ownSites[i], &info) && info.dli_sname;
+        const int n = snprintf(line, sizeof line, "# own allocation from %s (%p)\n",
+                               named ? info.dli_sname : "?", ownSites[i]);
+        if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+    }
+}
+
+// What the floor draws: the first view's background and camera, and the character's
+// texture and bind-pose corners.
+struct FloorScene {
+    Texture background = {};
+    Vec3 rotation, translation;
+    Texture skin = {};
+    std::vector<float> corners;  // per corner: s, t, x, y, z
+};
+FloorScene floorScene;
+
+// One frame of the floor: clear, the full-screen background quad, the camera, the
+// character's placement at the player's start (the origin, heading 0) and its
+// triangles textured, depth-tested and culled; states left off as the game leaves them.
+void drawFloorFrame(const FloorScene& scene) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, scene.background.id);
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(0, 0);
+    glVertex3f(-1, -1, -1);
+    glTexCoord2f(0, 1);
+    glVertex3f(-1, 1, -1);
+    glTexCoord2f(1, 1);
+    glVertex3f(1, 1, -1);
+    glTexCoord2f(1, 0);
+    glVertex3f(1, -1, -1);
+    glEnd();
+    glRotatef(scene.rotation.x, 1, 0, 0);
+    glRotatef(scene.rotation.y, 0, 1, 0);
+    glRotatef(scene.rotation.z, 0, 0, 1);
+    glTranslatef(scene.translation.x, scene.translation.y, scene.translation.z);
+    glTranslatef(0, -1, 0);
+    glRotatef(-90, 1, 0, 0);
+    glRotatef(90, 0, 0, 1);
+    glScalef(0.05f, 0.05f, 0.06f);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, scene.skin.id);
+    glBegin(GL_TRIANGLES);
+    const size_t cornerCount = scene.corners.size() / 5;
+    for (size_t i = 0; i < cornerCount; ++i) {
+        glTexCoord2fv(&scene.corners[5 * i]);
+        glVertex3fv(&scene.corners[5 * i + 2]);
+    }
+    glEnd();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+}
+
+// The floor from what the game loaded: the same textures and corners.
+void floorFromGame(FloorScene& scene) {
+    const CameraView& view = game.rooms[0].views[0];
+    scene.background = view.background.texture;
+    scene.rotation = view.rotation;
+    scene.translation = view.position;
+    const SkinnedModel& model = game.character;
+    if (model.groupCount > 0) scene.skin = model.groups[0].texture;
+    for (int i = 0; i < 3 * model.triangleCount; ++i) {
+        const ModelVertex& v = model.vertices[i];
+        scene.corners.insert(scene.corners.end(),
+                             {v.uv[0], v.uv[1], v.position.x, v.position.y, v.position.z});
+    }
+}
+
+// A block of floor frames in the game's own window and context, between two of the
+// game's frames; each is paced like a loop turn of a bare program (one look at the
+// message queue, leaving any message for the game).
+void runFloorBlock(HDC dc) {
+    if (floorScene.corners.empty()) floorFromGame(floorScene);
+    const bool counting = countingOn;
+    countingOn = false;
+    insideFloorBlock = true;
+    int64_t last = 0;
+    for (int i = 0; i < kBlockFrames && (int)floorMs.size() < framesWanted; ++i) {
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        drawFloorFrame(floorScene);
+        SwapBuffers(dc);
+        const int64_t now = nowNs();
+        if (last) floorMs.push_back((double)(now - last) / 1e6);
+        last = now;
+    }
+    insideFloorBlock = false;
+    countingOn = counting;
+}
+
+int runGameChild(bool walk) {
+    if (walk) {
+        game.rooms[0].keys[VK_UP] = 1;
+        game.rooms[0].keys[VK_LEFT] = 1;
+    }
+    char commandLine[] = "";
+    WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    reportFrames();
+    return 0;
+}
+
+// Reads and decodes the world's files with the game's own loaders and no rendering
+// context, so the texture uploads do nothing and only reading is timed.
+int runFilesChild() {
+    const int64_t start = nowNs();
+    game.loadRoomList();
+    game.character.loadModel("terror.txt");
+    game.character.loadAnimation("run.txt");
+    report("files_ms", (double)(nowNs() - start) / 1e6);
+    report("triangles", (double)game.character.triangleCount);
+    return 0;
+}
+
+LRESULT CALLBACK floorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The whole of a small file, or "" when it cannot be read.
+std::string readWholeFile(const char* name) {
+    std::string text;
+    FILE* f = fopen(name, "rb");
+    if (!f) return text;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+// The floor program's scene read from the world's files as plainly as possible: the
+// first room's first view, the character's corners and its first group's picture.
+bool readFloorScene(FloorScene& scene) {
+    char name[256];
+    FILE* list = fopen("Room.txt", "rb");
+    if (!list) return false;
+    int count = 0;
+    const bool listed = fscanf(list, "%d %255s", &count, name) == 2;
+    fclose(list);
+    if (!listed) return false;
+    FILE* room = fopen(name, "rb");
+    if (!room) return false;
+    int views = 0;
+    const bool read = fscanf(room, "%d %255s %f %f %f %f %f %f", &views, name,
+                             &scene.rotation.x, &scene.rotation.y, &scene.rotation.z,
+                             &scene.translation.x, &scene.translation.y,
+                             &scene.translation.z) == 8;
+    fclose(room);
+    if (!read) return false;
+    scene.background.loadOpaqueTexture(name);
+
+    const std::string model = readWholeFile("terror.txt");
+    const char* p = model.c_str();
+    char* end = nullptr;
+    const long triangles = strtol(p, &end, 10);
+    p = end;
+    for (long i = 0; i < 3 * triangles; ++i) {
+        strtol(p, &end, 10);  // the bone
+        p = end;
+        float v[5];
+        for (float& x : v) {
+            x = strtof(p, &end);
+            p = end;
+        }
+        scene.corners.insert(scene.corners.end(), {v[3], v[4], v[0], v[1], v[2]});
+    }
+    strtol(p, &end, 10);  // the group count
+    p = end;
+    while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p;
+    const char* word = p;
+    while (*p && *p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') ++p;
+    scene.skin.loadOpaqueTexture(std::string(word, p).c_str());
+    return triangles > 0;
+}
+
+// The bare program, for start-up: the game's window and context, the floor's two
+// pictures, and its first frame.
+int runFloorChild() {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.lpfnWndProc = floorWindowProc;
+    windowClass.lpszClassName = "Class of the game";
+    RegisterClassExA(&windowClass);
+    HWND window = CreateWindowExA(0, "Class of the game", "Title of the game", WS_POPUP, 0, 0,
+                                  1024, 768, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    ShowCursor(FALSE);
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof(request);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.cDepthBits = 24;
+    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    HGLRC context = wglCreateContext(dc);
+    wglMakeCurrent(dc, context);
+    glViewport(0, 0, 1024, 768);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    if (!readFloorScene(floorScene)) {
+        fprintf(stderr, "floor: cannot read the world's first view and character\n");
+        return 2;
+    }
+    MSG message = {};
+    while (message.message != WM_QUIT) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&message);
+            continue;
+        }
+        drawFloorFrame(floorScene);
+        SwapBuffers(dc);  // the first swap ends the child
+    }
+    return 0;
+}
+
+int childMain(int argc, char** argv) {
+    mainNs = nowNs();
+    mainThread = pthread_self();
+    std::string kind, world;
+    bool walk = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i], value = argv[i + 1];
+        if (option == "--child") kind = value;
+        else if (option == "--world") world = value;
+        else if (option == "--frames") framesWanted = atoi(value.c_str());
+        else if (option == "--walk") walk = value == "1";
+        else if (option == "--startup") startupOnly = value == "1";
+        else if (option == "--count") countAllocations = value != "0" && kind == "game";
+        if (option == "--count") planted = value == "planted";
+    }
+    gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
+    floorMs.reserve((size_t)framesWanted + 1);
+    if (chdir(world.c_str()) != 0) {
+        fprintf(stderr, "cannot enter %s\n", world.c_str());
+        return 2;
+    }
+    findLibraryBases();
+    if (kind == "game") return runGameChild(walk);
+    if (kind == "files") return runFilesChild();
+    return runFloorChild();
+}
+
+// ---------------------------------------------------------------------------
+// The parent.
+
+struct ChildResult {
+    bool ok = false;
+    double startNs = 0;
+    std::vector<std::pair<std::string, double>> values;
+    std::vector<std::string> notes;
+
+    double get(const char* key) const {
+        for (const auto& v : values)
+            if (v.first == key) return v.second;
+        return 0;
+    }
+};
+
+std::string selfPath;
+
+ChildResult runChild(const char* kind, const std::string& world, int frames, bool walk,
+                     bool startup, const char* count = "0") {
+    ChildResult result;
+    // Both ends above the report descriptor and closed on exec; the child gets the
+    // write end as kReportFd only.
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return result;
+    int fds[2];
+    for (int i = 0; i < 2; ++i) {
+        fds[i] = fcntl(pipeFds[i], F_DUPFD_CLOEXEC, 10);
+        close(pipeFds[i]);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
+    const std::string framesText = std::to_string(frames);
+    const char* args[] = {selfPath.c_str(), "--child", kind, "--world", world.c_str(),
+                          "--frames", framesText.c_str(), "--walk", walk ? "1" : "0",
+                          "--startup", startup ? "1" : "0", "--count", count,
+                          nullptr};
+    pid_t pid = 0;
+    const int64_t start = nowNs();
+    const int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr,
+                                    const_cast<char**>(args), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return result;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, (size_t)n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.startNs = (double)start;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) continue;
+        if (line[0] == '#') {
+            result.notes.push_back(line);
+            continue;
+        }
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        result.values.push_back({line.substr(0, space), atof(line.c_str() + space + 1)});
+    }
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !result.values.empty();
+    if (!result.ok) fprintf(stderr, "a %s child failed (status %d)\n", kind, status);
+    return result;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    const size_t n = strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A copy of the world without its depth pictures; returns its folder, and how many
+// depth pictures the world has.
+std::string copyWithoutDepth(const std::string& world, int& depthFiles) {
+    depthFiles = 0;
+    char folder[] = "/tmp/game_benchmark_XXXXXX";
+    if (!mkdtemp(folder)) return "";
+    const std::string command = "cp -R '" + world + "/.' '" + folder + "/' && ls '" + world + "'";
+    FILE* listing = popen(command.c_str(), "r");
+    if (!listing) return "";
+    char line[1024];
+    while (fgets(line, sizeof line, listing)) {
+        std::string name = line;
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        if (endsWith(name, ".depth")) {
+            ++depthFiles;
+            remove((std::string(folder) + "/" + name).c_str());
+        }
+    }
+    pclose(listing);
+    return folder;
+}
+
+void removeFolder(const std::string& folder) {
+    if (folder.empty() || folder.compare(0, 20, "/tmp/game_benchmark_") != 0) return;
+    const std::string command = "rm -rf '" + folder + "'";
+    if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
+}
+
+void startupSection(const std::string& world, int repeats) {
+    std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext;
+    for (int r = 0; r < repeats; ++r) {
+        const ChildResult g = runChild("game", world, 1, false, true);
+        const ChildResult f = runChild("floor", world, 1, false, true);
+        if (!g.ok || !f.ok) continue;
+        const double gMs = (g.get("first_frame_ns") - g.startNs) / 1e6;
+        const double fMs = (f.get("first_frame_ns") - f.startNs) / 1e6;
+        gameStart.push_back(gMs);
+        floorStart.push_back(fMs);
+        difference.push_back(gMs - fMs);
+        toContext.push_back((g.get("context_ns") - g.startNs) / 1e6);
+        rooms.push_back((g.get("font_begin_ns") - g.get("context_ns")) / 1e6);
+        font.push_back((g.get("font_end_ns") - g.get("font_begin_ns")) / 1e6);
+        rest.push_back((g.get("first_frame_ns") - g.get("font_end_ns")) / 1e6);
+        floorContext.push_back((f.get("context_ns") - f.startNs) / 1e6);
+    }
+    std::vector<double> files;
+    double triangles = 0;
+    for (int r = 0; r < repeats; ++r) {
+        const ChildResult c = runChild("files", world, 1, false, true);
+        if (c.ok) files.push_back(c.get("files_ms"));
+        triangles = c.get("triangles");
+    }
+    printf("Start-up to the first frame (process start to the end of the first swap), "
+           "median of %zu pairs:\n", gameStart.size());
+    printf("  game %.1f ms, floor %.1f ms, difference %.1f ms (goal: at most 50)\n",
+           median(gameStart), median(floorStart), median(difference));
+    printf("  game: window and context %.1f, rooms and their pictures %.1f, font %.1f, "
+           "character and first frame %.1f ms\n",
+           median(toContext), median(rooms), median(font), median(rest));
+    printf("  floor: window and context %.1f, two pictures and first frame %.1f ms\n",
+           median(floorContext), median(floorStart) - median(floorContext));
+    printf("  world files read and decoded by the game's loaders, no GL: %.1f ms (goal: under "
+           "15); character of %.0f triangles\n", median(files), triangles);
+}
+
+void frameSection(const std::string& world, int frames, int repeats, long& worstOwn) {
+    int depthFiles = 0;
+    const std::string withoutDepth = copyWithoutDepth(world, depthFiles);
+    printf("Frames: %d of the game and %d of the floor in turns of %d in the game's window, "
+           "after %d;\n  median frame time per run, median over %d runs\n",
+           frames, frames, kBlockFrames, kWarmupFrames, repeats);
+    printf("  depth pictures in the world: %d%s\n", depthFiles,
+           depthFiles ? "" : " (so with and without are the same world)");
+    const ChildResult check = runChild("game", world, 20, false, false, "planted");
+    printf("  allocation count check: %ld of ours seen where one was planted\n",
+           (long)check.get("own_allocations"));
+    if (check.get("own_allocations") < 1) worstOwn = std::max(worstOwn, 1L);
+    printf("  %-9s %-8s %9s %9s %7s %20s\n", "", "depth", "game ms", "floor ms", "ratio",
+           "allocations/frame");
+    for (int walk = 0; walk < 2; ++walk) {
+        for (int depth = 1; depth >= 0; --depth) {
+            const std::string& folder = depth ? world : withoutDepth;
+            std::vector<double> gameTimes, floorTimes, ratio;
+            for (int r = 0; r < repeats; ++r) {
+                const ChildResult g = runChild("game", folder, frames, walk, false);
+                if (!g.ok || g.get("floor_median_ms") <= 0) continue;
+                gameTimes.push_back(g.get("median_ms"));
+                floorTimes.push_back(g.get("floor_median_ms"));
+                ratio.push_back(g.get("median_ms") / g.get("floor_median_ms"));
+            }
+            const ChildResult counted = runChild("game", folder, frames, walk, false, "1");
+            const double timed = std::max(1.0, counted.get("frames"));
+            const long own = (long)counted.get("own_allocations");
+            worstOwn = std::max(worstOwn, counted.ok ? own : 1L);
+            for (const std::string& note : counted.notes) printf("  %s\n", note.c_str());
+            char allocations[64];
+            if (counted.ok)
+                snprintf(allocations, sizeof allocations, "ours %.2f, system %.1f",
+                         own / timed, counted.get("system_allocations") / timed);
+            else
+                snprintf(allocations, sizeof allocations, "(not counted)");
+            printf("  %-9s %-8s %9.3f %9.3f %6.2fx %20s\n", walk ? "walking" : "standing",
+                   depth ? "with" : "without", median(gameTimes), median(floorTimes), median(ratio),
+                   allocations);
+        }
+    }
+    printf("  (goal: ratio at most 1.10. Allocations per frame, counted in one more game run per "
+           "line:\n   ours = the game and our platform layer, goal 0; system = Mesa, SDL, X)\n");
+    removeFolder(withoutDepth);
+}
+
+int parentMain(int argc, char** argv) {
+    std::string world = GAME_SAMPLE_WORLD_DIR;
+    int frames = 500, repeats = 5;
+    bool doStartup = true, doFrames = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (option == "--world") world = value, ++i;
+        else if (option == "--frames") frames = atoi(value), ++i;
+        else if (option == "--repeats") repeats = atoi(value), ++i;
+        else if (option == "--only") {
+            doStartup = strcmp(value, "startup") == 0;
+            doFrames = strcmp(value, "frames") == 0;
+            ++i;
+        } else {
+            fprintf(stderr,
+                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames]\n",
+                    argv[0]);
+            return 2;
+        }
+    }
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return 2;
+    path[n] = 0;
+    selfPath = path;
+    char absolute[4096];
+    if (!realpath(world.c_str(), absolute)) {
+        fprintf(stderr, "no world at %s\n", world.c_str());
+        return 2;
+    }
+    world = absolute;
+    // The children: no frame pacing, message boxes to standard error, and a video
+    // driver that needs no display unless one is given.
+    setenv("GAME_UNCAPPED", "1", 1);
+    setenv("GAME_MESSAGE_BOXES", "stderr", 1);
+    if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    printf("World %s; video driver %s\n", world.c_str(),
+           getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "x11 (DISPLAY)");
+    long worstOwn = 0;
+    if (doStartup) startupSection(world, 2 * repeats + 1);
+    if (doFrames) frameSection(world, frames, repeats, worstOwn);
+    return worstOwn == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "--child") == 0) return childMain(argc, argv);
+    return parentMain(argc, argv);
+}

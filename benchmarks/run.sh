@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the game with its benchmarks (-DGAME_BENCHMARKS=ON, in build-bench/ unless
+# BUILD_DIR says otherwise) and prints every speed figure we keep: skinning against
+# a plain loop, and the real game against its floor program (frames standing and
+# walking with and without depth pictures, start-up to the first frame, world files
+# read, allocations per frame by our own code), and the world files' reading and
+# decoding alone, first on SDL's offscreen driver and
+# then, where xvfb-run is installed, on an X server as a real window would run.
+# Arguments go to game_benchmark (--world DIR, --frames N, --repeats N,
+# --only startup|frames). Exits non-zero if our own code allocated during a frame.
+# Figures are medians of runs side by side; on a busy machine run it twice.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+jobs=${JOBS:-6}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target game_benchmark skinning_benchmark world_files_benchmark >/dev/null
+
+echo "== Reading and decoding the sample world's files (no rendering context)"
+"$build/benchmarks/world_files_benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo
+echo "== Skinning"
+SDL_VIDEODRIVER=offscreen "$build/benchmarks/skinning_benchmark"
+
+status=0
+echo
+echo "== The game against its floor, SDL offscreen driver (nothing is presented: the strictest)"
+SDL_VIDEODRIVER=offscreen "$build/benchmarks/game_benchmark" "$@" || status=$?
+
+if command -v xvfb-run >/dev/null 2>&1; then
+    echo
+    echo "== The game against its floor, in a window on an X server (Xvfb)"
+    env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$build/benchmarks/game_benchmark" "$@" || status=$?
+else
+    echo
+    echo "(xvfb-run is not installed: no figures in an X window)"
+fi
+exit "$status"
