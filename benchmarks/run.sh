@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game with its benchmarks (-DGAME_BENCHMARKS=ON, in build-bench/ unless
-# BUILD_DIR says otherwise) and prints every speed figure we keep: skinning against
-# a plain loop, and the real game against its floor program (frames standing and
-# walking with and without depth pictures, start-up to the first frame, world files
-# read, allocations per frame by our own code), and the world files' reading and
-# decoding alone, first on SDL's offscreen driver and
-# then, where xvfb-run is installed, on an X server as a real window would run.
+# BUILD_DIR says otherwise) and prints every speed figure we keep: the world files'
+# reading and decoding, skinning against a plain loop, and the real game against its
+# floor program (frames standing and walking with and without depth pictures,
+# start-up to the first frame, world files read, allocations per frame by our own
+# code), first on SDL's offscreen driver and then, where xvfb-run is installed, on an
+# X server as a real window would run.
 # Arguments go to game_benchmark (--world DIR, --frames N, --repeats N,
 # --only startup|frames). Exits non-zero if our own code allocated during a frame.
 # Figures are medians of runs side by side; on a busy machine run it twice.
