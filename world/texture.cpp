@@ -11,6 +11,8 @@
 // Binding such a texture scales the texture matrix to the picture's part, so the
 // screen shows exactly the same pixels; binding any other texture puts the identity
 // back. Where every size is taken nothing of this happens and bind only binds.
+// With no current context the pictures are still read and decoded, but nothing is
+// padded or uploaded and the names stay 0.
 // Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
 // rather than repeating the picture; at most kMaxPaddedTextures padded textures
 // (further ones are uploaded at their own size); names are never deleted.
@@ -85,8 +87,11 @@ int sourceTexel(int i, int side) {
 }
 
 // Uploads pixels (channels bytes each, packed rows, bottom row first) into the bound
-// texture, padded when the context needs it, and records the padding for bind.
+// texture, padded when the context needs it, and records the padding for bind. With
+// no current context (GL_VERSION is null) nothing can be uploaded, so nothing is
+// padded either: a reader run without a window does only the reading.
 void upload(GLenum format, int width, int height, int channels, const uint8_t* pixels, uint32_t id) {
+    if (!glGetString(GL_VERSION)) return;
     int paddedWidth = width, paddedHeight = height;
     if (width > 0 && height > 0 && !takesAnySize() && paddedCount < kMaxPaddedTextures) {
         paddedWidth = paddedSide(width);
