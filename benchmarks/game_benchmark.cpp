@@ -385,9 +385,15 @@ int runGameChild(bool walk) {
 int runFilesChild() {
     const int64_t start = nowNs();
     game.loadRoomList();
+    const int64_t rooms = nowNs();
     game.character.loadModel("terror.txt");
+    const int64_t model = nowNs();
     game.character.loadAnimation("run.txt");
-    report("files_ms", (double)(nowNs() - start) / 1e6);
+    const int64_t end = nowNs();
+    report("files_ms", (double)(end - start) / 1e6);
+    report("files_rooms_ms", (double)(rooms - start) / 1e6);
+    report("files_model_ms", (double)(model - rooms) / 1e6);
+    report("files_animation_ms", (double)(end - model) / 1e6);
     report("triangles", (double)game.character.triangleCount);
     return 0;
 }
