@@ -5,7 +5,9 @@
 // real number, so rounding is the library's) and platform/regular_file.h.
 #include "world/token_reader.h"
 
+#include <float.h>
 #include <limits.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -42,20 +44,73 @@ struct NumberText {
     void add(int c) {
         if (stored < kMaxNumberLength) text[stored++] = (char)c;
         ++length;
-        text[stored] = 0;
     }
     // The character kept last, or 0.
     int last() const { return stored ? text[stored - 1] : 0; }
 };
 
 // strtof over the collected text; value is set only when something converted.
-bool convertFloat(const NumberText& number, float& value) {
+bool convertFloat(NumberText& number, float& value) {
+    number.text[number.stored] = 0;
     char* end = nullptr;
     const float converted = strtof(number.text, &end);
     if (end == number.text) return false;
     value = converted;
     return true;
 }
+
+// The fast path of a decimal number: its digits read as one integer mantissa and a
+// power of ten. When the mantissa is at most 2^24 and the power at most 10 either
+// way, both are exact floats and one float multiplication or division rounds the
+// exact value once, to nearest, just as strtof does. Needs float arithmetic done in
+// float (FLT_EVAL_METHOD 0, as on x86-64 and ARM); elsewhere it is never taken.
+const uint32_t kExactMantissa = uint32_t(1) << 24;
+const int kExactPower = 10;
+const float kPowersOfTen[kExactPower + 1] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                             1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// What the fast path gathers of a decimal number while its characters are taken.
+struct DecimalParts {
+    // The mantissa's digits as an integer; only kept exact up to kExactMantissa.
+    uint32_t mantissa;
+    bool mantissaTooLarge;
+    // Whether the mantissa has a digit, and how many of its digits follow the point.
+    bool anyDigit;
+    int fractionDigits;
+    // The written exponent, its sign, and whether it grew past any use.
+    int exponent;
+    bool exponentNegative;
+    bool exponentTooLarge;
+
+    // Takes one digit of the mantissa.
+    void addMantissaDigit(int d, bool afterPoint) {
+        anyDigit = true;
+        if (afterPoint) ++fractionDigits;
+        if (mantissa > (kExactMantissa - (uint32_t)d) / 10) mantissaTooLarge = true;
+        else mantissa = mantissa * 10 + (uint32_t)d;
+    }
+    // Takes one digit of the exponent.
+    void addExponentDigit(int d) {
+        if (exponent > 1000) exponentTooLarge = true;
+        else exponent = exponent * 10 + d;
+    }
+    // The value, when the fast path gives it exactly; false sends the number to strtof.
+    bool exactValue(bool negative, float& value) const {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+        if (!anyDigit || mantissaTooLarge || exponentTooLarge) return false;
+        const int power = (exponentNegative ? -exponent : exponent) - fractionDigits;
+        if (power < -kExactPower || power > kExactPower) return false;
+        const float m = (float)mantissa;
+        const float v = power >= 0 ? m * kPowersOfTen[power] : m / kPowersOfTen[-power];
+        value = negative ? -v : v;
+        return true;
+#else
+        (void)negative;
+        (void)value;
+        return false;
+#endif
+    }
+};
 
 // Offset just past the last character of the file that is not whitespace, found by
 // reading the file backwards in blocks; the file position is left anywhere.
@@ -98,21 +153,20 @@ void TokenReader::close() {
     file = nullptr;
 }
 
-int TokenReader::take() {
-    if (cursor == bufferLength) {
-        if (!file) return EOF;
-        // Keep the last character held, so one can always be put back.
-        int keep = 0;
-        if (bufferLength > 0) {
-            buffer[0] = buffer[bufferLength - 1];
-            bufferStart += bufferLength - 1;
-            keep = 1;
-        }
-        const size_t got = fread(buffer + keep, 1, sizeof buffer - keep, file);
-        bufferLength = keep + (int)got;
-        cursor = keep;
-        if (got == 0) return EOF;
+int TokenReader::refill() {
+    if (cursor < bufferLength) return (unsigned char)buffer[cursor++];
+    if (!file) return EOF;
+    // Keep the last character held, so one can always be put back.
+    int keep = 0;
+    if (bufferLength > 0) {
+        buffer[0] = buffer[bufferLength - 1];
+        bufferStart += bufferLength - 1;
+        keep = 1;
     }
+    const size_t got = fread(buffer + keep, 1, sizeof buffer - keep, file);
+    bufferLength = keep + (int)got;
+    cursor = keep;
+    if (got == 0) return EOF;
     return (unsigned char)buffer[cursor++];
 }
 
@@ -214,6 +268,7 @@ bool TokenReader::readFloat(float& value) {
     }
     int exponentChar = 'e';
     bool hex = false, gotDigit = false, gotDot = false, gotExponent = false;
+    DecimalParts parts = {};
     if (c == '0') {
         number.add(c);
         c = take();
@@ -224,17 +279,21 @@ bool TokenReader::readFloat(float& value) {
             c = take();
         } else {
             gotDigit = true;
+            parts.addMantissaDigit(0, false);
         }
     }
     for (;;) {
         if (isDigit(c)) {
             number.add(c);
             gotDigit = true;
+            if (gotExponent) parts.addExponentDigit(c - '0');
+            else parts.addMantissaDigit(c - '0', gotDot);
         } else if (!gotExponent && hex && isHexDigit(c)) {
             number.add(c);
             gotDigit = true;
         } else if (gotExponent && number.last() == exponentChar && (c == '-' || c == '+')) {
             number.add(c);
+            parts.exponentNegative = c == '-';
         } else if (gotDigit && !gotExponent && lower(c) == exponentChar) {
             number.add(exponentChar);
             gotExponent = gotDot = true;
@@ -250,6 +309,9 @@ bool TokenReader::readFloat(float& value) {
     }
     // Nothing but a sign, or a "0x" with no digits, is no number.
     if (number.length == (gotSign ? 1 : 0) + (hex ? 2 : 0)) return false;
+    // A number cut at kMaxNumberLength converts from its kept text, so only a whole
+    // one takes the fast path.
+    if (!hex && number.length == number.stored && parts.exactValue(number.text[0] == '-', value)) return true;
     return convertFloat(number, value);
 }
 

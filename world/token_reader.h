@@ -60,8 +60,10 @@ struct TokenReader {
     // True once nothing but whitespace, or nothing at all, is left.
     bool atEnd();
 
-    // The next character, consumed; EOF at the end.
-    int take();
+    // The next character, consumed; EOF at the end. Inline: it runs once a character.
+    int take() { return cursor < bufferLength ? (unsigned char)buffer[cursor++] : refill(); }
+    // Refills the buffer once it is used up, then takes as take does.
+    int refill();
     // Puts back the character take returned last (nothing for EOF).
     void putBack(int c);
     // Skips whitespace; false when the file ends first.

@@ -4,9 +4,11 @@
 
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "support/gl_context.h"
 #include "world/token_reader.h"
@@ -118,6 +120,85 @@ TEST(TokenReader, ConvertsAndStopsExactlyAsTheCLibraryDoes) {
         reader.close();
         fclose(file);
     }
+}
+
+// Real numbers at the edges of the reader's exact shortcut (a mantissa of at most
+// 2^24 digits' worth and a power of ten of at most 10 either way) and past them:
+// every value must be strtof's, bit for bit, and the whole text is taken.
+TEST(TokenReader, RealNumbersAtTheShortcutsEdgesMatchStrtof) {
+    const char* const texts[] = {
+        "16777216", "16777217", "16777215", "16777218", "1677721.6", "1677721.7", "0.16777216",
+        "0.16777217", "-16777217", "+16777216", "1e10", "1e11", "1e-10", "1e-11", "3e10", "7e-11",
+        "16777216e10", "16777217e10", "16777216e-10", "16777216e-11", "16777215e-11", "1.5e-9",
+        "1.5e-10", "0.0000000001", "0.00000000001", "12345.6789e5", "12345.6789e6", "0.1", "0.2",
+        "0.3", "0.7", "2.5", "123456789", "1234567.8", "3.14159265358979323846", "9.999999e10",
+        "0.000000000000000000000000000000000000000000001", "-0", "+0.0", "-0.0e5", "0e99",
+        "000000000000000000000000001", "0000.000001", "00000000000000000000016777217",
+        "0.00000000000000000000016777216e22", "1e+", "1e-", "5.", ".5", "-.5e1", "1e0010",
+        "7e-0000000000000000000003", "1e99999999999", "1e-99999999999", "1e38", "3.4028235e38",
+        "1.17549435e-38", "1e-45", "13.2217", "0.50781", "0.00781", "-5.8", "45.8951721",
+        "0.350000024", "16777216.0", "16777216.00000000001", "8388608.5", "8388609.5"};
+    std::string text;
+    for (const char* t : texts) text += std::string(t) + "\n";
+    writeTextFile("tokens_edges.txt", text.c_str());
+    TokenReader reader = {};
+    ASSERT_TRUE(reader.open("tokens_edges.txt"));
+    long end = 0;
+    for (const char* t : texts) {
+        const float expected = strtof(t, nullptr);
+        float got = -7;
+        EXPECT_TRUE(reader.readFloat(got)) << t;
+        EXPECT_EQ(memcmp(&got, &expected, sizeof got), 0) << t << ": " << got << " " << expected;
+        end += (long)strlen(t);
+        EXPECT_EQ(reader.position(), end) << t;
+        ++end;
+    }
+    reader.close();
+}
+
+// Many made-up decimal numbers around the shortcut's limits (mantissas near 2^24,
+// powers of ten from -14 to 14, leading zeros, signs): each must read as strtof
+// reads it, bit for bit.
+TEST(TokenReader, RealNumbersAroundTheShortcutsLimitsMatchStrtof) {
+    unsigned state = 12345u;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40000; ++i) {
+        unsigned long long mantissa;
+        switch (next(4)) {
+        case 0: mantissa = (1u << 24) - 50 + next(100); break;
+        case 1: mantissa = next(1000); break;
+        case 2: mantissa = 1 + next(1u << 24); break;
+        default: mantissa = (unsigned long long)next(1u << 20) * 977 + next(977); break;
+        }
+        std::string digits = std::to_string(mantissa);
+        digits = std::string(next(3) ? 0 : next(4), '0') + digits;
+        const size_t point = next((unsigned)digits.size() + 2);
+        std::string t = next(4) == 0 ? "-" : (next(8) == 0 ? "+" : "");
+        if (point <= digits.size()) t += digits.substr(0, point) + "." + digits.substr(point);
+        else t += digits;
+        if (next(2)) t += (next(2) ? "e" : "E") + std::to_string((int)next(29) - 14);
+        texts.push_back(t);
+    }
+    std::string text;
+    for (const std::string& t : texts) text += t + " ";
+    writeTextFile("tokens_shortcut.txt", text.c_str());
+    TokenReader reader = {};
+    ASSERT_TRUE(reader.open("tokens_shortcut.txt"));
+    int wrong = 0;
+    for (const std::string& t : texts) {
+        const float expected = strtof(t.c_str(), nullptr);
+        float got = -7;
+        const bool read = reader.readFloat(got);
+        if (!read || memcmp(&got, &expected, sizeof got) != 0) {
+            ADD_FAILURE() << t << ": " << got << " " << expected;
+            if (++wrong == 20) break;
+        }
+    }
+    reader.close();
 }
 
 // What is left to read ends at the last item, however many blanks follow it.
