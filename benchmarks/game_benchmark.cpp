@@ -655,11 +655,16 @@ void startupSection(const std::string& world, int repeats) {
         rest.push_back((g.get("first_frame_ns") - g.get("font_end_ns")) / 1e6);
         floorContext.push_back((f.get("context_ns") - f.startNs) / 1e6);
     }
-    std::vector<double> files;
+    std::vector<double> files, fileRooms, fileModel, fileAnimation;
     double triangles = 0;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult c = runChild("files", world, 1, false, true);
-        if (c.ok) files.push_back(c.get("files_ms"));
+        if (c.ok) {
+            files.push_back(c.get("files_ms"));
+            fileRooms.push_back(c.get("files_rooms_ms"));
+            fileModel.push_back(c.get("files_model_ms"));
+            fileAnimation.push_back(c.get("files_animation_ms"));
+        }
         triangles = c.get("triangles");
     }
     printf("Start-up to the first frame (process start to the end of the first swap), "
@@ -673,6 +678,8 @@ void startupSection(const std::string& world, int repeats) {
            median(floorContext), median(floorStart) - median(floorContext));
     printf("  world files read and decoded by the game's loaders, no GL: %.1f ms (goal: under "
            "15); character of %.0f triangles\n", median(files), triangles);
+    printf("  of which rooms and their pictures %.1f, model and its texture %.1f, animation %.1f ms\n",
+           median(fileRooms), median(fileModel), median(fileAnimation));
 }
 
 void frameSection(const std::string& world, int frames, int repeats, long& worstOwn) {
