@@ -112,6 +112,30 @@ struct DecimalParts {
     }
 };
 
+// The commonest item read whole from the buffer: a plain decimal ([+-]digits, or
+// [+-]digits.digits) that a blank ends inside [text, end). When its value comes
+// exactly from the shortcut, stores it and the characters it takes in used; any
+// other text (an exponent, a letter, an item the buffer cuts, too many digits)
+// returns false, so the general path reads it from the same place.
+bool readPlainDecimal(const char* text, const char* end, int& used, float& value) {
+    const char* p = text;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    DecimalParts parts = {};
+    while (p < end && isDigit((unsigned char)*p)) parts.addMantissaDigit(*p++ - '0', false);
+    if (!parts.anyDigit) return false;
+    if (p < end && *p == '.') {
+        ++p;
+        const char* fraction = p;
+        while (p < end && isDigit((unsigned char)*p)) parts.addMantissaDigit(*p++ - '0', true);
+        if (p == fraction) return false;
+    }
+    if (p == end || !isBlank((unsigned char)*p)) return false;
+    if (!parts.exactValue(negative, value)) return false;
+    used = (int)(p - text);
+    return true;
+}
+
 // Offset just past the last character of the file that is not whitespace, found by
 // reading the file backwards in blocks; the file position is left anywhere.
 long findItemsEnd(FILE* file, long size) {
@@ -224,6 +248,11 @@ bool TokenReader::readInt(int& value) {
 
 bool TokenReader::readFloat(float& value) {
     if (!skipSpace()) return false;
+    int used = 0;
+    if (readPlainDecimal(buffer + cursor, buffer + bufferLength, used, value)) {
+        cursor += used;
+        return true;
+    }
     NumberText number;
     number.length = number.stored = 0;
     number.text[0] = 0;
