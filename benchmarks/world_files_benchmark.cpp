@@ -2,7 +2,9 @@
 // does at start-up (the room list, every room file with its pictures, the model
 // with its texture, the animation), whole and piece by piece. No rendering context
 // is made, so the readers' OpenGL calls reach the GL library's no-context stubs and
-// do nothing: what is measured is the reading and decoding, without the upload.
+// do nothing, and the texture loader neither pads nor uploads: what is measured is
+// the reading and decoding, without the upload. The game benchmark measures the same
+// once, in a fresh process, where first-touch page faults and cold caches count too.
 // Depends on the game library and the sample world built into
 // GAME_SAMPLE_WORLD_DIR (or the folder named by the environment variable
 // GAME_WORLD). Limits: the files come from the page cache after the first run.
