@@ -1,8 +1,10 @@
 // The data-file token reader: one fixed buffer over the file and the C library's
 // scanf conversion rules written out character by character, so that every item
 // converts, fails and leaves the stream exactly as fscanf did, at a fraction of its
-// cost per item. Depends on the C library (strtof for the final conversion of a
-// real number, so rounding is the library's) and platform/regular_file.h.
+// cost per item. A short decimal (mantissa of at most 2^24, power of ten of at
+// most 10 either way) is one correctly rounded float operation, so strtof's own
+// value; every other real number goes to strtof, so rounding is the library's.
+// Depends on the C library and platform/regular_file.h.
 #include "world/token_reader.h"
 
 #include <float.h>
