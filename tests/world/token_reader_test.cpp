@@ -1,5 +1,7 @@
-// The data-file token reader: CRLF and LF files read the same items, and the bytes
-// left (which bound every count a reader trusts) shrink to 0 at the end.
+// The data-file token reader: CRLF and LF files read the same items, the bytes left
+// (which bound every count a reader trusts) shrink to 0 at the end, every item reads
+// as fscanf reads it, and real numbers on and around the exact float shortcut read
+// as strtof reads them, bit for bit.
 #include <gtest/gtest.h>
 
 #include <ctype.h>
