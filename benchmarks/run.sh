@@ -33,7 +33,7 @@ SDL_VIDEODRIVER=offscreen "$build/benchmarks/game_benchmark" "$@" || status=$?
 if command -v xvfb-run >/dev/null 2>&1; then
     echo
     echo "== The game against its floor, in a window on an X server (Xvfb)"
-    env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1024x768x24" \
+    env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
         "$build/benchmarks/game_benchmark" "$@" || status=$?
 else
     echo

@@ -19,7 +19,7 @@ SDL_VIDEODRIVER=offscreen "$soak" "$world" "$frames"
 
 echo "== Xvfb, $frames frames"
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
 for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done

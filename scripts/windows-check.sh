@@ -62,7 +62,7 @@ trap 'exit 1' INT TERM
 # The X screen: the first free display from :150 on.
 for display in $(seq 150 199); do
     [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$display"
     for i in $(seq 1 50); do

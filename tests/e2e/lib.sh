@@ -26,7 +26,10 @@ e2e_init() {
     E2E_TMP=$(mktemp -d /tmp/e2e.XXXXXX)
     trap e2e_cleanup EXIT
     # Xvfb picks a free display itself and names it on fd 3, so tests can run side by side.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and a game
+    # started in that moment finds no display (SDL then falls back to a driver that
+    # shows no window, which the game refuses).
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -54,7 +57,7 @@ e2e_start_game() {
     for i in $(seq 1 100); do
         GAME_WINDOW=$(xdotool search --name '^Title of the game$' 2>/dev/null | head -n 1 || true)
         [ -n "$GAME_WINDOW" ] && break
-        kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
+        kill -0 "$GAME_PID" 2>/dev/null || { cat "$E2E_TMP/game.err" >&2; e2e_fail "the game ended before its window appeared"; }
         sleep 0.1
     done
     [ -n "$GAME_WINDOW" ] || e2e_fail "no window titled 'Title of the game'"
