@@ -1,5 +1,6 @@
 // roombuild: makes a playable world from scene files. For each scene it draws every
-// camera view into a 1024 × 768 24-bit bitmap, every object into its sprite bitmap,
+// camera view into a 1024 × 768 24-bit bitmap with its depth picture (".depth", the
+// distances of that same drawing), every object into its sprite bitmap,
 // and writes the room file; then it writes "Room.txt" naming the rooms in the order
 // given (the first is the room that is played).
 // Usage: roombuild [--strict] OUT_FOLDER SCENE...
@@ -10,9 +11,12 @@
 
 #include <string>
 
+#include "depth_write.h"
 #include "image_write.h"
 #include "render.h"
 #include "scene.h"
+#include "view_depth.h"
+#include "world/depth_picture.h"
 
 namespace {
 
@@ -42,6 +46,15 @@ bool buildScene(const char* sceneFile, const std::string& folder, bool strict, s
         if (!writeBitmap24(path.c_str(), 1024, 768, picture.data())) {
             fprintf(stderr, "%s: cannot write\n", path.c_str());
             ok = false;
+        }
+        // The depth picture beside it, from the depth buffer of the same drawing.
+        std::vector<char> depthName(path.size() + 8);
+        if (ok && depthFileName(path.c_str(), depthName.data(), depthName.size())) {
+            const std::vector<float> distances = readViewDistances();
+            if (!writeDepthPicture(depthName.data(), kDepthPictureWidth, kDepthPictureHeight, distances.data())) {
+                fprintf(stderr, "%s: cannot write\n", depthName.data());
+                ok = false;
+            }
         }
     }
     for (int i = 0; i < scene.objectCount && ok; ++i) {
