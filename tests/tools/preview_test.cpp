@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "depth_write.h"
 #include "image_write.h"
+#include "preview_depth.h"
 #include "preview_draw.h"
 #include "support/gl_context.h"
 
@@ -62,6 +64,33 @@ TEST(Preview, EachKindOfBoxHasItsColour) {
         const uint8_t dark[3] = {20, 20, 20};
         EXPECT_GT(pixelsOf(frame, dark), 500000);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The depth as grey: nearer scenery is brighter, the nearest is white, the farthest
+// the darkest grey, and where nothing stands is black; rows stay in their order.
+TEST(Preview, DepthShowsAsGreyNearWhiteFarDarkNothingBlack) {
+    std::vector<float> distances((size_t)kDepthPictureWidth * kDepthPictureHeight, 100.0f);
+    for (int x = 0; x < kDepthPictureWidth; ++x) {
+        distances[x] = 2.0f;                              // bottom row: nearest
+        distances[(size_t)10 * kDepthPictureWidth + x] = 6.0f;  // row 10: between
+        distances[(size_t)20 * kDepthPictureWidth + x] = 10.0f; // row 20: farthest
+    }
+    ASSERT_TRUE(writeDepthPicture("pv-grey.depth", kDepthPictureWidth, kDepthPictureHeight, distances.data()));
+    DepthPicture picture;
+    ASSERT_EQ(picture.load("pv-grey.depth"), kDepthFileOk);
+    const std::vector<uint8_t> grey = depthAsGrey(picture);
+    auto level = [&](int row) { return (int)grey[(size_t)row * kDepthPictureWidth * 3 + 3 * 17]; };
+    EXPECT_EQ(level(0), 255);
+    EXPECT_EQ(level(20), kDepthGreyFarthest);
+    EXPECT_NEAR(level(10), (255 + kDepthGreyFarthest) / 2, 2);
+    EXPECT_EQ(level(30), 0);
+    EXPECT_EQ(grey[3 * 17], grey[3 * 17 + 1]);
+    picture.release();
+    EXPECT_EQ(depthAsGrey(picture)[0], 0);
 }
 
 }  // namespace

@@ -2,19 +2,26 @@
 // trigger box as a wireframe in the colour of its kind (solid red, camera blue,
 // message yellow, object zone green, other kinds grey) and the player's start box
 // in magenta, into a PNG. Run it in the world folder, where the pictures are.
-// Usage: preview ROOM_FILE VIEW OUT.png
+// With --depth it draws the view's depth picture as grey instead (near white).
+// Usage: preview [--depth] ROOM_FILE VIEW OUT.png
 // Depends on the game library (Room::load, Room::draw) and tools/common.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "image_write.h"
+#include "preview_depth.h"
 #include "preview_draw.h"
 #include "tool_gl.h"
 
 int main(int argc, char** argv) {
+    const bool depth = argc > 1 && !strcmp(argv[1], "--depth");
+    if (depth) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
-        fprintf(stderr, "usage: preview ROOM_FILE VIEW OUT.png\n");
+        fprintf(stderr, "usage: preview [--depth] ROOM_FILE VIEW OUT.png\n");
         return 2;
     }
     char* end = nullptr;
@@ -37,7 +44,11 @@ int main(int argc, char** argv) {
     room.load(argv[1]);
     if (view >= room.viewCount)
         fprintf(stderr, "preview: %s has %d views; view %ld is empty\n", argv[1], room.viewCount, view);
-    const std::vector<uint8_t> frame = renderPreview(room, (int)view);
+    if (depth && !room.views[view].depth.loaded()) {
+        fprintf(stderr, "preview: view %ld of %s has no usable depth picture\n", view, argv[1]);
+        return 1;
+    }
+    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view);
     if (!writePng(argv[3], 1024, 768, frame.data())) {
         fprintf(stderr, "preview: cannot write %s\n", argv[3]);
         return 1;
