@@ -18,9 +18,11 @@ const float kHeadingReach = 1.0f;
 // Slack around the measured reach, in world units and in pixels.
 const float kReachSlack = 0.05f;
 const int kPixelSlack = 2;
-// The heading line is drawn with its depth pulled this share towards the viewer, so
-// it shows on the floor it lies on and hides behind what stands in front of it.
-const double kHeadingDepthRangeFar = 1.0 - 1e-4;
+// The heading line is drawn with its window depth pulled this share towards the
+// viewer (some 0.06 units at 8 units away, growing with the square of the distance),
+// so it shows on the floor and on what lies flat on it, such as a rug, and hides
+// behind what stands in front of it.
+const double kHeadingDepthRangeFar = 1.0 - 1e-3;
 
 }  // namespace
 

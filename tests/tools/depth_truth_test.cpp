@@ -240,4 +240,39 @@ TEST_F(DepthTruth, BehindTheTableTheLegsAreHiddenAndTheHeadShows) {
     EXPECT_LT(highestHidden, (low + high) / 2) << "only the lower half should be hidden";
 }
 
+// The heading line is tested against the scenery too: on the open floor it lies on
+// it shows whole, behind the table it is hidden, and it still writes no depth, so
+// the character is drawn over it as before.
+TEST_F(DepthTruth, TheHeadingLineShowsOnTheFloorAndHidesBehindTheTable) {
+    struct Case {
+        int view;
+        float x, z, heading;
+        bool hidden;
+    } cases[] = {
+        {0, 0, 0, 0.3f, false},
+        {1, 4.5f, -1.0f, 1.2f, false},
+        {2, -4.5f, -2.6f, -3.14159f, true},
+    };
+    const uint8_t red[3] = {255, 0, 0};
+    auto redPixels = [&]() {
+        const std::vector<uint8_t> rgb = readFrame();
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == red[0] && rgb[i + 1] == red[1] && rgb[i + 2] == red[2];
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        place(c.x, c.z, c.heading, 0);
+        drawnByGame(c.view, false);
+        const int without = redPixels();
+        drawnByGame(c.view, true);
+        const int with = redPixels();
+        ASSERT_GT(without, 10);
+        if (c.hidden)
+            EXPECT_LT(with * 4, without) << with << " of " << without << " line pixels show";
+        else
+            EXPECT_EQ(with, without);
+    }
+}
+
 }  // namespace
