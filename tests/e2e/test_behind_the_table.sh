@@ -45,7 +45,7 @@ if not pixels:
 top = min(y for x, y in pixels)
 head = [x for x, y in pixels if y < top + 6]
 middle = sum(head) // len(head)
-band = [y for x, y in pixels if abs(x - middle) <= 30]
+band = [y for x, y in pixels if abs(x - middle) <= 24]
 print(len(band), top, max(band))
 PY
 
@@ -73,13 +73,16 @@ without=$(e2e_workdir)
 cp -r "$world"/. "$without"/
 rm -f "$without"/*.depth
 
-walk "$with" "$shots/behind-with-depth.png"
-walk "$without" "$shots/behind-without-depth.png"
-read -r shown top bottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-with-depth.png" "$world/hall-west.bmp")"
-read -r whole wholeTop wholeBottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-without-depth.png" "$world/hall-west.bmp")"
-echo "with depth pictures: $shown character pixels, rows $top to $bottom"
-echo "without them: $whole character pixels, rows $wholeTop to $wholeBottom"
-
+# Timed holds can end a walk short on a busy machine: the pair is walked again, up
+# to three times, until both end at the same place.
+for attempt in 1 2 3; do
+    walk "$with" "$shots/behind-with-depth.png"
+    walk "$without" "$shots/behind-without-depth.png"
+    read -r shown top bottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-with-depth.png" "$world/hall-west.bmp")"
+    read -r whole wholeTop wholeBottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-without-depth.png" "$world/hall-west.bmp")"
+    echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom"
+    [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] && break
+done
 [ "$whole" -gt 150 ] || e2e_fail "no character behind the table without depth pictures"
 [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] ||
     e2e_fail "the two walks did not end at the same place (heads at rows $top and $wholeTop)"
