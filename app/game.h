@@ -93,9 +93,9 @@ struct Game {
     // Switches depth testing against the scenery on or off for the heading line,
     // which writes no depth of its own.
     void testAgainstScenery(bool on);
-    // The screen rectangle of a box of this radius around the player, as high as
-    // the character; false when it is off screen.
-    bool screenRectAroundPlayer(float radius, int32_t rect[4]) const;
+    // The screen rectangle of a box around the player that holds the character in
+    // any keyframe and, withHeading, the heading line; false when it is off screen.
+    bool screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const;
 
     // The current room.
     Room& room() { return rooms[currentRoom]; }

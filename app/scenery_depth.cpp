@@ -2,7 +2,7 @@
 // it the character and its heading line can cover goes into the depth buffer after
 // the room is drawn, so both are hidden wherever the pictured scenery is nearer.
 // The rectangle is the screen extent of a box around the player: as wide as the
-// character reaches in any keyframe (or the heading line, whichever is longer) and
+// character reaches in any keyframe, stretched to the end of the heading line, and
 // as high as it stands; a push-out that carries the character beyond it puts down
 // the rectangle at its new place as well. Depends on the game record, the room's
 // DepthPicture and OpenGL 1.1. Limits: a box reaching behind the near plane takes
@@ -56,21 +56,32 @@ void Game::measureCharacter() {
     characterReach.top = top;
 }
 
-bool Game::screenRectAroundPlayer(float radius, int32_t rect[4]) const {
+bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
     const PlayerState& player = rooms[currentRoom].player;
     const Vec3& p = player.position;
     const float feet = p.y - 1;
     const float low = feet + (characterReach.bottom < 0 ? characterReach.bottom : 0) - kReachSlack;
     const float high = feet + (characterReach.top > 0 ? characterReach.top : 0) + kReachSlack;
-    const float r = radius + kReachSlack;
+    const float r = characterReach.radius + kReachSlack;
+    float x0 = p.x - r, x1 = p.x + r, z0 = p.z - r, z1 = p.z + r;
+    if (withHeading) {
+        // The heading line runs from the feet one unit along the heading, as the
+        // player update will draw it (the direction is (1, 0, 0) turned about y).
+        const float endX = p.x + kHeadingReach * cosf(player.heading);
+        const float endZ = p.z + kHeadingReach * sinf(player.heading);
+        x0 = fminf(x0, endX - kReachSlack);
+        x1 = fmaxf(x1, endX + kReachSlack);
+        z0 = fminf(z0, endZ - kReachSlack);
+        z1 = fmaxf(z1, endZ + kReachSlack);
+    }
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool whole = !(isfinite(p.x) && isfinite(p.y) && isfinite(p.z) && isfinite(r));
+    bool whole = !(isfinite(x0) && isfinite(x1) && isfinite(z0) && isfinite(z1) && isfinite(low) && isfinite(high));
     for (int c = 0; c < 8 && !whole; ++c) {
-        const float x = p.x + ((c & 1) ? r : -r);
+        const float x = (c & 1) ? x1 : x0;
         const float y = (c & 2) ? high : low;
-        const float z = p.z + ((c & 4) ? r : -r);
+        const float z = (c & 4) ? z1 : z0;
         // Eye space through the camera transform (column-major, as GL keeps it).
         const float ex = m[0] * x + m[4] * y + m[8] * z + m[12];
         const float ey = m[1] * x + m[5] * y + m[9] * z + m[13];
@@ -117,9 +128,8 @@ bool Game::putViewDepth() {
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
     const DepthPicture& picture = r.views[v].depth;
     if (!picture.loaded()) return false;
-    const float reach = characterReach.radius > kHeadingReach ? characterReach.radius : kHeadingReach;
     int32_t* rect = depthCover.rect;
-    if (screenRectAroundPlayer(reach, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    if (screenRectAroundPlayer(true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
     else rect[0] = rect[1] = rect[2] = rect[3] = 0;
     depthCover.view = v;
     return true;
@@ -129,7 +139,7 @@ void Game::coverCharacterDepth() {
     if (depthCover.view < 0) return;
     const DepthPicture& picture = room().views[depthCover.view].depth;
     int32_t rect[4];
-    if (!screenRectAroundPlayer(characterReach.radius, rect)) return;
+    if (!screenRectAroundPlayer(false, rect)) return;
     const int32_t* done = depthCover.rect;
     if (rect[0] >= done[0] && rect[1] >= done[1] && rect[2] <= done[2] && rect[3] <= done[3]) return;
     picture.upload(rect[0], rect[1], rect[2], rect[3]);
