@@ -240,6 +240,35 @@ TEST_F(DepthTruth, BehindTheTableTheLegsAreHiddenAndTheHeadShows) {
     EXPECT_LT(highestHidden, (low + high) / 2) << "only the lower half should be hidden";
 }
 
+// A push-out that carries the player beyond the rectangle put down for the heading
+// line puts down the character's rectangle at its new place, from the picture of the
+// view the frame drew even when the push-out also switched the view.
+TEST_F(DepthTruth, APushOutBeyondTheRectanglePutsDownTheNewPlace) {
+    Room& room = game.rooms[0];
+    const DepthPicture& west = room.views[2].depth;
+    place(-4.5f, -3.3f, 0, 0);
+    room.currentView = 2;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    room.draw();
+    ASSERT_TRUE(game.putViewDepth());
+    const DepthCover first = game.depthCover;
+    room.player.position.set(-6.5f, 0, -3.3f);
+    room.currentView = 0;
+    game.coverCharacterDepth();
+    int32_t rect[4];
+    ASSERT_TRUE(game.screenRectAroundPlayer(false, rect));
+    ASSERT_TRUE(rect[0] < first.rect[0]) << "the new place should lie outside the first rectangle";
+    std::vector<float> depth((size_t)kW * kH);
+    glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    int wrong = 0, checked = 0;
+    for (int y = rect[1]; y < rect[3]; ++y)
+        for (int x = rect[0]; x < rect[2]; ++x, ++checked)
+            wrong += fabsf(depth[(size_t)y * kW + x] - west.windowDepth[(size_t)y * kW + x]) > 2e-7f;
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(wrong, 0);
+}
+
 // The heading line is tested against the scenery too: on the open floor it lies on
 // it shows whole, behind the table it is hidden, and it still writes no depth, so
 // the character is drawn over it as before.
