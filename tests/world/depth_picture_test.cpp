@@ -116,7 +116,10 @@ TEST(DepthPicture, BadFilesAreRefusedAsAWholeWithTheirReason) {
     DepthPicture picture;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("dp-bad.depth", c.bytes.data(), c.bytes.size());
+        if (c.bytes.empty())
+            writeTextFile("dp-bad.depth", "");
+        else
+            writeFile("dp-bad.depth", c.bytes.data(), c.bytes.size());
         long badPixel = -1;
         EXPECT_EQ(readDepthFile("dp-bad.depth", nullptr, &badPixel), c.status) << depthFileProblem(c.status);
         EXPECT_EQ(badPixel, c.badPixel);
