@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The character hidden by what stands in front of it, with real key events: from the
-# start, a quarter turn left, a walk north past the dining table's bench, another
-# quarter turn left and a walk west bring the player behind the table, seen by the
-# west camera. With the sample world's depth pictures the table's top covers the
-# character's feet and legs while its head and body show; in the same world without
-# its depth files the whole character stands over the table. The walks are timed
-# holds; the judgement allows for the frames those take.
+# start, a quarter turn left and a walk north to the bookshelf, another quarter turn
+# left and a walk west past the end of the dining table's bench, and a last quarter
+# turn and a walk south until the bench stops the player bring it behind the table,
+# seen by the west camera. With the sample world's depth
+# pictures the bench and the table's top cover the character's feet and legs while
+# its head and body show; in the same world without its depth files the whole
+# character stands over them. The walks north and south end against something
+# solid; the judgement allows for the frames the timed walk west takes.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -17,7 +19,7 @@ shots=$E2E_TMP
 
 # The character's pixels in a screenshot: those unlike the west view's picture in a
 # band of columns around the highest of them (the head), above the message line,
-# which leaves the table's candlestick out. Prints "count top bottom" (rows from the top).
+# down from it to the first gap, which leaves the table's candlestick out. Prints "count top bottom" (rows from the top).
 cat >"$E2E_TMP/character.py" <<'PY'
 import subprocess, sys
 
@@ -46,26 +48,42 @@ top = min(y for x, y in pixels)
 head = [x for x, y in pixels if y < top + 6]
 middle = sum(head) // len(head)
 band = [y for x, y in pixels if abs(x - middle) <= 24]
-print(len(band), top, max(band))
+# The character's rows run down from the head without a gap; anything below a gap
+# (the candlestick's foot) is not the character.
+rows = sorted(set(band))
+bottom = rows[0]
+for row in rows[1:]:
+    if row > bottom + 3:
+        break
+    bottom = row
+print(sum(1 for y in band if y <= bottom), top, bottom)
 PY
 
-# walk DIR SHOT: the walk from the start to behind the table in the world in DIR.
+# walk DIR SHOT: from the start to behind the table in the world in DIR, then Escape.
 walk() {
     e2e_start_game "$1"
     sleep 0.8
     hold() { e2e_keydown "$1"; sleep "$2"; e2e_keyup "$1"; }
-    hold Left 0.314
+    hold Left 0.314     # a quarter turn: north
     sleep 0.2
-    hold Up 1.1
+    hold Up 2.2         # until the bookshelf stops the player, 4.9 units on
     sleep 0.2
-    hold Left 0.314
+    hold Left 0.314     # west
     sleep 0.2
-    hold Up 1.5
+    hold Up 1.5         # 4.5 units, past the end of the bench
+    sleep 0.2
+    hold Left 0.314     # south, towards the west camera
+    sleep 0.2
+    hold Up 1.2         # until the bench in front of the table stops the player
     sleep 0.4
     e2e_screenshot "$2"
-    e2e_key Escape
-    e2e_wait_exit 5 || e2e_fail "exit status $?"
+    # Held for a while, so a frame sees it even when frames are slow.
+    hold Escape 0.3
+    e2e_wait_exit 10 || e2e_fail "exit status $?"
 }
+
+# Pixels of a screenshot that differ from the west view's picture by more than a little.
+unlike() { compare -metric AE -fuzz 6% "$1" "$world/hall-west.bmp" null: 2>&1 | cut -d' ' -f1; }
 
 with=$(e2e_workdir)
 cp -r "$world"/. "$with"/
@@ -73,16 +91,22 @@ without=$(e2e_workdir)
 cp -r "$world"/. "$without"/
 rm -f "$without"/*.depth
 
-# Timed holds can end a walk short on a busy machine: the pair is walked again, up
-# to three times, until both end at the same place.
+# A walk that went astray on a busy machine (a key lost, a turn cut short) does not
+# end in the west view or not where the other did: the pair is walked again, up to
+# three times, until both end behind the table.
 for attempt in 1 2 3; do
     walk "$with" "$shots/behind-with-depth.png"
     walk "$without" "$shots/behind-without-depth.png"
     read -r shown top bottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-with-depth.png" "$world/hall-west.bmp")"
     read -r whole wholeTop wholeBottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-without-depth.png" "$world/hall-west.bmp")"
     echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom"
-    [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] && break
+    if [ "$(unlike "$shots/behind-with-depth.png")" -lt 40000 ] &&
+        [ "$(unlike "$shots/behind-without-depth.png")" -lt 40000 ] &&
+        [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ]; then
+        break
+    fi
 done
+[ "$(unlike "$shots/behind-without-depth.png")" -lt 40000 ] || e2e_fail "the walk did not end in the west view"
 [ "$whole" -gt 150 ] || e2e_fail "no character behind the table without depth pictures"
 [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] ||
     e2e_fail "the two walks did not end at the same place (heads at rows $top and $wholeTop)"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build hides the character behind the scenery as the Linux one does:
 # in the sample world (WINE_SAMPLE_WORLD), the walk from the start to behind the
-# dining table (a quarter turn left, north, a quarter turn left, west), with real
-# key events, leaves the table's top over the character's feet and legs while its
-# head shows; the same world without its depth files shows the whole character.
+# dining table (a quarter turn left, north, a quarter turn left, west, a quarter
+# turn left and south against the bench), with real key events, leaves the bench and
+# the table's top over the character's feet and legs while its head shows; the same world without its depth files shows the whole character.
 # Skipped when no sample world has been built.
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -20,7 +20,8 @@ west_picture="$world/hall-west.bmp"
 
 # unlike SHOT PICTURE: how many pixels above the message band differ clearly.
 # character SHOT: "count top bottom" of the pixels unlike the west view in a band of
-# columns around the highest of them (the head), which leaves the candlestick out.
+# columns around the highest of them (the head), down from it to the first gap,
+# which leaves the candlestick out.
 cat >"$WINE_CHECK_TMP/measure.py" <<'PY'
 import re, subprocess, sys
 def load(path):
@@ -42,7 +43,15 @@ top = min(y for x, y in pixels)
 head = [x for x, y in pixels if y < top + 6]
 middle = sum(head) // len(head)
 band = [y for x, y in pixels if abs(x - middle) <= 24]
-print(len(band), top, max(band))
+# The character's rows run down from the head without a gap; anything below a gap
+# (the candlestick's foot) is not the character.
+rows = sorted(set(band))
+bottom = rows[0]
+for row in rows[1:]:
+    if row > bottom + 3:
+        break
+    bottom = row
+print(sum(1 for y in band if y <= bottom), top, bottom)
 PY
 measure() { python3 "$WINE_CHECK_TMP/measure.py" "$@"; }
 shows_start() { [ "$(measure unlike "$1" "$start_picture")" -lt 60000 ]; }
@@ -60,6 +69,12 @@ walk() {
     wine_tap "$GAME_WINDOW" Left 0.314
     sleep 0.3
     wine_tap "$GAME_WINDOW" Up 1.5
+    sleep 0.3
+    # South until the bench in front of the table stops the player, so the walk ends
+    # at the same place however the timed holds before it went.
+    wine_tap "$GAME_WINDOW" Left 0.314
+    sleep 0.3
+    wine_tap "$GAME_WINDOW" Up 1.0
     sleep 0.6
     wine_screenshot "$2"
     wine_key "$GAME_WINDOW" Escape
