@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build hides the character behind the scenery as the Linux one does:
 # in the sample world (WINE_SAMPLE_WORLD), the walk from the start to behind the
-# dining table (a quarter turn left, north, a quarter turn left, west, a quarter
-# turn left and south against the bench), with real key events, leaves the bench and
-# the table's top over the character's feet and legs while its head shows; the same world without its depth files shows the whole character.
+# dining table (a quarter turn left and north to the bookshelf, a quarter turn left
+# and west, a quarter turn left and south against the bench), with real key events,
+# leaves the bench and the table's top over the character's feet and legs while its
+# head shows; the same world without its depth files shows the whole character.
 # Skipped when no sample world has been built.
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -62,22 +63,20 @@ walk() {
     wine_wait_screen 60 "$2" shows_start "$2" || wine_fail "the start view never showed"
     [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
     sleep 1
-    wine_tap "$GAME_WINDOW" Left 0.314
+    wine_tap "$GAME_WINDOW" Left 0.314   # a quarter turn: north
     sleep 0.3
-    wine_tap "$GAME_WINDOW" Up 1.1
+    wine_tap "$GAME_WINDOW" Up 2.2       # until the bookshelf stops the player
     sleep 0.3
-    wine_tap "$GAME_WINDOW" Left 0.314
+    wine_tap "$GAME_WINDOW" Left 0.314   # west
     sleep 0.3
-    wine_tap "$GAME_WINDOW" Up 1.5
+    wine_tap "$GAME_WINDOW" Up 1.5       # 4.5 units, past the end of the bench
     sleep 0.3
-    # South until the bench in front of the table stops the player, so the walk ends
-    # at the same place however the timed holds before it went.
-    wine_tap "$GAME_WINDOW" Left 0.314
+    wine_tap "$GAME_WINDOW" Left 0.314   # south, towards the west camera
     sleep 0.3
-    wine_tap "$GAME_WINDOW" Up 1.0
+    wine_tap "$GAME_WINDOW" Up 1.2       # until the bench in front of the table stops the player
     sleep 0.6
     wine_screenshot "$2"
-    wine_key "$GAME_WINDOW" Escape
+    wine_tap "$GAME_WINDOW" Escape 0.3
     wine_wait_exit 10 || wine_fail "Escape: exit status $?"
 }
 
@@ -86,16 +85,21 @@ cp -r "$world"/. "$with"/
 without=$(wine_workdir)
 cp -r "$world"/. "$without"/
 rm -f "$without"/*.depth
-# Timed holds through Wine can end a walk short (a slow first frame, a late focus):
-# the pair is walked again, up to three times, until both end at the same place.
+# A walk that went astray (a slow first frame, a late focus) does not end in the west
+# view or not where the other did: the pair is walked again, up to three times.
 for attempt in 1 2 3; do
     walk "$with" "$with/behind.png"
     walk "$without" "$without/behind.png"
     read -r shown top bottom <<<"$(measure character "$with/behind.png" "$west_picture")"
     read -r whole wholeTop wholeBottom <<<"$(measure character "$without/behind.png" "$west_picture")"
     echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom"
-    [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] && break
+    if [ "$(measure unlike "$with/behind.png" "$west_picture")" -lt 40000 ] &&
+        [ "$(measure unlike "$without/behind.png" "$west_picture")" -lt 40000 ] &&
+        [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ]; then
+        break
+    fi
 done
+[ "$(measure unlike "$without/behind.png" "$west_picture")" -lt 40000 ] || wine_fail "the walk did not end in the west view"
 [ "$whole" -gt 150 ] || wine_fail "no character behind the table without depth pictures"
 [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] ||
     wine_fail "the two walks did not end at the same place (heads at rows $top and $wholeTop)"
