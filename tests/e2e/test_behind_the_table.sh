@@ -42,7 +42,7 @@ def unlike(i):
     return abs(shot[i] - picture[i]) + abs(shot[i + 1] - picture[i + 1]) + abs(shot[i + 2] - picture[i + 2]) > 60
 pixels = [(x, y) for y in range(600) for x in range(w) if unlike((y * w + x) * 3)]
 if not pixels:
-    print("0 -1 -1")
+    print("0 -1 -1 -1")
     sys.exit()
 top = min(y for x, y in pixels)
 head = [x for x, y in pixels if y < top + 6]
@@ -56,7 +56,7 @@ for row in rows[1:]:
     if row > bottom + 3:
         break
     bottom = row
-print(sum(1 for y in band if y <= bottom), top, bottom)
+print(sum(1 for y in band if y <= bottom), top, bottom, middle)
 PY
 
 # walk DIR SHOT: from the start to behind the table in the world in DIR, then Escape.
@@ -70,7 +70,7 @@ walk() {
     sleep 0.2
     hold Left 0.314     # west
     sleep 0.2
-    hold Up 1.5         # 4.5 units, past the end of the bench
+    hold Up 1.75        # some 4.8 units (a walk falls a little short), to the middle of the bench
     sleep 0.2
     hold Left 0.314     # south, towards the west camera
     sleep 0.2
@@ -97,15 +97,17 @@ rm -f "$without"/*.depth
 for attempt in 1 2 3; do
     walk "$with" "$shots/behind-with-depth.png"
     walk "$without" "$shots/behind-without-depth.png"
-    read -r shown top bottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-with-depth.png" "$world/hall-west.bmp")"
-    read -r whole wholeTop wholeBottom <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-without-depth.png" "$world/hall-west.bmp")"
-    echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom"
-    if [ "$(unlike "$shots/behind-with-depth.png")" -lt 40000 ] &&
-        [ "$(unlike "$shots/behind-without-depth.png")" -lt 40000 ] &&
+    read -r shown top bottom column <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-with-depth.png" "$world/hall-west.bmp")"
+    read -r whole wholeTop wholeBottom wholeColumn <<<"$(python3 "$E2E_TMP/character.py" "$shots/behind-without-depth.png" "$world/hall-west.bmp")"
+    echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom; heads at columns $column and $wholeColumn"
+    # Behind the bench the head is over the table (columns 470 to 600: x from -6 to -3.7).
+    if [ "$column" -ge 470 ] && [ "$column" -le 600 ] && [ "$wholeColumn" -ge 470 ] && [ "$wholeColumn" -le 600 ] &&
+        [ "$(unlike "$shots/behind-with-depth.png")" -lt 40000 ] && [ "$(unlike "$shots/behind-without-depth.png")" -lt 40000 ] &&
         [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ]; then
         break
     fi
 done
+[ "$wholeColumn" -ge 470 ] && [ "$wholeColumn" -le 600 ] || e2e_fail "the walk did not end behind the table (head at column $wholeColumn)"
 [ "$(unlike "$shots/behind-without-depth.png")" -lt 40000 ] || e2e_fail "the walk did not end in the west view"
 [ "$whole" -gt 150 ] || e2e_fail "no character behind the table without depth pictures"
 [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] ||

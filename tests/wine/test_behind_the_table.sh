@@ -38,7 +38,7 @@ if sys.argv[1] == "unlike":
     print(len(pixels))
     sys.exit()
 if not pixels:
-    print("0 -1 -1")
+    print("0 -1 -1 -1")
     sys.exit()
 top = min(y for x, y in pixels)
 head = [x for x, y in pixels if y < top + 6]
@@ -52,7 +52,7 @@ for row in rows[1:]:
     if row > bottom + 3:
         break
     bottom = row
-print(sum(1 for y in band if y <= bottom), top, bottom)
+print(sum(1 for y in band if y <= bottom), top, bottom, middle)
 PY
 measure() { python3 "$WINE_CHECK_TMP/measure.py" "$@"; }
 shows_start() { [ "$(measure unlike "$1" "$start_picture")" -lt 60000 ]; }
@@ -69,7 +69,7 @@ walk() {
     sleep 0.3
     wine_tap "$GAME_WINDOW" Left 0.314   # west
     sleep 0.3
-    wine_tap "$GAME_WINDOW" Up 1.5       # 4.5 units, past the end of the bench
+    wine_tap "$GAME_WINDOW" Up 1.75      # some 4.8 units, to the middle of the bench
     sleep 0.3
     wine_tap "$GAME_WINDOW" Left 0.314   # south, towards the west camera
     sleep 0.3
@@ -90,15 +90,17 @@ rm -f "$without"/*.depth
 for attempt in 1 2 3; do
     walk "$with" "$with/behind.png"
     walk "$without" "$without/behind.png"
-    read -r shown top bottom <<<"$(measure character "$with/behind.png" "$west_picture")"
-    read -r whole wholeTop wholeBottom <<<"$(measure character "$without/behind.png" "$west_picture")"
-    echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom"
-    if [ "$(measure unlike "$with/behind.png" "$west_picture")" -lt 40000 ] &&
-        [ "$(measure unlike "$without/behind.png" "$west_picture")" -lt 40000 ] &&
+    read -r shown top bottom column <<<"$(measure character "$with/behind.png" "$west_picture")"
+    read -r whole wholeTop wholeBottom wholeColumn <<<"$(measure character "$without/behind.png" "$west_picture")"
+    echo "walk $attempt: with depth pictures $shown character pixels, rows $top to $bottom; without: $whole, rows $wholeTop to $wholeBottom; heads at columns $column and $wholeColumn"
+    # Behind the bench the head is over the table (columns 470 to 600: x from -6 to -3.7).
+    if [ "$column" -ge 470 ] && [ "$column" -le 600 ] && [ "$wholeColumn" -ge 470 ] && [ "$wholeColumn" -le 600 ] &&
+        [ "$(measure unlike "$with/behind.png" "$west_picture")" -lt 40000 ] && [ "$(measure unlike "$without/behind.png" "$west_picture")" -lt 40000 ] &&
         [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ]; then
         break
     fi
 done
+[ "$wholeColumn" -ge 470 ] && [ "$wholeColumn" -le 600 ] || wine_fail "the walk did not end behind the table (head at column $wholeColumn)"
 [ "$(measure unlike "$without/behind.png" "$west_picture")" -lt 40000 ] || wine_fail "the walk did not end in the west view"
 [ "$whole" -gt 150 ] || wine_fail "no character behind the table without depth pictures"
 [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] ||
