@@ -92,7 +92,7 @@ void drawFrame() {
 void BM_FrameWithoutDepthPicture(benchmark::State& state) {
     if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
     DepthPicture& depth = game.rooms[0].views[2].depth;
-    float* kept = depth.windowDepth;
+    uint32_t* kept = depth.windowDepth;
     depth.windowDepth = nullptr;
     for (auto _ : state) drawFrame();
     depth.windowDepth = kept;
@@ -119,7 +119,7 @@ void BM_DepthUploadAlone(benchmark::State& state) {
 void BM_FramesInTurnRatio(benchmark::State& state) {
     if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
     DepthPicture& depth = game.rooms[0].views[2].depth;
-    float* kept = depth.windowDepth;
+    uint32_t* kept = depth.windowDepth;
     double without = 0, with = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();

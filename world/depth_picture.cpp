@@ -68,12 +68,24 @@ bool depthFileName(const char* pictureName, char* out, size_t size) {
     return true;
 }
 
-float windowDepthOfDistance(float distance) {
+namespace {
+
+// glFrustum's depth of a distance, mapped from -1 .. 1 to the default depth range
+// 0 .. 1, in double precision; distances are clamped to near .. far first.
+double exactWindowDepth(float distance) {
     double d = distance;
     if (!(d > kDepthNear)) d = kDepthNear;
     if (d > kDepthFar) d = kDepthFar;
-    // glFrustum's depth, mapped from -1 .. 1 to the default depth range 0 .. 1.
-    return (float)((double)kDepthFar * (d - kDepthNear) / (((double)kDepthFar - kDepthNear) * d));
+    return (double)kDepthFar * (d - kDepthNear) / (((double)kDepthFar - kDepthNear) * d);
+}
+
+}  // namespace
+
+float windowDepthOfDistance(float distance) { return (float)exactWindowDepth(distance); }
+
+uint32_t depthValueOfDistance(float distance) {
+    const double scaled = exactWindowDepth(distance) * 4294967295.0 + 0.5;
+    return scaled >= 4294967295.0 ? 0xFFFFFFFFu : (uint32_t)scaled;
 }
 
 float distanceOfWindowDepth(float windowDepth) {
@@ -83,7 +95,7 @@ float distanceOfWindowDepth(float windowDepth) {
     return (float)((double)kDepthFar * kDepthNear / ((double)kDepthFar - w * ((double)kDepthFar - kDepthNear)));
 }
 
-DepthFileStatus readDepthFile(const char* fileName, float* windowDepth, long* badPixel) {
+DepthFileStatus readDepthFile(const char* fileName, uint32_t* windowDepth, long* badPixel) {
     const long long fileSize = regularFileSize(fileName);
     if (fileSize == -1) return kDepthFileMissing;
     if (fileSize < 0) return kDepthFileNotRegular;
@@ -116,7 +128,7 @@ DepthFileStatus readDepthFile(const char* fileName, float* windowDepth, long* ba
                 if (badPixel) *badPixel = done + (long)i;
                 break;
             }
-            if (windowDepth) windowDepth[done + (long)i] = windowDepthOfDistance(distance);
+            if (windowDepth) windowDepth[done + (long)i] = depthValueOfDistance(distance);
         }
         if (status == kDepthFileOk && read < (size_t)want) status = kDepthFileTruncated;
         done += want;
@@ -134,8 +146,9 @@ DepthFileStatus DepthPicture::load(const char* fileName) {
     if (fileSize == -1) return kDepthFileMissing;
     if (fileSize < 0) return kDepthFileNotRegular;
     const long long expected = kDepthHeaderBytes + 4LL * kDepthPictureWidth * kDepthPictureHeight;
-    float* values = nullptr;
-    if (fileSize == expected) values = (float*)malloc((size_t)kDepthPictureWidth * kDepthPictureHeight * sizeof(float));
+    uint32_t* values = nullptr;
+    if (fileSize == expected)
+        values = (uint32_t*)malloc((size_t)kDepthPictureWidth * kDepthPictureHeight * sizeof(uint32_t));
     const DepthFileStatus status = readDepthFile(fileName, values, nullptr);
     if (status == kDepthFileOk && values) {
         windowDepth = values;
@@ -192,7 +205,7 @@ void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDrawPixels(x1 - x0, y1 - y0, GL_DEPTH_COMPONENT, GL_FLOAT, windowDepth);
+    glDrawPixels(x1 - x0, y1 - y0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, windowDepth);
 
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);

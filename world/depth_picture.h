@@ -7,7 +7,8 @@
 // bottom row first, left to right: the eye-space distance along the camera's view
 // axis in world units, finite and above 0; 1 is the near plane, 100 and beyond is
 // nothing at all. The reader converts the distances once to window depth values
-// of the game's projection (frustum near 1, far 100).
+// of the game's projection (frustum near 1, far 100), held as 32-bit fractions
+// (0 near, 2^32 - 1 far) that the depth buffer takes without a float conversion.
 // Depends on the C library and OpenGL 1.1 (glDrawPixels of depth components).
 // Limits: the file must be exactly the screen's size; anything else, a short or
 // long file, a value that is not finite or not above 0, or a path that is not a
@@ -54,14 +55,20 @@ float windowDepthOfDistance(float distance);
 // Eye-space distance of a window depth value, the inverse of the above.
 float distanceOfWindowDepth(float windowDepth);
 
-// Reads a depth file. With windowDepth (room for width × height floats) the
+// Window depth as a 32-bit fraction of the full range, as glDrawPixels takes it
+// with GL_UNSIGNED_INT.
+uint32_t depthValueOfDistance(float distance);
+
+// Reads a depth file. With windowDepth (room for width × height values) the
 // distances are converted into it; the status says what was wrong, and for a bad
 // value badPixel (when given) is set to its index, bottom row first.
-DepthFileStatus readDepthFile(const char* fileName, float* windowDepth, long* badPixel);
+DepthFileStatus readDepthFile(const char* fileName, uint32_t* windowDepth, long* badPixel);
 
 // The depth picture of one camera view, as window depth values, or nothing.
 struct DepthPicture {
-    float* windowDepth;  // kDepthPictureWidth × kDepthPictureHeight, bottom row first; null when none
+    // kDepthPictureWidth × kDepthPictureHeight window depths as 32-bit fractions,
+    // bottom row first; null when there is none.
+    uint32_t* windowDepth;
 
     // Empty.
     DepthPicture() : windowDepth(nullptr) {}
@@ -77,6 +84,8 @@ struct DepthPicture {
     void release();
     // Whether there is a picture to use.
     bool loaded() const { return windowDepth != nullptr; }
+    // The window depth of pixel index (bottom row first), 0 .. 1.
+    float windowDepthAt(size_t index) const { return (float)(windowDepth[index] / 4294967295.0); }
     // Writes the pixels x0 ≤ x < x1, y0 ≤ y < y1 (window pixels from the bottom
     // left, clamped to the screen) into the depth buffer and leaves the colour buffer
     // alone. Needs the game's projection; puts back every GL setting it changes and

@@ -264,7 +264,7 @@ TEST_F(DepthTruth, APushOutBeyondTheRectanglePutsDownTheNewPlace) {
     int wrong = 0, checked = 0;
     for (int y = rect[1]; y < rect[3]; ++y)
         for (int x = rect[0]; x < rect[2]; ++x, ++checked)
-            wrong += fabsf(depth[(size_t)y * kW + x] - west.windowDepth[(size_t)y * kW + x]) > 2e-7f;
+            wrong += fabsf(depth[(size_t)y * kW + x] - west.windowDepthAt((size_t)y * kW + x)) > 2e-7f;
     EXPECT_GT(checked, 100);
     EXPECT_EQ(wrong, 0);
 }

@@ -64,7 +64,7 @@ int convert(const std::string& arguments, std::string& said) {
 
 // The distance the written picture holds at (x, y), counted from the bottom left.
 float distanceAt(const DepthPicture& picture, int x, int y) {
-    return distanceOfWindowDepth(picture.windowDepth[(size_t)y * kW + x]);
+    return distanceOfWindowDepth(picture.windowDepthAt((size_t)y * kW + x));
 }
 
 TEST(DepthConvert, GreyLevelsBecomeDistancesBetweenNearAndFar) {

@@ -47,6 +47,11 @@ std::vector<uint8_t> goodFileBytes() {
 void putFloat(std::vector<uint8_t>& bytes, long pixel, float value) { memcpy(&bytes[16 + 4 * pixel], &value, 4); }
 
 TEST(DepthPicture, DistancesBecomeTheFrustumsWindowDepth) {
+    EXPECT_EQ(depthValueOfDistance(1), 0u);
+    EXPECT_EQ(depthValueOfDistance(0.25f), 0u);
+    EXPECT_EQ(depthValueOfDistance(100), 0xFFFFFFFFu);
+    EXPECT_EQ(depthValueOfDistance(1e30f), 0xFFFFFFFFu);
+    EXPECT_NEAR(depthValueOfDistance(2) / 4294967295.0, 100.0 / 198, 1e-9);
     struct Case {
         float distance, windowDepth;
     } cases[] = {
@@ -140,7 +145,7 @@ TEST(DepthPicture, AGoodFileHoldsEveryPixelInItsPlace) {
     ASSERT_TRUE(picture.loaded());
     const int probes[][2] = {{0, 0}, {1, 0}, {0, 1}, {1023, 0}, {0, 767}, {1023, 767}, {500, 301}};
     for (const auto& p : probes)
-        EXPECT_EQ(picture.windowDepth[(size_t)p[1] * kW + p[0]], windowDepthOfDistance(patternDistance(p[0], p[1])))
+        EXPECT_NEAR(picture.windowDepthAt((size_t)p[1] * kW + p[0]), windowDepthOfDistance(patternDistance(p[0], p[1])), 1e-7)
             << p[0] << "," << p[1];
 }
 

@@ -9,7 +9,7 @@ std::vector<uint8_t> depthAsGrey(const DepthPicture& picture) {
     if (!picture.loaded()) return rgb;
     float nearest = kDepthFar, farthest = kDepthNear;
     for (size_t i = 0; i < count; ++i) {
-        const float w = picture.windowDepth[i];
+        const float w = picture.windowDepthAt(i);
         if (w >= 1.0f) continue;
         const float d = distanceOfWindowDepth(w);
         if (d < nearest) nearest = d;
@@ -17,7 +17,7 @@ std::vector<uint8_t> depthAsGrey(const DepthPicture& picture) {
     }
     const float span = farthest > nearest ? farthest - nearest : 1.0f;
     for (size_t i = 0; i < count; ++i) {
-        const float w = picture.windowDepth[i];
+        const float w = picture.windowDepthAt(i);
         if (w >= 1.0f) continue;
         const float share = (distanceOfWindowDepth(w) - nearest) / span;
         const long level = lrintf(255.0f - share * (255.0f - kDepthGreyFarthest));
