@@ -1,7 +1,8 @@
 // depthconvert, run as the program it is: 16-bit greyscale PNGs map their grey
 // levels linearly onto near .. far (either way round, top row of the PNG at the top
 // of the screen), PFMs give their distances as they are, nothing-there becomes the
-// far distance, and images the game cannot use are refused with the reason.
+// far distance, and images the game cannot use are refused with the reason as
+// "file:0: error: ..."; the command line is read as every tool reads it.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -123,19 +124,27 @@ TEST(DepthConvert, ImagesTheGameCannotUseAreRefused) {
         int status;
         const char* says;
     } cases[] = {
-        {"dc-small.png out.depth", 1, "not 1024 x 768"},
-        {"dc-8bit.png out.depth", 1, "not a 16-bit greyscale PNG"},
-        {"dc-text.txt out.depth", 1, "neither a PNG nor a PFM"},
-        {"dc-none.png out.depth", 1, "cannot open"},
-        {"--near 0 dc-8bit.png out.depth", 2, "needs a number above 0"},
-        {"--near 5 --far 5 dc-8bit.png out.depth", 2, "beyond --near"},
-        {"dc-8bit.png", 2, "usage"},
+        {"dc-small.png out.depth", 1, "dc-small.png:0: error: it is 100 x 100, not 1024 x 768\n"},
+        {"dc-8bit.png out.depth", 1, "dc-8bit.png:0: error: it is not a 16-bit greyscale PNG\n"},
+        {"dc-text.txt out.depth", 1, "dc-text.txt:0: error: it is neither a PNG nor a PFM\n"},
+        {"dc-none.png out.depth", 1, "dc-none.png:0: error: cannot open it\n"},
+        {"--near 0 dc-8bit.png out.depth", 2, "depthconvert: error: --near needs a number above 0, not \"0\"\n"},
+        {"--near 5 --far 5 dc-8bit.png out.depth", 2, "depthconvert: error: --far must be beyond --near\n"},
+        {"dc-8bit.png", 2, "depthconvert: error: too few arguments\nusage: depthconvert [-q] [--near N] [--far F]"},
+        {"--whitenear dc-8bit.png out.depth", 2,
+         "depthconvert: error: unknown option '--whitenear'; did you mean '--white-near'?\n"},
+        {"--help", 0, "usage: depthconvert [-q] [--near N] [--far F] [--white-near] IN.png|IN.pfm OUT.depth\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
+        remove("out.depth");
         std::string said;
         EXPECT_EQ(convert(c.arguments, said), c.status) << said;
-        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        // Nothing is left behind by a run that fails.
+        FILE* written = fopen("out.depth", "rb");
+        EXPECT_EQ(written, nullptr);
+        if (written) fclose(written);
     }
 }
 
