@@ -79,13 +79,18 @@ void Game::frame() {
         character.loadModel("terror.txt");
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
+        measureCharacter();
     } else if (phase == kPhaseRunning) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         room().draw();
         movePlayer();
+        const bool scenery = putViewDepth();
+        if (scenery) testAgainstScenery(true);
         room().player.update();
+        if (scenery) testAgainstScenery(false);
         interact(currentRoom);
+        if (scenery) coverCharacterDepth();
         placeCharacter();
         character.draw(frameMs);
         const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);

@@ -20,6 +20,22 @@ const int kPhaseRunning = 2;
 const int kViewportWidth = 1024;
 const int kViewportHeight = 768;
 
+// How far the character reaches around the player's feet, in world units, over its
+// bind pose and every keyframe: sideways from the position, and down and up from
+// one unit below it.
+struct CharacterReach {
+    float radius;
+    float bottom;
+    float top;
+};
+
+// The screen rectangle (x0, y0, x1, y1) of the view's depth picture that the frame
+// has put into the depth buffer; view is -1 when it put none down.
+struct DepthCover {
+    int32_t view;
+    int32_t rect[4];
+};
+
 struct Game {
     int32_t phase;
     HGLRC renderContext;
@@ -37,6 +53,10 @@ struct Game {
     // The tick count at which the latest frame began, exactly: frame times are the
     // unsigned 32-bit difference of two ticks, right at any uptime and across the wrap.
     uint32_t lastTick;
+    // The character's reach, for the part of the depth picture each frame needs.
+    CharacterReach characterReach;
+    // What this frame put into the depth buffer from the view's depth picture.
+    DepthCover depthCover;
 
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
@@ -62,6 +82,21 @@ struct Game {
     void removeObject(int roomIndex, int objectIndex);
     // Multiplies the character's placement at the player onto the modelview matrix.
     void placeCharacter();
+
+    // Measures the character's reach over its bind pose and every keyframe.
+    void measureCharacter();
+    // When the view in use has a depth picture, puts the part the character and its
+    // heading line can cover into the depth buffer; false when there is none.
+    bool putViewDepth();
+    // Puts down the part at the character's place after the push-out too, when that
+    // lies outside what putViewDepth covered.
+    void coverCharacterDepth();
+    // Switches depth testing against the scenery on or off for the heading line,
+    // which writes no depth of its own.
+    void testAgainstScenery(bool on);
+    // The screen rectangle of a box around the player that holds the character in
+    // any keyframe and, withHeading, the heading line; false when it is off screen.
+    bool screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const;
 
     // The current room.
     Room& room() { return rooms[currentRoom]; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game with its benchmarks (-DGAME_BENCHMARKS=ON, in build-bench/ unless
 # BUILD_DIR says otherwise) and prints every speed figure we keep: the world files'
-# reading and decoding, skinning against a plain loop, and the real game against its
+# reading and decoding, skinning against a plain loop, the hall's frame with and
+# without its depth picture side by side, and the real game against its
 # floor program (frames standing and walking with and without depth pictures,
 # start-up to the first frame, world files read, allocations per frame by our own
 # code), first on SDL's offscreen driver and then, where xvfb-run is installed, on an
@@ -16,7 +17,8 @@ build=${BUILD_DIR:-$root/build-bench}
 jobs=${JOBS:-6}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target game_benchmark skinning_benchmark world_files_benchmark >/dev/null
+cmake --build "$build" -j "$jobs" --target game_benchmark skinning_benchmark world_files_benchmark \
+    scenery_depth_benchmark >/dev/null
 
 echo "== Reading and decoding the sample world's files (no rendering context)"
 "$build/benchmarks/world_files_benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -24,6 +26,11 @@ echo "== Reading and decoding the sample world's files (no rendering context)"
 echo
 echo "== Skinning"
 SDL_VIDEODRIVER=offscreen "$build/benchmarks/skinning_benchmark"
+
+echo
+echo "== The hall's frame with and without its depth picture, in turn (offscreen)"
+SDL_VIDEODRIVER=offscreen GAME_SAMPLE_WORLD="$build/sample-world" "$build/benchmarks/scenery_depth_benchmark" \
+    --benchmark_report_aggregates_only=true
 
 status=0
 echo

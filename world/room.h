@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "math/vec3.h"
+#include "world/depth_picture.h"
 #include "world/texture.h"
 
 const int kMaxViews = 10;
@@ -37,6 +38,8 @@ struct CameraView {
     Vec3 position;
     Vec3 rotation;
     TexturedQuad background;
+    // How far the scenery of the background is at each pixel; empty without its file.
+    DepthPicture depth;
 };
 
 // An axis-aligned box: a trigger, an object's examination zone, or the player's box.

@@ -33,7 +33,13 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
     char name[kMaxWordLength + 1];
     memset(name, 0, sizeof name);
     reader.readWord(name);
-    if (loadPicture) view.background.texture.loadOpaqueTexture(name);
+    if (loadPicture) {
+        view.background.texture.loadOpaqueTexture(name);
+        // The optional depth picture beside it; a missing or bad one leaves none.
+        char depthName[kMaxWordLength + 8];
+        view.depth.release();
+        if (depthFileName(name, depthName, sizeof depthName)) view.depth.load(depthName);
+    }
     reader.readVec3(view.rotation);
     reader.readVec3(view.position);
     TexturedQuad& quad = view.background;

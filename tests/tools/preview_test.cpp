@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "depth_write.h"
 #include "image_write.h"
+#include "preview_depth.h"
 #include "preview_draw.h"
 #include "run_tool.h"
 #include "support/gl_context.h"
@@ -70,12 +72,16 @@ TEST(Preview, EachKindOfBoxHasItsColour) {
     }
 }
 
+// What the world folder holds beside the view's picture "dark.bmp".
+enum DepthFile { kNoDepth, kSoundDepth, kShortDepth };
+
 // One run of the preview program in the folder "pv-run", where "world/" holds a
 // room of one view (line 2 names its picture) and one object (line 6 its sprite).
 struct PreviewRun {
     const char* name;
     const char* args;
     bool pictures;   // the world folder holds the pictures
+    DepthFile depth; // and this depth picture of the view
     int status;
     const char* out; // exact standard output
     const char* err; // exact standard error
@@ -84,23 +90,34 @@ struct PreviewRun {
 void PrintTo(const PreviewRun& c, std::ostream* os) { *os << c.name; }
 
 const PreviewRun kRuns[] = {
-    {"Sound", "world/room.txt 0 out.png", true, 0,
+    {"Sound", "world/room.txt 0 out.png", true, kNoDepth, 0,
      "preview: out.png: view 0 of world/room.txt with 1 trigger box and 1 object zone\n", ""},
-    {"Quiet", "-q world/room.txt 0 out.png", true, 0, "", ""},
-    {"ViewNotInTheRoom", "world/room.txt 1 out.png", true, 1, "",
+    {"Quiet", "-q world/room.txt 0 out.png", true, kNoDepth, 0, "", ""},
+    {"ViewNotInTheRoom", "world/room.txt 1 out.png", true, kNoDepth, 1, "",
      "world/room.txt:1: error: view 1 does not exist; the room has only view 0\n"},
-    {"PicturesMissing", "world/room.txt 0 out.png", false, 1, "",
+    {"PicturesMissing", "world/room.txt 0 out.png", false, kNoDepth, 1, "",
      "world/room.txt:2: error: picture \"dark.bmp\" cannot be read: Failed to open DIB file dark.bmp.\n"
      "world/room.txt:6: error: picture \"thing.bmp\" cannot be read: Failed to open DIB file thing.bmp.\n"
      "preview: nothing written; 2 errors, 0 warnings\n"},
-    {"NoRoomFile", "world/none.txt 0 out.png", true, 1, "",
+    {"NoRoomFile", "world/none.txt 0 out.png", true, kNoDepth, 1, "",
      "world/none.txt:0: error: cannot open the room file: No such file or directory\n"},
-    {"ViewNotANumber", "world/room.txt one out.png", true, 2, "",
-     "preview: error: the view is a number from 0 up, not 'one'\nusage: preview [-q] ROOM_FILE VIEW OUT.png\n"},
-    {"UnknownOption", "--colour world/room.txt 0 out.png", true, 2, "",
-     "preview: error: unknown option '--colour'\nusage: preview [-q] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
-    {"TooFewArguments", "world/room.txt 0", true, 2, "",
-     "preview: error: too few arguments\nusage: preview [-q] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
+    {"ViewNotANumber", "world/room.txt one out.png", true, kNoDepth, 2, "",
+     "preview: error: the view is a number from 0 up, not 'one'\nusage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n"},
+    {"UnknownOption", "--colour world/room.txt 0 out.png", true, kNoDepth, 2, "",
+     "preview: error: unknown option '--colour'\nusage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
+    {"TooFewArguments", "world/room.txt 0", true, kNoDepth, 2, "",
+     "preview: error: too few arguments\nusage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
+    // With --depth, the depth picture beside the view's background is drawn instead;
+    // without one, or with one the game would refuse, nothing is written.
+    {"Depth", "--depth world/room.txt 0 out.png", true, kSoundDepth, 0,
+     "preview: out.png: depth picture of view 0 of world/room.txt\n", ""},
+    {"DepthMissing", "--depth world/room.txt 0 out.png", true, kNoDepth, 1, "",
+     "world/room.txt:2: error: depth picture \"dark.depth\" of view 0 cannot be used: the file cannot be opened\n"
+     "preview: nothing written; 1 error, 0 warnings\n"},
+    {"DepthCutShort", "--depth world/room.txt 0 out.png", true, kShortDepth, 1, "",
+     "world/room.txt:2: error: depth picture \"dark.depth\" of view 0 cannot be used: the file ends before its last "
+     "pixel\npreview: nothing written; 1 error, 0 warnings\n"},
+    {"BadDepthUnusedWithoutTheOption", "-q world/room.txt 0 out.png", true, kShortDepth, 0, "", ""},
 };
 
 class PreviewProgram : public ::testing::TestWithParam<PreviewRun> {};
@@ -119,6 +136,13 @@ TEST_P(PreviewProgram, ReportsAndWritesOnlyWhenAllIsWell) {
         writeBitmap24("world/dark.bmp", 16, 16, picture.data());
         writeBitmap24("world/thing.bmp", 16, 16, picture.data());
     }
+    if (c.depth != kNoDepth) {
+        const std::vector<float> distances((size_t)kDepthPictureWidth * kDepthPictureHeight, 5.0f);
+        ASSERT_TRUE(writeDepthPicture("world/dark.depth", kDepthPictureWidth, kDepthPictureHeight, distances.data()));
+        if (c.depth == kShortDepth) {
+            ASSERT_EQ(truncate("world/dark.depth", kDepthHeaderBytes + 100), 0);
+        }
+    }
     const ToolRun run = runTool(std::string(GAME_PREVIEW_PATH) + " " + c.args);
     const bool written = access("out.png", F_OK) == 0;
     ASSERT_EQ(chdir(".."), 0);
@@ -134,8 +158,35 @@ INSTANTIATE_TEST_SUITE_P(Preview, PreviewProgram, ::testing::ValuesIn(kRuns),
 TEST(PreviewProgramHelp, AnswersHelpAndExitsZero) {
     const ToolRun run = runTool(std::string(GAME_PREVIEW_PATH) + " --help");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: preview [-q] ROOM_FILE VIEW OUT.png\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The depth as grey: nearer scenery is brighter, the nearest is white, the farthest
+// the darkest grey, and where nothing stands is black; rows stay in their order.
+TEST(Preview, DepthShowsAsGreyNearWhiteFarDarkNothingBlack) {
+    std::vector<float> distances((size_t)kDepthPictureWidth * kDepthPictureHeight, 100.0f);
+    for (int x = 0; x < kDepthPictureWidth; ++x) {
+        distances[x] = 2.0f;                              // bottom row: nearest
+        distances[(size_t)10 * kDepthPictureWidth + x] = 6.0f;  // row 10: between
+        distances[(size_t)20 * kDepthPictureWidth + x] = 10.0f; // row 20: farthest
+    }
+    ASSERT_TRUE(writeDepthPicture("pv-grey.depth", kDepthPictureWidth, kDepthPictureHeight, distances.data()));
+    DepthPicture picture;
+    ASSERT_EQ(picture.load("pv-grey.depth"), kDepthFileOk);
+    const std::vector<uint8_t> grey = depthAsGrey(picture);
+    auto level = [&](int row) { return (int)grey[(size_t)row * kDepthPictureWidth * 3 + 3 * 17]; };
+    EXPECT_EQ(level(0), 255);
+    EXPECT_EQ(level(20), kDepthGreyFarthest);
+    EXPECT_NEAR(level(10), (255 + kDepthGreyFarthest) / 2, 2);
+    EXPECT_EQ(level(30), 0);
+    EXPECT_EQ(grey[3 * 17], grey[3 * 17 + 1]);
+    picture.release();
+    EXPECT_EQ(depthAsGrey(picture)[0], 0);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ const std::string kNothing = "roombuild: nothing written to W; ";
 
 const Case kCases[] = {
     {"Sound", kSound, "--strict W S", 0,
-     "roombuild: W: 1 room, 1 view, 1 trigger box, 0 objects; 1 picture written; 0 errors, 0 warnings\n", "", true},
+     "roombuild: W: 1 room, 1 view, 1 trigger box, 0 objects; 1 picture and 1 depth picture written; 0 errors, 0 warnings\n", "", true},
     {"Quiet", kSound, "-q --strict W S", 0, "", "", true},
     // The room file lists the 46 solid boxes (lines 5-50) first, then the camera area
     // (line 4) and the 8 message areas (lines 51-58): the 51st is the fourth message.
@@ -77,11 +77,18 @@ const Case kCases[] = {
     {"TwoViewsOnePicture", std::string(kSound) + "view v.bmp 5 5 5 0 -1 0\n", "W S", 1, "",
      "S:5: error: 'v.bmp' is also written by S:3; every file needs a name of its own\n" + kNothing +
          "1 error, 0 warnings\n", false},
+    // Two backgrounds of one base name would share a depth picture.
+    {"TwoViewsOneDepthPicture", std::string(kSound) + "view v.png 5 5 5 0 -1 0\n", "W S", 1, "",
+     "S:5: error: 'v.depth' is also written by S:3; every file needs a name of its own\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"ASpriteNamedLikeADepthPicture", std::string(kSound) + "object v.depth +z\npart m -0.2 -1 -0.2 0.2 0 0.2\nzone -1 -1 1 1\ntext A thing.\n", "W S", 1, "",
+     "S:5: error: 'v.depth' is also written by S:3; every file needs a name of its own\n" + kNothing +
+         "1 error, 0 warnings\n", false},
     {"ARoomNamedLikeTheCharacter", "room terror.txt\nview v.bmp 0 5 5 0 -1 0\n", "W S", 1, "",
      "S:1: error: 'terror.txt' is a file the game reads for itself; choose another name\n" + kNothing +
          "1 error, 0 warnings\n", false},
     {"WarningWithoutStrict", std::string(kSound) + "message 1 1 1 2 Flat.\n", "W S", 0,
-     "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture written; 0 errors, 1 warning\n",
+     "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
      "S:5: warning: the message area has no size in x (from 1 to 1)\n", true},
     {"WarningIsAnErrorWithStrict", std::string(kSound) + "message 1 1 1 2 Flat.\n", "--strict W S", 1, "",
      "S:5: error: the message area has no size in x (from 1 to 1)\n" + kNothing + "1 error, 0 warnings\n", false},
@@ -92,7 +99,7 @@ const Case kCases[] = {
      "S:5: error: lamp RANGE: \"1,5\" is not a number; decimals take a point, as in 1.5\n" + kNothing +
          "1 error, 0 warnings\n", false},
     {"LongMessage", std::string(kSound) + "message 1 1 2 2 " + std::string(68, 'a') + "\n", "W S", 0,
-     "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture written; 0 errors, 1 warning\n",
+     "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
      "S:5: warning: the message is 68 characters long; the line on screen holds 48\n", true},
     {"NoSceneFile", "", "W gone.scene", 1, "",
      "gone.scene:0: error: cannot open the scene file: No such file or directory\n" + kNothing + "1 error, 0 warnings\n",
@@ -137,6 +144,10 @@ TEST_P(RoombuildRun, ReportsExitsAndWritesAsItShould) {
     EXPECT_EQ(run.err, fill(c.err, world, scene));
     if (c.written) {
         EXPECT_NE(listing(world).find("r.txt\n"), std::string::npos) << listing(world);
+        // The view's depth picture beside its background, at its full size.
+        struct stat depth;
+        ASSERT_EQ(stat((world + "/v.depth").c_str(), &depth), 0) << listing(world);
+        EXPECT_EQ(depth.st_size, 16 + 4L * 1024 * 768);
         FILE* f = fopen((world + "/Room.txt").c_str(), "r");
         ASSERT_NE(f, nullptr);
         char list[64] = "";

@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "character/character_files.h"
+#include "depth_write.h"
 #include "run_tool.h"
 
 namespace {
@@ -244,6 +247,49 @@ TEST_P(WorldcheckFinds, TheFaultAtItsFileAndLine) {
         at = end + 1;
     }
     EXPECT_TRUE(found) << "wanted " << c.where << "error: ... " << c.says << "\ngot:\n" << result.output;
+}
+
+// A view's depth picture that the game would refuse is an error naming the file, at
+// the line of the view's picture, counted in the summary; a good one, or none, is
+// nothing to report.
+TEST(Worldcheck, DepthPicturesTheGameWouldRefuse) {
+    std::vector<float> distances(1024 * 768, 7.5f);
+    struct Case {
+        const char* name;
+        int width;
+        long cut;        // bytes dropped from the end
+        long nanAt;      // pixel made not a number, or -1
+        const char* says;  // nullptr: nothing to report
+    } cases[] = {
+        {"DepthGood", 1024, 0, -1, nullptr},
+        {"DepthWrongSize", 640, 0, -1, "width and height are not 1024 and 768"},
+        {"DepthTruncated", 1024, 4, -1, "ends before its last pixel"},
+        {"DepthNotFinite", 1024, 0, 1024 * 3 + 10, "not a finite number (pixel 10, 3 from the bottom left)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("worldcheck_") + c.name;
+        writeWorld(folder);
+        std::vector<float> values = distances;
+        if (c.nanAt >= 0) values[c.nanAt] = nanf("");
+        const std::string path = folder + "/wall.depth";
+        ASSERT_TRUE(writeDepthPicture(path.c_str(), c.width, 768, values.data()));
+        if (c.cut) {
+            ASSERT_EQ(truncate(path.c_str(), 16 + 4L * 1024 * 768 - c.cut), 0);
+        }
+        const CheckResult result = runWorldcheck(folder);
+        if (!c.says) {
+            EXPECT_EQ(result.output, "");
+            EXPECT_NE(result.summary.find("; 0 errors, 0 warnings\n"), std::string::npos) << result.summary;
+            EXPECT_EQ(result.status, 0);
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output.rfind("hall.txt:2: error: ", 0), 0u) << result.output;
+        EXPECT_NE(result.summary.find("; 1 error, 0 warnings\n"), std::string::npos) << result.summary;
+        EXPECT_NE(result.output.find("\"wall.depth\""), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worldcheck, WorldcheckFinds, ::testing::ValuesIn(kBrokenWorlds),

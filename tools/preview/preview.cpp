@@ -3,13 +3,16 @@
 // message yellow, object zone green, other kinds grey) and the player's start box
 // in magenta, into a PNG. Pictures are read from the room file's folder, as the
 // game reads them from the world folder; OUT.png is taken from where it is run.
-// Usage: preview [-q] ROOM_FILE VIEW OUT.png
+// With --depth it draws the view's depth picture (the ".depth" file beside its
+// background) as grey instead, the nearest scenery white.
+// Usage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png
 // Nothing is written when the room file cannot be read, the view is not one of the
-// room's or a picture it names cannot be read; each problem is reported as
+// room's, a picture it names cannot be read or, with --depth, the view's depth
+// picture is missing or one the game would refuse; each problem is reported as
 // "file:line: error: message" and the exit status is 1 (2 for a bad command line).
-// Depends on the game library (Room::load, Room::draw, the bitmap reader) and
-// tools/common. Limits: the room file is walked leniently for its picture names;
-// worldcheck is the tool that checks a room file item by item.
+// Depends on the game library (Room::load, Room::draw, the bitmap reader, the depth
+// picture reader) and tools/common. Limits: the room file is walked leniently for
+// its picture names; worldcheck is the tool that checks a room file item by item.
 #include <ctype.h>
 #include <errno.h>
 #include <limits.h>
@@ -26,6 +29,7 @@
 #include "image_write.h"
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
+#include "preview_depth.h"
 #include "preview_draw.h"
 #include "tool_gl.h"
 
@@ -127,6 +131,7 @@ std::string folderOf(const std::string& path) {
 // The options preview takes.
 const ToolOption kOptions[] = {
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
+    {"--depth", nullptr, "draw the view's depth picture as grey (nearest white) instead"},
 };
 
 // preview's usage line and --help text.
@@ -136,8 +141,10 @@ const ToolUsage kUsage = {
     "wireframe (solid red, camera blue, message yellow, object zone green, other kinds\n"
     "grey, the player's start magenta), into a PNG. The pictures are read from the\n"
     "room file's folder. Nothing is written if the room file, the view or a picture\n"
-    "is wrong. Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
-    kOptions, 1, 3, 3};
+    "is wrong. With --depth the view's depth picture (the .depth file beside its\n"
+    "background) is drawn as grey instead, and it must be there and sound.\n"
+    "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
+    kOptions, 2, 3, 3};
 
 }  // namespace
 
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
     const char* roomFile = command.operands[0];
     const char* viewText = command.operands[1];
     std::string out = command.operands[2];
+    const bool depth = command.has("--depth");
     char* end = nullptr;
     const long view = strtol(viewText, &end, 10);
     if (!*viewText || *end || view < 0) {
@@ -189,6 +197,24 @@ int main(int argc, char** argv) {
         report(roomFile, picture.line, kSeverityError, "picture \"%s\" cannot be read: %s", picture.name.c_str(),
                message.c_str());
     }
+    // The view's picture is the view-th one the walk found, when the file names it.
+    if (depth && view < (long)found.pictures.size()) {
+        const NamedPicture& picture = found.pictures[view];
+        std::vector<char> name(picture.name.size() + 8);
+        depthFileName(picture.name.c_str(), name.data(), name.size());
+        long badPixel = -1;
+        const DepthFileStatus depthStatus = readDepthFile(name.data(), nullptr, &badPixel);
+        if (depthStatus != kDepthFileOk) {
+            std::string where;
+            if (badPixel >= 0)
+                where = " (pixel " + std::to_string(badPixel % kDepthPictureWidth) + ", " +
+                        std::to_string(badPixel / kDepthPictureWidth) + " from the bottom left)";
+            report(roomFile, picture.line, kSeverityError, "depth picture \"%s\" of view %ld cannot be used: %s%s",
+                   name.data(), view, depthFileProblem(depthStatus), where.c_str());
+        }
+    } else if (depth) {
+        report(roomFile, found.viewCountLine, kSeverityError, "the room file ends before the picture of view %ld", view);
+    }
     if (reportedErrors() > 0) {
         fprintf(stderr, "preview: nothing written; %s\n", reportCounts().c_str());
         return 1;
@@ -199,14 +225,20 @@ int main(int argc, char** argv) {
     }
     static Room room;
     room.load(roomInFolder.c_str());
-    const std::vector<uint8_t> frame = renderPreview(room, (int)view);
+    // Checked above; the game's own reading of it is what is drawn.
+    if (depth && !room.views[view].depth.loaded()) {
+        report(roomFile, 0, kSeverityError, "the game did not take the depth picture of view %ld", view);
+        return 1;
+    }
+    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view);
     if (!writePng(out.c_str(), 1024, 768, frame.data())) {
         report(command.operands[2], 0, kSeverityError, "cannot write the picture: %s", strerror(errno));
         remove(out.c_str());
         return 1;
     }
     if (!command.has("-q"))
-        printf("preview: %s: view %ld of %s with %s and %s\n", command.operands[2], view, roomFile,
+        printf(depth ? "preview: %s: depth picture of view %ld of %s\n" : "preview: %s: view %ld of %s with %s and %s\n",
+               command.operands[2], view, roomFile,
                counted(room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers, "trigger box", "trigger boxes").c_str(),
                counted(room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects, "object zone", "object zones").c_str());
     return 0;

@@ -1,6 +1,7 @@
 // roombuild: makes a playable world from scene files. For each scene it draws every
-// camera view into a 1024 × 768 24-bit bitmap, every object into its sprite bitmap,
-// and writes the room file; then it writes "Room.txt" naming the rooms in the order
+// camera view into a 1024 × 768 24-bit bitmap with its depth picture (".depth", the
+// distances of that same drawing), every object into its sprite bitmap, and writes
+// the room file; then it writes "Room.txt" naming the rooms in the order
 // given (the first is the room that is played).
 // Usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...
 // Every scene is read and checked, and every file it would write is planned and
@@ -10,7 +11,7 @@
 // reported as "file:line: error|warning: message"; with --strict the scene check's
 // warnings are errors. A summary line ends a run unless -q is given.
 // Depends on the scene reader and renderer here and tools/common (bitmap writer,
-// reports, command line). Limits: rename is atomic per file, not for the whole set.
+// depth picture writer, reports, command line). Limits: rename is atomic per file, not for the whole set.
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -22,18 +23,22 @@
 #include <vector>
 
 #include "command_line.h"
+#include "depth_write.h"
 #include "diagnostics.h"
 #include "image_write.h"
 #include "render.h"
 #include "scene.h"
+#include "view_depth.h"
+#include "world/depth_picture.h"
 
 namespace {
 
 // Names the game itself reads from every world folder; no room may write them.
 const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp"};
 
-// What a planned file holds.
-enum OutputKind { kOutputView, kOutputSprite, kOutputRoomFile, kOutputRoomList };
+// What a planned file holds: a view's background, that view's depth picture, an
+// object's sprite, a room file, the room list.
+enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputRoomList };
 
 // One file the run will write: its name in the world folder, what it holds, and the
 // scene line that asks for it (for reports). New kinds of output join this list.
@@ -62,13 +67,26 @@ const char* sourceOf(const Build& build, const PlannedOutput& out) {
 void planOutputs(Build& build) {
     for (size_t s = 0; s < build.scenes.size(); ++s) {
         const Scene& scene = *build.scenes[s];
-        for (int i = 0; i < scene.viewCount; ++i)
-            build.outputs.push_back({scene.views[i].picture, kOutputView, (int)s, i, scene.views[i].line});
+        for (int i = 0; i < scene.viewCount; ++i) {
+            const SceneView& view = scene.views[i];
+            build.outputs.push_back({view.picture, kOutputView, (int)s, i, view.line});
+            // The depth picture is named from the background ("hall.bmp", "hall.depth").
+            std::vector<char> depthName(strlen(view.picture) + 8);
+            depthFileName(view.picture, depthName.data(), depthName.size());
+            build.outputs.push_back({depthName.data(), kOutputDepth, (int)s, i, view.line});
+        }
         for (int i = 0; i < scene.objectCount; ++i)
             build.outputs.push_back({scene.objects[i].sprite, kOutputSprite, (int)s, i, scene.objects[i].line});
         build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine});
     }
     build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0});
+}
+
+// Whether two outputs are the depth pictures of views with one background picture,
+// a clash already reported for the backgrounds themselves.
+bool sameBackground(const Build& build, const PlannedOutput& a, const PlannedOutput& b) {
+    if (a.kind != kOutputDepth || b.kind != kOutputDepth) return false;
+    return !strcmp(build.scenes[a.scene]->views[a.index].picture, build.scenes[b.scene]->views[b.index].picture);
 }
 
 // Checks every planned output before anything is written; reports each problem.
@@ -87,6 +105,8 @@ void checkOutputs(const Build& build) {
         const PlannedOutput& out = build.outputs[i];
         if (out.kind == kOutputRoomList) continue;
         const char* file = sourceOf(build, out);
+        // A depth picture's name follows its background's, whose report says it all.
+        if (out.kind == kOutputDepth && out.name.find_first_of("/\\") != std::string::npos) continue;
         if (out.name.find_first_of("/\\") != std::string::npos) {
             report(file, out.line, kSeverityError,
                    "'%s' names a folder; roombuild writes every file straight into the world folder, so give a plain name",
@@ -102,6 +122,7 @@ void checkOutputs(const Build& build) {
         }
         for (size_t j = 0; j < i; ++j) {
             if (build.outputs[j].name != out.name) continue;
+            if (sameBackground(build, out, build.outputs[j])) break;
             report(file, out.line, kSeverityError, "'%s' is also written by %s:%d; every file needs a name of its own",
                    out.name.c_str(), sourceOf(build, build.outputs[j]), build.outputs[j].line);
             break;
@@ -120,16 +141,25 @@ std::string temporaryPath(const Build& build, const PlannedOutput& out) {
     return build.folder + "/." + out.name + ".roombuild-new";
 }
 
-// Writes one output under its temporary name; false (reported) on failure.
-bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer) {
+// Writes one output under its temporary name; false (reported) on failure. drawnView
+// is the view whose drawing the depth buffer holds (-1 for none): a depth picture is
+// read from that drawing, and its view is drawn again only when another came between.
+bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer, int& drawnView) {
     const std::string path = temporaryPath(build, out);
     bool ok = false;
     if (out.kind == kOutputView) {
         const std::vector<uint8_t> picture = renderer.renderView(out.index);
+        drawnView = out.index;
         ok = writeBitmap24(path.c_str(), 1024, 768, picture.data());
+    } else if (out.kind == kOutputDepth) {
+        if (drawnView != out.index) renderer.renderView(out.index);
+        drawnView = out.index;
+        const std::vector<float> distances = readViewDistances();
+        ok = writeDepthPicture(path.c_str(), kDepthPictureWidth, kDepthPictureHeight, distances.data());
     } else if (out.kind == kOutputSprite) {
         int width = 0, height = 0;
         const std::vector<uint8_t> sprite = renderer.renderSprite(out.index, width, height);
+        drawnView = -1;
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
@@ -156,9 +186,10 @@ bool writeAll(const Build& build) {
             ok = false;
             break;
         }
+        int drawnView = -1;
         for (const PlannedOutput& out : build.outputs) {
             if (out.scene != (int)s) continue;
-            if (!writeOutput(build, out, renderer)) {
+            if (!writeOutput(build, out, renderer, drawnView)) {
                 ok = false;
                 break;
             }
@@ -168,7 +199,8 @@ bool writeAll(const Build& build) {
     }
     if (ok) {
         SceneRenderer none;
-        if (writeOutput(build, build.outputs.back(), none)) written.push_back(&build.outputs.back());
+        int drawnView = -1;
+        if (writeOutput(build, build.outputs.back(), none, drawnView)) written.push_back(&build.outputs.back());
         else ok = false;
     }
     if (!ok) {
@@ -196,11 +228,11 @@ const ToolOption kOptions[] = {
 const ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
-    "1024 x 768 background bitmap for every view and a sprite bitmap for every object,\n"
-    "all written into OUT_FOLDER (which must exist), and Room.txt naming the rooms in\n"
-    "the order given; the first is the room that is played. Nothing is written unless\n"
-    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors,\n"
-    "2 for a bad command line.\n",
+    "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
+    "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
+    "and Room.txt naming the rooms in the order given; the first is the room that is\n"
+    "played. Nothing is written unless every scene reads and checks cleanly. Exit\n"
+    "status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 2, 2, -1};
 
 }  // namespace
@@ -243,10 +275,11 @@ int main(int argc, char** argv) {
             for (int b = 0; b < scene->boxCount; ++b) triggers += scene->boxes[b].solid ? 1 : 0;
         }
         if (written)
-            printf("roombuild: %s: %s, %s, %s, %s; %s written; %s\n", build.folder.c_str(),
+            printf("roombuild: %s: %s, %s, %s, %s; %s and %s written; %s\n", build.folder.c_str(),
                    counted((int)build.scenes.size(), "room", "rooms").c_str(), counted(views, "view", "views").c_str(),
                    counted(triggers, "trigger box", "trigger boxes").c_str(), counted(objects, "object", "objects").c_str(),
-                   counted(views + objects, "picture", "pictures").c_str(), reportCounts().c_str());
+                   counted(views + objects, "picture", "pictures").c_str(),
+                   counted(views, "depth picture", "depth pictures").c_str(), reportCounts().c_str());
         else
             fprintf(stderr, "roombuild: nothing written to %s; %s\n", build.folder.c_str(), reportCounts().c_str());
     }

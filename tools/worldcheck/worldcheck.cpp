@@ -35,6 +35,7 @@
 #include "message_line.h"
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
+#include "world/depth_picture.h"
 #include "world/room.h"
 #include "world/token_reader.h"
 
@@ -271,6 +272,22 @@ void checkPicture(const char* picture, const DataFile& from, const char* what) {
     report.error(from.name, from.line, "%s \"%s\" cannot be read: %s", what, picture, message.c_str());
 }
 
+// Reads a view's depth picture, when it has one, as the game would; reports why the
+// game would go without it.
+void checkDepthPicture(const char* picture, const DataFile& from, int view) {
+    char name[kMaxWordLength + 8];
+    if (!depthFileName(picture, name, sizeof name)) return;
+    long badPixel = -1;
+    const DepthFileStatus status = readDepthFile(name, nullptr, &badPixel);
+    if (status == kDepthFileOk || status == kDepthFileMissing) return;
+    std::string where;
+    if (badPixel >= 0)
+        where = " (pixel " + std::to_string(badPixel % kDepthPictureWidth) + ", " +
+                std::to_string(badPixel / kDepthPictureWidth) + " from the bottom left)";
+    report.error(from.name, from.line, "depth picture \"%s\" of camera view %d cannot be used: %s%s", name, view,
+                 depthFileProblem(status), where.c_str());
+}
+
 // Checks one room file, named by the room list at its current line.
 void checkRoom(const char* fileName, const DataFile& list) {
     DataFile room;
@@ -289,6 +306,7 @@ void checkRoom(const char* fileName, const DataFile& list) {
         snprintf(what, sizeof what, "the picture of camera view %d", i);
         if (!room.readWord(word, what)) break;
         if (i < kMaxViews) checkPicture(word, room, "picture");
+        if (i < kMaxViews) checkDepthPicture(word, room, i);
         snprintf(what, sizeof what, "the rotation and position of camera view %d", i);
         room.readFloats(numbers, 6, what);
     }

@@ -1,0 +1,148 @@
+// The cost of the depth pictures in a frame, side by side in one run, on real GL
+// (Mesa through SDL's offscreen driver): the frame's drawing steps for the sample
+// hall's west view with the player behind the table, once without the view's depth
+// picture and once with it, and the depth upload alone. Each iteration ends with
+// glFinish, so the renderer's work is counted. The frame with depth should cost at
+// most 1.1 times the frame without. The sample world is read from GAME_SAMPLE_WORLD,
+// by default ../sample-world beside this program's folder (the build's own).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/game.h"
+
+namespace {
+
+LRESULT CALLBACK benchmarkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The GL context and the hall with the character, made once; false when either is missing.
+bool setUp() {
+    static int state = 0;
+    if (state) return state > 0;
+    state = -1;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("GAME_MESSAGE_BOXES", "stderr", 0);
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.lpfnWndProc = benchmarkWindowProc;
+    windowClass.lpszClassName = "Benchmark window";
+    RegisterClassExA(&windowClass);
+    HWND window = CreateWindowExA(0, "Benchmark window", "Benchmark", WS_POPUP, 0, 0, kViewportWidth,
+                                  kViewportHeight, nullptr, nullptr, nullptr, nullptr);
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof(request);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.cDepthBits = 24;
+    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    HGLRC context = wglCreateContext(dc);
+    if (!context || !wglMakeCurrent(dc, context)) return false;
+    game.setProjection();
+
+    std::string world;
+    if (const char* given = getenv("GAME_SAMPLE_WORLD")) {
+        world = given;
+    } else {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return false;
+        self[n] = 0;
+        world = std::string(self);
+        world = world.substr(0, world.rfind('/')) + "/../sample-world";
+    }
+    if (chdir(world.c_str()) != 0) return false;
+    game.rooms[0].load("hall.txt");
+    game.character.loadModel("terror.txt");
+    game.character.loadAnimation("run.txt");
+    game.character.setKeyframe(0, 22);
+    game.measureCharacter();
+    Room& room = game.rooms[0];
+    if (room.viewCount < 3 || !room.views[2].depth.loaded() || game.character.triangleCount == 0) return false;
+    room.currentView = 2;
+    room.player.position.set(-4.5f, 0, -2.6f);
+    room.player.heading = -3.14159f;
+    room.player.box.size.set(1, 5, 1);
+    game.character.moving = true;
+    state = 1;
+    return true;
+}
+
+// The frame's drawing steps, as the frame driver makes them (no steering, no swap).
+void drawFrame() {
+    Room& room = game.rooms[0];
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    room.draw();
+    const bool scenery = game.putViewDepth();
+    if (scenery) game.testAgainstScenery(true);
+    room.player.update();
+    if (scenery) game.testAgainstScenery(false);
+    if (scenery) game.coverCharacterDepth();
+    game.placeCharacter();
+    game.character.draw(16);
+    glFinish();
+}
+
+void BM_FrameWithoutDepthPicture(benchmark::State& state) {
+    if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
+    DepthPicture& depth = game.rooms[0].views[2].depth;
+    uint32_t* kept = depth.windowDepth;
+    depth.windowDepth = nullptr;
+    for (auto _ : state) drawFrame();
+    depth.windowDepth = kept;
+}
+
+void BM_FrameWithDepthPicture(benchmark::State& state) {
+    if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
+    for (auto _ : state) drawFrame();
+    state.counters["rect_pixels"] =
+        (double)(game.depthCover.rect[2] - game.depthCover.rect[0]) * (game.depthCover.rect[3] - game.depthCover.rect[1]);
+}
+
+void BM_DepthUploadAlone(benchmark::State& state) {
+    if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
+    for (auto _ : state) {
+        glLoadIdentity();
+        game.putViewDepth();
+        glFinish();
+    }
+}
+
+// Both frames in turn within every iteration, so both see the same load on the
+// machine; the counters give each frame's mean and their ratio.
+void BM_FramesInTurnRatio(benchmark::State& state) {
+    if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
+    DepthPicture& depth = game.rooms[0].views[2].depth;
+    uint32_t* kept = depth.windowDepth;
+    double without = 0, with = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        depth.windowDepth = nullptr;
+        drawFrame();
+        const auto t1 = std::chrono::steady_clock::now();
+        depth.windowDepth = kept;
+        drawFrame();
+        const auto t2 = std::chrono::steady_clock::now();
+        without += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        with += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    depth.windowDepth = kept;
+    const double n = (double)state.iterations();
+    state.counters["without_us"] = without / n;
+    state.counters["with_us"] = with / n;
+    state.counters["ratio"] = without > 0 ? with / without : 0;
+}
+
+BENCHMARK(BM_FramesInTurnRatio)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+BENCHMARK(BM_FrameWithoutDepthPicture)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_FrameWithDepthPicture)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_DepthUploadAlone)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
+}  // namespace
