@@ -126,8 +126,8 @@ bool Game::putViewDepth() {
     depthCover.view = -1;
     Room& r = room();
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
-    const DepthPicture& picture = r.views[v].depth;
-    if (!picture.loaded()) return false;
+    DepthPicture& picture = r.views[v].depth;
+    if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;
     if (screenRectAroundPlayer(true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
     else rect[0] = rect[1] = rect[2] = rect[3] = 0;

@@ -63,7 +63,7 @@ bool setUp() {
     game.character.setKeyframe(0, 22);
     game.measureCharacter();
     Room& room = game.rooms[0];
-    if (room.viewCount < 3 || !room.views[2].depth.loaded() || game.character.triangleCount == 0) return false;
+    if (room.viewCount < 3 || !room.views[2].depth.prepare() || game.character.triangleCount == 0) return false;
     room.currentView = 2;
     room.player.position.set(-4.5f, 0, -2.6f);
     room.player.heading = -3.14159f;

@@ -165,6 +165,21 @@ void DepthPicture::release() {
     windowDepth = nullptr;
 }
 
+void DepthPicture::name(const char* sideFile) {
+    release();
+    fileName[0] = 0;
+    if (sideFile && strlen(sideFile) < sizeof fileName) memcpy(fileName, sideFile, strlen(sideFile) + 1);
+    pending = fileName[0] != 0;
+}
+
+bool DepthPicture::prepare() {
+    if (pending) {
+        pending = false;
+        load(fileName);
+    }
+    return loaded();
+}
+
 void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
     if (!windowDepth) return;
     if (x0 < 0) x0 = 0;

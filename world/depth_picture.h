@@ -9,6 +9,9 @@
 // nothing at all. The reader converts the distances once to window depth values
 // of the game's projection (frustum near 1, far 100), held as 32-bit fractions
 // (0 near, 2^32 - 1 far) that the depth buffer takes without a float conversion.
+// A room names each view's file when it loads; the file is read the first time
+// its view is drawn (3 MB each, most of it first-touch memory), so start-up does
+// not pay for views that are shown late or never.
 // Depends on the C library and OpenGL 1.1 (glDrawPixels of depth components).
 // Limits: the file must be exactly the screen's size; anything else, a short or
 // long file, a value that is not finite or not above 0, or a path that is not a
@@ -25,6 +28,8 @@ const int kDepthPictureHeight = 768;
 const int kDepthHeaderBytes = 16;
 // The first eight bytes of every depth file.
 const char kDepthMagic[9] = "DEPTH v1";
+// Room for a depth file's name: a picture name's longest word and a new extension.
+const int kDepthFileNameSize = 264;
 // Near and far distances of the game's frustum, which the window depth follows.
 const float kDepthNear = 1.0f;
 const float kDepthFar = 100.0f;
@@ -69,9 +74,13 @@ struct DepthPicture {
     // kDepthPictureWidth × kDepthPictureHeight window depths as 32-bit fractions,
     // bottom row first; null when there is none.
     uint32_t* windowDepth;
+    // The side file to read on first use; empty for none.
+    char fileName[kDepthFileNameSize];
+    // Whether the named side file still waits to be read.
+    bool pending;
 
     // Empty.
-    DepthPicture() : windowDepth(nullptr) {}
+    DepthPicture() : windowDepth(nullptr), fileName(), pending(false) {}
     // Releases the values.
     ~DepthPicture() { release(); }
     DepthPicture(const DepthPicture&) = delete;
@@ -80,6 +89,12 @@ struct DepthPicture {
     // Reads the file, replacing what was held; a file that is missing or refused
     // leaves the picture empty and says why.
     DepthFileStatus load(const char* fileName);
+    // Drops what was held and names the side file to read on first use (null or a
+    // name too long for kDepthFileNameSize: none).
+    void name(const char* sideFile);
+    // Reads the named side file the first time it is called after name(); whether
+    // there is a picture to use.
+    bool prepare();
     // Drops the values.
     void release();
     // Whether there is a picture to use.

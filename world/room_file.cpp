@@ -35,10 +35,10 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
     reader.readWord(name);
     if (loadPicture) {
         view.background.texture.loadOpaqueTexture(name);
-        // The optional depth picture beside it; a missing or bad one leaves none.
-        char depthName[kMaxWordLength + 8];
-        view.depth.release();
-        if (depthFileName(name, depthName, sizeof depthName)) view.depth.load(depthName);
+        // The optional depth picture beside it, read when the view is first drawn;
+        // a missing or bad one leaves none.
+        char depthName[kDepthFileNameSize];
+        view.depth.name(depthFileName(name, depthName, sizeof depthName) ? depthName : nullptr);
     }
     reader.readVec3(view.rotation);
     reader.readVec3(view.position);

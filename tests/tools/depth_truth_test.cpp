@@ -75,6 +75,8 @@ protected:
         game.character.loadModel("terror.txt");
         game.character.loadAnimation("run.txt");
         game.character.setKeyframe(0, 22);
+        // Depth pictures are read on first use, by name from the world folder.
+        for (int v = 0; v < game.rooms[0].viewCount; ++v) game.rooms[0].views[v].depth.prepare();
         ASSERT_EQ(chdir(here), 0);
         game.measureCharacter();
         ASSERT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);

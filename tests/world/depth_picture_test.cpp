@@ -164,17 +164,19 @@ TEST(DepthPicture, RoomsReadThePictureBesideEachBackground) {
     writeDepthPicture("dp-c.depth", kW, kH, d.data());
     writeTextFile("dp-room.txt", "4 dp-a.bmp 0 0 0 0 0 0 dp-b.bmp 0 0 0 0 0 0 dp-c 0 0 0 0 0 0 dp-a.bmp 0 0 0 0 0 0 0 0");
     game.rooms[0].load("dp-room.txt");
-    EXPECT_TRUE(game.rooms[0].views[0].depth.loaded());
-    EXPECT_FALSE(game.rooms[0].views[1].depth.loaded());
-    EXPECT_TRUE(game.rooms[0].views[2].depth.loaded());
-    EXPECT_TRUE(game.rooms[0].views[3].depth.loaded());
+    // Named at load, read when a view is first drawn.
+    EXPECT_FALSE(game.rooms[0].views[0].depth.loaded());
+    EXPECT_TRUE(game.rooms[0].views[0].depth.prepare());
+    EXPECT_FALSE(game.rooms[0].views[1].depth.prepare());
+    EXPECT_TRUE(game.rooms[0].views[2].depth.prepare());
+    EXPECT_TRUE(game.rooms[0].views[3].depth.prepare());
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
 
     // Read again without its depth file, the view has none.
     remove("dp-a.depth");
     game.rooms[0].load("dp-room.txt");
-    EXPECT_FALSE(game.rooms[0].views[0].depth.loaded());
-    EXPECT_TRUE(game.rooms[0].views[2].depth.loaded());
+    EXPECT_FALSE(game.rooms[0].views[0].depth.prepare());
+    EXPECT_TRUE(game.rooms[0].views[2].depth.prepare());
     platformCaptureMessageBoxes(false);
     resetGame();
 }

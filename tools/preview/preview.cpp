@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     static Room room;
     room.load(roomInFolder.c_str());
     // Checked above; the game's own reading of it is what is drawn.
-    if (depth && !room.views[view].depth.loaded()) {
+    if (depth && !room.views[view].depth.prepare()) {
         report(roomFile, 0, kSeverityError, "the game did not take the depth picture of view %ld", view);
         return 1;
     }
