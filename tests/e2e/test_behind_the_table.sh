@@ -7,7 +7,9 @@
 # pictures the bench and the table's top cover the character's feet and legs while
 # its head and body show; in the same world without its depth files the whole
 # character stands over them. The walks north and south end against something
-# solid; the judgement allows for the frames the timed walk west takes.
+# solid; the walk west, which nothing stops, goes in short steps judged from the
+# screen (where the head stands in the west view), so that slow frames or late keys
+# on a busy machine do not leave it short of the bench's middle or past it.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -63,14 +65,29 @@ PY
 walk() {
     e2e_start_game "$1"
     sleep 0.8
-    hold() { e2e_keydown "$1"; sleep "$2"; e2e_keyup "$1"; }
+    # One xdotool run presses, waits and releases: two runs would add the second's
+    # start-up (tens of milliseconds on a busy machine) to every hold.
+    hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
     hold Left 0.314     # a quarter turn: north
     sleep 0.2
     hold Up 2.2         # until the bookshelf stops the player, 4.9 units on
     sleep 0.2
     hold Left 0.314     # west
     sleep 0.2
-    hold Up 1.75        # some 4.8 units (a walk falls a little short), to the middle of the bench
+    hold Up 1.1         # some 3.3 units, into the west camera's area, short of the bench
+    # Then steps of about 0.3 units, each judged from the screen, until the head
+    # stands at column 505 or less (x about -5.4; the walk south then ends some 40
+    # columns further east, over the middle of the bench).
+    local step view column
+    for step in $(seq 1 24); do
+        sleep 0.3
+        e2e_screenshot "$E2E_TMP/west.png"
+        view=$(unlike "$E2E_TMP/west.png")
+        read -r _ _ _ column <<<"$(python3 "$E2E_TMP/character.py" "$E2E_TMP/west.png" "$world/hall-west.bmp")"
+        [ "$view" -lt 40000 ] && [ "$column" -ge 0 ] && [ "$column" -le 505 ] && break
+        hold Up 0.1
+    done
+    echo "walked west in $step steps, head at column $column"
     sleep 0.2
     hold Left 0.314     # south, towards the west camera
     sleep 0.2
@@ -92,8 +109,9 @@ cp -r "$world"/. "$without"/
 rm -f "$without"/*.depth
 
 # A walk that went astray on a busy machine (a key lost, a turn cut short) does not
-# end in the west view or not where the other did: the pair is walked again, up to
-# three times, until both end behind the table.
+# end in the west view or not where the other did (the heads more than 8 rows or 20
+# columns apart): the pair is walked again, up to three times, until both end
+# behind the table at the same place.
 for attempt in 1 2 3; do
     walk "$with" "$shots/behind-with-depth.png"
     walk "$without" "$shots/behind-without-depth.png"
@@ -103,7 +121,8 @@ for attempt in 1 2 3; do
     # Behind the bench the head is over the table (columns 470 to 600: x from -6 to -3.7).
     if [ "$column" -ge 470 ] && [ "$column" -le 600 ] && [ "$wholeColumn" -ge 470 ] && [ "$wholeColumn" -le 600 ] &&
         [ "$(unlike "$shots/behind-with-depth.png")" -lt 40000 ] && [ "$(unlike "$shots/behind-without-depth.png")" -lt 40000 ] &&
-        [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ]; then
+        [ $(( top - wholeTop )) -le 8 ] && [ $(( wholeTop - top )) -le 8 ] &&
+        [ $(( column - wholeColumn )) -le 20 ] && [ $(( wholeColumn - column )) -le 20 ]; then
         break
     fi
 done
