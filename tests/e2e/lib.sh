@@ -23,6 +23,8 @@ e2e_init() {
     for tool in Xvfb xdotool import convert; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
     done
+    # The tests' Python measures of screenshots import tests/support/screenshot.py.
+    export PYTHONPATH="$SOURCE_DIR/tests/support${PYTHONPATH:+:$PYTHONPATH}"
     E2E_TMP=$(mktemp -d /tmp/e2e.XXXXXX)
     trap e2e_cleanup EXIT
     # Xvfb picks a free display itself and names it on fd 3, so tests can run side by side.

@@ -25,18 +25,7 @@ shots=$E2E_TMP
 cat >"$E2E_TMP/character.py" <<'PY'
 import subprocess, sys
 
-def load(path):
-    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    parts, at = [], 0
-    while len(parts) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        parts.append(data[at:end])
-        at = end
-    return int(parts[1]), int(parts[2]), data[at + 1:]
+from screenshot import load
 
 w, h, shot = load(sys.argv[1])
 _, _, picture = load(sys.argv[2])

@@ -51,18 +51,7 @@ grep -q '"uri": "zup.bin"' "$E2E_TMP/zup.gltf" || e2e_fail "the fixture has no s
 cat >"$E2E_TMP/measure.py" <<'PY'
 import subprocess, sys
 
-def load(path, *extra):
-    data = subprocess.run(["convert", path, *extra, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    parts, at = [], 0
-    while len(parts) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        parts.append(data[at:end])
-        at = end
-    return int(parts[1]), int(parts[2]), data[at + 1:]
+from screenshot import load
 
 def differs(a, b, i):
     return abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > 60

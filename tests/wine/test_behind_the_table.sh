@@ -25,10 +25,7 @@ west_picture="$world/hall-west.bmp"
 # which leaves the candlestick out.
 cat >"$WINE_CHECK_TMP/measure.py" <<'PY'
 import re, subprocess, sys
-def load(path):
-    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
-    return int(head.group(1)), int(head.group(2)), data[head.end():]
+from screenshot import load
 w, h, shot = load(sys.argv[2])
 _, _, picture = load(sys.argv[3])
 def unlike(i):

@@ -27,10 +27,7 @@ echo "room 0: $room_file, first view: $picture"
 unlike() {
     python3 - "$1" "$dir/$picture" "${2:-0}" "${3:-0}" "${4:-1024}" "${5:-600}" <<'PY'
 import re, subprocess, sys
-def load(path):
-    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", data)
-    return int(head.group(1)), int(head.group(2)), data[head.end():]
+from screenshot import load
 w, h, shot = load(sys.argv[1])
 pw, ph, picture = load(sys.argv[2])
 if (w, h) != (pw, ph):
