@@ -13,37 +13,16 @@
 #include <string>
 
 #include "app/game.h"
+#include "tool_gl.h"
 
 namespace {
-
-LRESULT CALLBACK benchmarkWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // The GL context and the hall with the character, made once; false when either is missing.
 bool setUp() {
     static int state = 0;
     if (state) return state > 0;
     state = -1;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("GAME_MESSAGE_BOXES", "stderr", 0);
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(WNDCLASSEXA);
-    windowClass.lpfnWndProc = benchmarkWindowProc;
-    windowClass.lpszClassName = "Benchmark window";
-    RegisterClassExA(&windowClass);
-    HWND window = CreateWindowExA(0, "Benchmark window", "Benchmark", WS_POPUP, 0, 0, kViewportWidth,
-                                  kViewportHeight, nullptr, nullptr, nullptr, nullptr);
-    HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.cDepthBits = 24;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
-    HGLRC context = wglCreateContext(dc);
-    if (!context || !wglMakeCurrent(dc, context)) return false;
-    game.setProjection();
+    if (!toolGLContext()) return false;
 
     std::string world;
     if (const char* given = getenv("GAME_SAMPLE_WORLD")) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "tool_gl.h"
 
 namespace {
 
@@ -110,35 +111,16 @@ void measure(const char* label, SkinnedModel& model, int rounds) {
            corners / median(onePass) * 1e6);
 }
 
-LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void makeContext() {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(WNDCLASSEXA);
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.lpszClassName = "Skinning benchmark";
-    RegisterClassExA(&windowClass);
-    HWND window = CreateWindowExA(0, "Skinning benchmark", "", WS_POPUP, 0, 0, 64, 64, nullptr,
-                                  nullptr, nullptr, nullptr);
-    HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
-    wglMakeCurrent(dc, wglCreateContext(dc));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* world = argc > 1 ? argv[1] : GAME_SAMPLE_WORLD_DIR;
     const int rounds = argc > 2 ? atoi(argv[2]) : 31;
-    if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("GAME_MESSAGE_BOXES", "stderr", 1);
-    makeContext();
+    // The character's texture wants a context; the tools' offscreen one serves.
+    if (!toolGLContext()) {
+        fprintf(stderr, "no OpenGL context\n");
+        return 2;
+    }
     if (chdir(world) != 0) {
         fprintf(stderr, "no world at %s\n", world);
         return 2;
