@@ -24,32 +24,15 @@ west_picture="$world/hall-west.bmp"
 # columns around the highest of them (the head), down from it to the first gap,
 # which leaves the candlestick out.
 cat >"$WINE_CHECK_TMP/measure.py" <<'PY'
-import re, subprocess, sys
-from screenshot import load
+import sys
+from screenshot import figure_below_head, load, unlike_pixels
 w, h, shot = load(sys.argv[2])
 _, _, picture = load(sys.argv[3])
-def unlike(i):
-    return abs(shot[i] - picture[i]) + abs(shot[i + 1] - picture[i + 1]) + abs(shot[i + 2] - picture[i + 2]) > 60
-pixels = [(x, y) for y in range(600) for x in range(w) if unlike((y * w + x) * 3)]
+pixels = unlike_pixels(shot, picture, w)
 if sys.argv[1] == "unlike":
     print(len(pixels))
-    sys.exit()
-if not pixels:
-    print("0 -1 -1 -1")
-    sys.exit()
-top = min(y for x, y in pixels)
-head = [x for x, y in pixels if y < top + 6]
-middle = sum(head) // len(head)
-band = [y for x, y in pixels if abs(x - middle) <= 24]
-# The character's rows run down from the head without a gap; anything below a gap
-# (the candlestick's foot) is not the character.
-rows = sorted(set(band))
-bottom = rows[0]
-for row in rows[1:]:
-    if row > bottom + 3:
-        break
-    bottom = row
-print(sum(1 for y in band if y <= bottom), top, bottom, middle)
+else:
+    print(*figure_below_head(pixels))
 PY
 measure() { python3 "$WINE_CHECK_TMP/measure.py" "$@"; }
 shows_start() { [ "$(measure unlike "$1" "$start_picture")" -lt 60000 ]; }
