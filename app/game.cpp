@@ -67,6 +67,7 @@ void Game::frame() {
         phase = kPhaseRunning;
 
         loadRoomList();
+        settings.load(kWorldSettingsFile);
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);
@@ -80,12 +81,14 @@ void Game::frame() {
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
         measureCharacter();
+        makeContactShadow();
     } else if (phase == kPhaseRunning) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         room().draw();
         movePlayer();
         const bool scenery = putViewDepth();
+        drawContactShadow();
         if (scenery) testAgainstScenery(true);
         room().player.update();
         if (scenery) testAgainstScenery(false);

@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "text/message_overlay.h"
 #include "world/room.h"
+#include "world/texture.h"
+#include "world/world_settings.h"
 
 const int kMaxRooms = 10;
 const int kPhaseStartup = 1;
@@ -57,6 +59,10 @@ struct Game {
     CharacterReach characterReach;
     // What this frame put into the depth buffer from the view's depth picture.
     DepthCover depthCover;
+    // What the world's optional settings file asks for.
+    WorldSettings settings;
+    // The contact shadow's soft round picture; 0 while the world asks for none.
+    Texture shadowTexture;
 
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
@@ -94,6 +100,11 @@ struct Game {
     // Switches depth testing against the scenery on or off for the heading line,
     // which writes no depth of its own.
     void testAgainstScenery(bool on);
+    // Makes the contact shadow's picture when the world's settings ask for one.
+    void makeContactShadow();
+    // Draws the soft shadow on the floor under the player, hidden where the scenery
+    // is nearer; nothing without its picture.
+    void drawContactShadow();
     // The screen rectangle of a box around the player that holds the character in
     // any keyframe and, withHeading, the heading line; false when it is off screen.
     bool screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const;

@@ -18,6 +18,9 @@
 // For start-up, a floor child is a bare program of its own: the same window and
 // context, the floor's two pictures, one frame.
 //
+// The contact shadow, where the world's settings ask for it, is timed on and off in
+// turns of kBlockFrames within one game child (its texture name put aside and back).
+//
 // Allocations: malloc, calloc and realloc are interposed in this program. Between
 // two swaps of the running game, on the main thread, each allocation is put down to
 // the first caller on its stack outside the C and C++ runtime libraries: inside this
@@ -168,6 +171,11 @@ int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs 
 int64_t lastSwapNs = 0;
 // Frame times (swap to swap) of the game and of the floor drawn between its frames.
 std::vector<double> gameMs, floorMs;
+// Set in a run that turns the world's contact shadow off and on in turns of
+// kBlockFrames (no floor frames then): the frame times with it on and with it off.
+bool shadowTurns = false;
+std::vector<double> shadowOnMs, shadowOffMs;
+uint32_t shadowId = 0;
 // While the floor's frames run inside the game's swap.
 bool insideFloorBlock = false;
 
@@ -198,6 +206,18 @@ void afterSwap(HDC dc) {
             reportStartup();
             _exit(0);
         }
+    }
+    if (shadowTurns) {
+        // Frames drawn with the shadow on and off in turns; the frame after a switch
+        // is the first of its turn.
+        if (swapCount == 1) shadowId = game.shadowTexture.id;
+        if (swapCount > kWarmupFrames && lastSwapNs)
+            (game.shadowTexture.id ? shadowOnMs : shadowOffMs).push_back((double)(now - lastSwapNs) / 1e6);
+        lastSwapNs = now;
+        if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0)
+            game.shadowTexture.id = game.shadowTexture.id ? 0 : shadowId;
+        if ((int)std::min(shadowOnMs.size(), shadowOffMs.size()) >= framesWanted) game.room().keys[VK_ESCAPE] = 1;
+        return;
     }
     // The first frame after a floor block is not timed: it began inside the block.
     if (swapCount > kWarmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
@@ -264,6 +284,12 @@ namespace {
 // The children.
 
 void reportFrames() {
+    if (shadowTurns) {
+        report("shadow_id", (double)shadowId);
+        report("shadow_on_ms", median(shadowOnMs));
+        report("shadow_off_ms", median(shadowOffMs));
+        return;
+    }
     report("frames", (double)gameMs.size());
     report("median_ms", median(gameMs));
     report("floor_frames", (double)floorMs.size());
@@ -515,9 +541,12 @@ int childMain(int argc, char** argv) {
         else if (option == "--walk") walk = value == "1";
         else if (option == "--startup") startupOnly = value == "1";
         else if (option == "--count") countAllocations = value != "0" && kind == "game";
+        else if (option == "--shadow-turns") shadowTurns = value == "1";
         if (option == "--count") planted = value == "planted";
     }
     gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
+    shadowOnMs.reserve((size_t)framesWanted + kBlockFrames);
+    shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
     floorMs.reserve((size_t)framesWanted + 1);
     if (chdir(world.c_str()) != 0) {
         fprintf(stderr, "cannot enter %s\n", world.c_str());
@@ -548,7 +577,7 @@ struct ChildResult {
 std::string selfPath;
 
 ChildResult runChild(const char* kind, const std::string& world, int frames, bool walk,
-                     bool startup, const char* count = "0") {
+                     bool startup, const char* count = "0", bool shadowTurns = false) {
     ChildResult result;
     // Both ends above the report descriptor and closed on exec; the child gets the
     // write end as kReportFd only.
@@ -566,7 +595,7 @@ ChildResult runChild(const char* kind, const std::string& world, int frames, boo
     const char* args[] = {selfPath.c_str(), "--child", kind, "--world", world.c_str(),
                           "--frames", framesText.c_str(), "--walk", walk ? "1" : "0",
                           "--startup", startup ? "1" : "0", "--count", count,
-                          nullptr};
+                          "--shadow-turns", shadowTurns ? "1" : "0", nullptr};
     pid_t pid = 0;
     const int64_t start = nowNs();
     const int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr,
@@ -725,6 +754,25 @@ void frameSection(const std::string& world, int frames, int repeats, long& worst
     }
     printf("  (goal: ratio at most 1.10. Allocations per frame, counted in one more game run per "
            "line:\n   ours = the game and our platform layer, goal 0; system = Mesa, SDL, X)\n");
+    // The contact shadow, where the world asks for it: on and off in turns of one run.
+    for (int walk = 0; walk < 2; ++walk) {
+        std::vector<double> on, off, ratio;
+        bool shadow = true;
+        for (int r = 0; r < repeats && shadow; ++r) {
+            const ChildResult g = runChild("game", world, frames, walk, false, "0", true);
+            shadow = g.ok && g.get("shadow_id") > 0;
+            if (!shadow || g.get("shadow_off_ms") <= 0) continue;
+            on.push_back(g.get("shadow_on_ms"));
+            off.push_back(g.get("shadow_off_ms"));
+            ratio.push_back(g.get("shadow_on_ms") / g.get("shadow_off_ms"));
+        }
+        if (!shadow) {
+            printf("  contact shadow: the world asks for none (no \"shadow on\" in its Settings.txt)\n");
+            break;
+        }
+        printf("  %-9s contact shadow on %.3f ms, off %.3f ms, ratio %.3fx (goal: at most 1.05)\n",
+               walk ? "walking" : "standing", median(on), median(off), median(ratio));
+    }
     removeFolder(withoutDepth);
 }
 

@@ -6,7 +6,8 @@
 // by two-bone leg solving so a foot on the floor keeps still while the body passes
 // over it); or the same character as a binary glTF file. Depends on the rig in
 // rig.h, Vec3 and Matrix4 from math/ and the picture writers in tools/common.
-// Limits: the body is fixed by the tables below.
+// With --shadow it also sets the world's contact shadow in the folder's settings
+// file (tools/common/world_settings_write.h). Limits: the body is fixed by the tables below.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -20,6 +21,8 @@
 #include "image_write.h"
 #include "math/vec3.h"
 #include "rig.h"
+#include "world/world_settings.h"
+#include "world_settings_write.h"
 
 namespace {
 
@@ -695,18 +698,20 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
 }
 
 const char kUsage[] =
-    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "usage: chargen [--gltf FILE] [--shadow on|off] [FOLDER]\n"
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
     "terror.bmp and run.txt. With --gltf, writes it as a binary glTF file (skeleton,\n"
     "walk \"Walk\" and standing pose \"Idle\") instead, and into FOLDER as well only when\n"
     "FOLDER is given.\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  --shadow on|off  also sets the world's contact shadow under the character in\n"
+    "               FOLDER's Settings.txt, keeping its other settings\n"
     "  --help       this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder, gltf;
+    std::string folder, gltf, shadow;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -718,6 +723,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             gltf = argv[++i];
+        } else if (arg == "--shadow") {
+            if (i + 1 >= argc || (strcmp(argv[i + 1], "on") && strcmp(argv[i + 1], "off"))) {
+                fprintf(stderr, "chargen: --shadow needs on or off\n%s", kUsage);
+                return 2;
+            }
+            shadow = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "chargen: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -750,6 +761,16 @@ int main(int argc, char** argv) {
     if (!ok) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
         return 1;
+    }
+    if (!shadow.empty()) {
+        // Under a temporary name first, so the file is whole or as it was.
+        const std::string path = folder + "/" + kWorldSettingsFile, temporary = path + ".chargen-new";
+        const std::string text = withWorldSetting(readWorldSettings(folder), "shadow", shadow.c_str());
+        if (!writeSettingsText(temporary, text) || rename(temporary.c_str(), path.c_str()) != 0) {
+            remove(temporary.c_str());
+            fprintf(stderr, "chargen: cannot write %s\n", path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

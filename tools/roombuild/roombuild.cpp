@@ -30,23 +30,25 @@
 #include "scene.h"
 #include "view_depth.h"
 #include "world/depth_picture.h"
+#include "world/world_settings.h"
+#include "world_settings_write.h"
 
 namespace {
 
 // Names the game itself reads from every world folder; no room may write them.
-const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp"};
+const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp", kWorldSettingsFile};
 
 // What a planned file holds: a view's background, that view's depth picture, an
-// object's sprite, a room file, the room list.
-enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputRoomList };
+// object's sprite, a room file, the room list, the world's settings file.
+enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputRoomList, kOutputSettings };
 
 // One file the run will write: its name in the world folder, what it holds, and the
 // scene line that asks for it (for reports). New kinds of output join this list.
 struct PlannedOutput {
     std::string name;
     OutputKind kind;
-    int scene;  // index into the scenes; -1 for the room list
-    int index;  // view or object index within the scene
+    int scene;  // index into the scenes; -1 for the room list and the settings file
+    int index;  // view or object index within the scene; the settings file: the scene it follows
     int line;
 };
 
@@ -60,10 +62,30 @@ struct Build {
 
 // The scene file a planned output comes from, for reports.
 const char* sourceOf(const Build& build, const PlannedOutput& out) {
+    if (out.kind == kOutputSettings) return build.sceneFiles[out.index].c_str();
     return out.scene >= 0 ? build.sceneFiles[out.scene].c_str() : "Room.txt";
 }
 
-// Lists every file the scenes ask for, then the room list.
+// The scene whose shadow line sets the world's shadow, or -1 when none has one; a
+// later scene that says otherwise is reported.
+int shadowScene(const Build& build) {
+    int first = -1;
+    for (size_t s = 0; s < build.scenes.size(); ++s) {
+        const Scene& scene = *build.scenes[s];
+        if (scene.shadow == kShadowUnsaid) continue;
+        if (first < 0) {
+            first = (int)s;
+        } else if (scene.shadow != build.scenes[first]->shadow) {
+            report(build.sceneFiles[s].c_str(), scene.shadowLine, kSeverityError,
+                   "the shadow is for the whole world, and %s:%d says otherwise; say it once",
+                   build.sceneFiles[first].c_str(), build.scenes[first]->shadowLine);
+        }
+    }
+    return first;
+}
+
+// Lists every file the scenes ask for, then the room list and, when a scene says
+// anything of the shadow, the settings file.
 void planOutputs(Build& build) {
     for (size_t s = 0; s < build.scenes.size(); ++s) {
         const Scene& scene = *build.scenes[s];
@@ -80,6 +102,9 @@ void planOutputs(Build& build) {
         build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine});
     }
     build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0});
+    const int shadow = shadowScene(build);
+    if (shadow >= 0)
+        build.outputs.push_back({kWorldSettingsFile, kOutputSettings, -1, shadow, build.scenes[shadow]->shadowLine});
 }
 
 // Whether two outputs are the depth pictures of views with one background picture,
@@ -103,7 +128,7 @@ void checkOutputs(const Build& build) {
     }
     for (size_t i = 0; i < build.outputs.size(); ++i) {
         const PlannedOutput& out = build.outputs[i];
-        if (out.kind == kOutputRoomList) continue;
+        if (out.kind == kOutputRoomList || out.kind == kOutputSettings) continue;
         const char* file = sourceOf(build, out);
         // A depth picture's name follows its background's, whose report says it all.
         if (out.kind == kOutputDepth && out.name.find_first_of("/\\") != std::string::npos) continue;
@@ -163,6 +188,9 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else if (out.kind == kOutputSettings) {
+        const bool on = build.scenes[out.index]->shadow == kShadowOn;
+        ok = writeSettingsText(path, withWorldSetting(readWorldSettings(build.folder), "shadow", on ? "on" : "off"));
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
@@ -197,10 +225,12 @@ bool writeAll(const Build& build) {
         }
         renderer.end();
     }
-    if (ok) {
+    // Then what belongs to no one scene: the room list and the settings file.
+    for (const PlannedOutput& out : build.outputs) {
+        if (!ok || out.scene >= 0) continue;
         SceneRenderer none;
         int drawnView = -1;
-        if (writeOutput(build, build.outputs.back(), none, drawnView)) written.push_back(&build.outputs.back());
+        if (writeOutput(build, out, none, drawnView)) written.push_back(&out);
         else ok = false;
     }
     if (!ok) {
@@ -231,7 +261,8 @@ const ToolUsage kUsage = {
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
     "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
     "and Room.txt naming the rooms in the order given; the first is the room that is\n"
-    "played. Nothing is written unless every scene reads and checks cleanly. Exit\n"
+    "played. A scene's shadow line sets the contact shadow in the world's\n"
+    "Settings.txt, keeping the file's other settings. Nothing is written unless every scene reads and checks cleanly. Exit\n"
     "status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 2, 2, -1};
 

@@ -30,7 +30,7 @@ const int kMessage = 3;
 const float kPlayerHalf[3] = {0.5f, 2.5f, 0.5f};
 // Every word that may start a line, for suggesting one for a misspelt word.
 const char* const kKeywords[] = {"room", "light", "lamp", "material", "box", "block", "view", "camera",
-                                 "message", "object", "part", "zone", "text", "start"};
+                                 "message", "object", "part", "zone", "text", "start", "shadow"};
 // The game's room holds at most this many trigger boxes.
 const int kRoomTriggers = 50;
 // Cells of the grid on which the player's reach is worked out, at most.
@@ -452,6 +452,13 @@ bool Scene::parse(const char* text, SceneMessage& error) {
                 }
                 object.textLine = number;
             }
+        } else if (!strcmp(key, "shadow")) {
+            if (args != 1 || (strcmp(line.words[1], "on") && strcmp(line.words[1], "off"))) {
+                fail(error, number, "shadow needs one word: on or off");
+                return false;
+            }
+            shadow = strcmp(line.words[1], "on") ? kShadowOff : kShadowOn;
+            shadowLine = number;
         } else if (!strcmp(key, "start")) {
             if (!shape("X Z", 2, 2, 1, 2)) return false;
             start[0] = v[0];

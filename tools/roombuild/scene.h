@@ -17,6 +17,8 @@
 //   zone X0 Z0 X1 Z1                  where the player stands to examine the latest object
 //   text TEXT...                      the latest object's message
 //   start X Z                         where the player starts (the game starts at the origin)
+//   shadow on|off                     the world's contact shadow under the character,
+//                                     written into the world's settings file
 // Limits: fixed capacities below; a file over one, or a room over the game's own
 // limits (10 views, 50 trigger boxes, 10 objects), is refused with its line number.
 // Depends on the C library and tools/common.
@@ -36,6 +38,9 @@ const int kMaxNameLength = 255;
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
 const float kAreaTop = 2.0f;
+
+// What a scene says of the world's contact shadow.
+enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
 
 // Pattern of a material's texture.
 enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks };
@@ -129,6 +134,10 @@ struct Scene {
     float start[2];
     bool hasStart;
     int startLine;
+    // The world's contact shadow, as this scene's shadow line asks (the settings
+    // file is left alone when no scene says).
+    ShadowSetting shadow;
+    int shadowLine;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
