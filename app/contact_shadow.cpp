@@ -11,12 +11,13 @@
 // From an oblique camera the round patch shows as an ellipse.
 // Depends on the game record (reach, settings, testAgainstScenery), Texture::bind
 // and OpenGL 1.1 (an alpha texture, blending). Limits: the floor under the player is
-// the plane one unit below the player's position (the rooms have no raised floors);
+// the plane of the character's feet (the rooms have no raised floors);
 // without a depth picture the patch is drawn over the whole background, as the
 // character is; a character with no measured reach casts none.
 #include <math.h>
 
 #include "app/game.h"
+#include "character/placement.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void Game::drawContactShadow() {
     const float half = kShadowReachShare * characterReach.radius;
     if (!shadowTexture.id || !(half > 0) || !isfinite(half)) return;
     const Vec3& p = room().player.position;
-    const float floor = p.y - 1;
+    const float floor = characterFeetHeight(p.y);
     glEnable(GL_TEXTURE_2D);
     shadowTexture.bind();
     glEnable(GL_BLEND);
