@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "character/count_limit.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 #include "worldcheck.h"
 
 namespace {

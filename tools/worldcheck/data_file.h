@@ -4,7 +4,7 @@
 // A file that ends early is reported with what the game then does (reads what is
 // missing as zero, or refuses the file), the same whatever blanks follow its last
 // item; counts beyond what the rest of the file holds are reported as refusals.
-// Depends on world/token_reader.h, the character readers' count guard and
+// Depends on datafile/token_reader.h, the character readers' count guard and
 // tools/common's reports. Limits: once a file ends early or holds an item that does
 // not convert, it is stopped, since the game reads it out of step from there on.
 #pragma once
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 // What the game does with a file that ends before an item: the two outcomes.
 const char* const kReadsZero = "the game reads what is missing as zero";
