@@ -9,19 +9,21 @@
 
 namespace {
 
-// The line's first word and the word after it, each cut to kMaxSettingLine; false
-// for a blank line or a comment.
+// The line's first word and the word after it, each cut to kMaxSettingLine
+// characters (name and value hold one more); false for a blank line or a comment.
 bool nameAndValue(const char* line, char* name, char* value) {
     name[0] = value[0] = 0;
     const char* blanks = " \t\r\n";
     const char* at = line + strspn(line, blanks);
     if (*at == 0 || *at == '#') return false;
     size_t n = strcspn(at, blanks);
+    if (n > (size_t)kMaxSettingLine) n = kMaxSettingLine;
     memcpy(name, at, n);
     name[n] = 0;
     at += n;
     at += strspn(at, blanks);
     n = strcspn(at, blanks);
+    if (n > (size_t)kMaxSettingLine) n = kMaxSettingLine;
     memcpy(value, at, n);
     value[n] = 0;
     return true;

@@ -33,6 +33,9 @@ TEST(WorldSettings, ReadsTheShadowLine) {
         // The tail of an overlong line is no line of its own.
         {std::string(kMaxSettingLine + 20, 'x') + " shadow on\n", false},
         {std::string(kMaxSettingLine - 20, 'x') + "\nshadow on\n", true},
+        // A word as long as the line buffer holds, with and without its line end.
+        {std::string(kMaxSettingLine + 1, 'x') + "\nshadow on\n", true},
+        {"shadow " + std::string(kMaxSettingLine - 7, 'o'), false},
         {std::string(1000, '\n') + "shadow on", true},
     };
     for (const Case& c : cases) {
