@@ -3,6 +3,7 @@
 // character, message, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
+#include "world/depth_reader.h"
 
 #include "character/placement.h"
 
@@ -13,6 +14,8 @@ Game::Game() {
     phase = kPhaseStartup;
     timeScale = 1;
 }
+
+Game::~Game() { stopDepthReader(); }
 
 void Game::setProjection() {
     glViewport(0, 0, kViewportWidth, kViewportHeight);
@@ -54,7 +57,8 @@ void setGamePixelFormat(HDC deviceContext) {
 }
 
 void Game::drawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A background over the whole screen paints every pixel: only depth needs clearing.
+    glClear(room().backgroundCoversScreen() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     room().draw();
     movePlayer();
@@ -85,6 +89,8 @@ void Game::frame() {
 
         loadRoomList();
         settings.load(kWorldSettingsFile);
+        // The depth pictures are read on a worker from here on, the first view's first.
+        if (startDepthReader(rooms, roomCount)) followDepthReader(currentRoom, room().currentView);
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);

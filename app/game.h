@@ -67,6 +67,8 @@ struct Game {
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
     Game();
+    // Stops the depth reader's worker, which reads into the rooms.
+    ~Game();
 
     // Start-up on the first call; one frame on every later call. Posts the quit
     // request while Escape is held in the current room.
