@@ -3,7 +3,7 @@
 // values), the joints' global transforms at that time and the corners they pose.
 // Depends on source.h, skeleton.h and gltf_file.h. Limits: translation, rotation
 // and scale channels only (morph weights are left out); cubic-spline tangents are
-// not read.
+// not read; kMaxKeys keys a sampler and kAnimationValueBudget values an animation.
 #pragma once
 
 #include <string>
@@ -24,7 +24,8 @@ struct Channel {
 // The channels of animation index, read and checked; duration in seconds.
 std::vector<Channel> readAnimation(const Source& s, int index, double& duration);
 
-// Keyframes an animation of this many seconds gives at the game's hold time.
+// Keyframes an animation of this many seconds gives at the game's hold time (at
+// most INT_MAX).
 int keyframesFor(double duration);
 
 // The global transform of every joint (in s.joints order) at time t of an animation.

@@ -60,6 +60,9 @@ struct Source {
     std::vector<int> parentJoint;        // per entry of joints: index into joints, or -1
     std::vector<int> jointOfSkinIndex;   // per joint of the skin: its index into joints
     std::vector<Matrix4d> inverseBind;   // per entry of joints
+    std::vector<int> poseNodes;          // the joints and their ancestors, parents first
+    std::vector<int> poseParent;         // per entry of poseNodes: its parent's entry, or -1
+    std::vector<int> poseIndex;          // per node: its entry in poseNodes, or -1
     std::vector<Corner> corners;
     std::vector<GroupSource> groups;
 };
