@@ -119,3 +119,12 @@ std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jo
     for (const Corner& c : s.corners) out.push_back(skinning[c.joint].apply(c.position));
     return out;
 }
+
+std::vector<Vec3d> posedPoints(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
+    std::vector<Matrix4d> skinning;
+    for (size_t j = 0; j < s.joints.size(); ++j) skinning.push_back(jointGlobals[j] * s.inverseBind[j]);
+    std::vector<Vec3d> out;
+    out.reserve(s.points.size());
+    for (const PosedPoint& p : s.points) out.push_back(skinning[p.joint].apply(p.position));
+    return out;
+}

@@ -33,3 +33,7 @@ std::vector<Matrix4d> jointGlobalsAt(const Source& s, const std::vector<Channel>
 
 // Every corner posed rigidly by its joint, in the file's space.
 std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jointGlobals);
+
+// Every distinct point of the corners (s.points) posed the same way: the same
+// extent as posedCorners in fewer points.
+std::vector<Vec3d> posedPoints(const Source& s, const std::vector<Matrix4d>& jointGlobals);

@@ -118,7 +118,7 @@ int run(const Options& options) {
     // Axes from the animation's first frame, as the scene shows it (the corners as
     // the file gives them may lie in a space of their own, turned from the scene's).
     Vec3d up, forward;
-    chooseAxes(options.up, options.forward, posedCorners(s, walk.poses[0]), up, forward);
+    chooseAxes(options.up, options.forward, posedPoints(s, walk.poses[0]), up, forward);
     // Root motion: a walk that travels across the floor in the file would carry the
     // character away from the player's position, which the game moves itself.
     const double rootMotion = takeOutRootMotion(s, up, walk);
@@ -130,7 +130,7 @@ int run(const Options& options) {
     startCycleAt(walk, restFrame);
     // Scale to the height and stand the rest pose's lowest point on the floor; the
     // file's origin stays under the character.
-    standOnFloor(posedCorners(s, walk.poses[0]), up, options.height, place);
+    standOnFloor(posedPoints(s, walk.poses[0]), up, options.height, place);
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, walk.poses);
     refuseNonFinite(s, place, bind, keyframes);

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,24 @@ void addTriangles(Source& s, const PrimitiveData& d, const GroupSource& source, 
     }
 }
 
+// The corners' distinct (place, joint) pairs, in the order they first appear.
+void findPoints(Source& s) {
+    struct Key {
+        double x, y, z;
+        int joint;
+        bool operator<(const Key& o) const {
+            if (x != o.x) return x < o.x;
+            if (y != o.y) return y < o.y;
+            if (z != o.z) return z < o.z;
+            return joint < o.joint;
+        }
+    };
+    std::set<Key> seen;
+    for (const Corner& c : s.corners)
+        if (seen.insert({c.position.x, c.position.y, c.position.z, c.joint}).second)
+            s.points.push_back({c.position, c.joint});
+}
+
 }  // namespace
 
 void readMesh(Source& s) {
@@ -192,4 +211,5 @@ void readMesh(Source& s) {
         }
     }
     if (s.corners.empty()) fail("the skinned mesh has no triangles");
+    findPoints(s);
 }

@@ -34,6 +34,13 @@ struct Corner {
     double colour[3];  // the vertex colour (white without one)
 };
 
+// A place on a joint that one or more corners share: what the extent of a pose is
+// worked out from (corners sharing a vertex pose to the same point).
+struct PosedPoint {
+    Vec3d position;
+    int joint;
+};
+
 // What a texture group's bitmap is made from.
 struct GroupSource {
     int image;          // an image; kPlainColour or kVertexColours
@@ -65,4 +72,5 @@ struct Source {
     std::vector<int> poseIndex;          // per node: its entry in poseNodes, or -1
     std::vector<Corner> corners;
     std::vector<GroupSource> groups;
+    std::vector<PosedPoint> points;      // the corners' distinct places and joints
 };

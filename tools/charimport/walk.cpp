@@ -68,7 +68,7 @@ int stillestFrame(const Source& s, const SampledWalk& walk, const Placement& pla
     int restFrame = 0;
     for (int k = 0; k < walk.frames; ++k) {
         Vec3d lo = {1e300, 1e300, 1e300}, hi = {-1e300, -1e300, -1e300};
-        for (const Vec3d& p : posedCorners(s, walk.poses[k])) {
+        for (const Vec3d& p : posedPoints(s, walk.poses[k])) {
             const Vec3d m = place.axes(p);
             lo = {fmin(lo.x, m.x), fmin(lo.y, m.y), fmin(lo.z, m.z)};
             hi = {fmax(hi.x, m.x), fmax(hi.y, m.y), fmax(hi.z, m.z)};
