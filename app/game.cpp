@@ -1,10 +1,12 @@
 // The game record and the frame driver: start-up on the first call of frame(),
 // then the fixed sequence of every frame (room, steering, player, interaction,
-// character, message, swap). Later steps rely on what earlier steps leave behind,
+// character, message, sound, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
 
 #include <math.h>
+
+#include "sound/game_sound.h"
 
 Game game;
 
@@ -80,6 +82,7 @@ void Game::frame() {
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
         measureCharacter();
+        gameSound.start(*this);
     } else if (phase == kPhaseRunning) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
@@ -95,6 +98,7 @@ void Game::frame() {
         character.draw(frameMs);
         const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
         timeScale = shown ? 0.0f : 1.0f;
+        gameSound.frame(*this);
         SwapBuffers(deviceContext);
     }
 
