@@ -15,6 +15,8 @@ namespace {
 
 const char* const kEventNames[kSoundEventCount] = {"message", "take", "door", "locked"};
 const char kAnimationFile[] = "run.txt";
+// The virtual-key code of the M key, which turns sound off and on.
+const int kMuteKey = 0x4D;
 
 }  // namespace
 
@@ -82,7 +84,7 @@ void GameSound::frame(Game& game) {
     const uint32_t position = output.position();
     Room& room = game.room();
 
-    const bool muteKey = room.keys['M'] != 0;
+    const bool muteKey = room.keys[kMuteKey] != 0;
     if (muteKey && !muteKeyDown) mixer.muted = !mixer.muted;
     muteKeyDown = muteKey;
 
