@@ -50,6 +50,7 @@ void GameSound::start(Game& game) {
     muteKeyDown = 0;
     if (!any) return;
     active = 1;
+    startAmbience(game);
     MMRESULT result = 0;
     if (!output.start(mixer, &result))
         fprintf(stderr, "adventure: no sound: no audio device could be opened (wave output error %u); the game "
