@@ -75,11 +75,9 @@ bool writeSteps(const std::string& fileName) {
     FILE* f = fopen(fileName.c_str(), "w");
     if (!f) return false;
     fprintf(f, "steps 1\n# keyframes of run.txt at which a foot lands\n");
-    const float phase = kStanceFraction * (0.5f - kStanceShift);
     for (int k = 0; k < kKeyframeCount; ++k)
         for (int s = 0; s < 2; ++s)
-            if (fraction((float)k / kKeyframeCount + phase + 0.5f * s) < 1.0f / kKeyframeCount)
-                fprintf(f, "land %d\n", k);
+            if (footLandsAt(k, s)) fprintf(f, "land %d\n", k);
     return fclose(f) == 0;
 }
 
