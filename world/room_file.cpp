@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "app/game.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 namespace {
 
