@@ -50,15 +50,6 @@ geometry() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
-# start DIR: starts the game in DIR with job control on (so that SIGINT is not
-# ignored, as for a program started from a terminal), without focusing its window.
-start() {
-    set -m
-    (cd "$1" && exec "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
-    GAME_PID=$!
-    set +m
-}
-
 # --- Return closes each box; the second shows nothing of the first.
 first_name() { python3 -c "print('$1' * 30 + '.bmp')"; }
 for pair in ab ba; do
@@ -66,7 +57,7 @@ for pair in ab ba; do
     name=$(first_name $pair)
     printf '1 room0.txt\n' >"$dir/Room.txt"
     printf '2 %s 0 0 0 0 0 0 b.bmp 0 0 0 0 0 0 0 0\n' "$name" >"$dir/room0.txt"
-    start "$dir"
+    e2e_start_job "$dir"
     # The pointer over the game's window, away from the box, so that keys reach the
     # box only through the focus it takes.
     xdotool mousemove 5 5
@@ -124,17 +115,13 @@ for r in $(seq 0 9); do
 done
 echo "10$rooms" >"$dir/Room.txt"
 for signal in TERM INT KILL; do
-    start "$dir"
+    e2e_start_job "$dir"
     wait_for_box >/dev/null || e2e_fail "SIG$signal: no Error box appeared"
-    begin=$(date +%s%N)
-    kill -"$signal" "$GAME_PID"
-    e2e_wait_exit 10
-    status=$?
-    elapsed=$(( ($(date +%s%N) - begin) / 1000000 ))
-    echo "SIG$signal: status $status after $elapsed ms"
+    e2e_signal "$signal" 10
+    echo "SIG$signal: status $E2E_STATUS after $E2E_MS ms"
     if [ "$signal" != KILL ]; then
-        [ "$status" -eq 0 ] || e2e_fail "SIG$signal while a box is up: exit status $status"
-        [ "$elapsed" -lt 1000 ] || e2e_fail "SIG$signal while a box is up took $elapsed ms"
+        [ "$E2E_STATUS" -eq 0 ] || e2e_fail "SIG$signal while a box is up: exit status $E2E_STATUS"
+        [ "$E2E_MS" -lt 1000 ] || e2e_fail "SIG$signal while a box is up took $E2E_MS ms"
     fi
     wait_for_no_box || e2e_fail "SIG$signal left a box on the screen"
     [ -z "$(xdotool search --onlyvisible --name '^Title of the game$' 2>/dev/null)" ] ||
