@@ -10,7 +10,7 @@
 
 #include "app/game.h"
 #include "platform/regular_file.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 namespace {
 

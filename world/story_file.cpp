@@ -16,7 +16,7 @@
 
 #include "platform/regular_file.h"
 #include "world/story.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 namespace {
 
