@@ -3,7 +3,8 @@
 # into the floor area of a door, which gives a lamp and takes the player into a dark
 # green room. Tab shows what is carried: "You carry nothing." (18 letters) before the
 # door, "You carry: a small lamp" (23 letters) after it, a line as much wider as its
-# letters make it. The rooms, pictures and story files are written here.
+# letters make it. F5 then writes the save file into %APPDATA%\adventure. The rooms,
+# pictures and story files are written here.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -55,6 +56,18 @@ lamp=$(line_width "$dir/carried.png")
 echo "carried list: $empty pixels wide before the door, $lamp after"
 # 23 letters against 18: 1.28 times as wide (1.15 allows for the last letter's shape).
 [ $((lamp * 100)) -gt $((empty * 115)) ] || wine_fail "the list after the door is not 'You carry: a small lamp'"
+
+# F5 saves into the game's own folder of %APPDATA%, renamed into place whole.
+wine_key "$GAME_WINDOW" F5
+save=
+for i in $(seq 1 50); do
+    save=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/adventure/world*.save 2>/dev/null | head -n 1)
+    [ -n "$save" ] && break
+    sleep 0.1
+done
+[ -n "$save" ] || wine_fail "F5 wrote no save under %APPDATA%\\adventure"
+grep -q '^carried lamp' "$save" || wine_fail "the save does not carry the lamp: $(cat "$save")"
+ls "$save.tmp" >/dev/null 2>&1 && wine_fail "the save's temporary file was left behind"
 
 wine_key "$GAME_WINDOW" Escape
 wine_wait_exit 10
