@@ -83,6 +83,7 @@ void GameSound::play(Game& game, SoundEvent event) {
 void GameSound::frame(Game& game) {
     if (!active) return;
     const uint32_t position = output.position();
+    framePosition = position;
     Room& room = game.room();
 
     const bool muteKey = room.keys[kMuteKey] != 0;

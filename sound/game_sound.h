@@ -40,6 +40,8 @@ struct GameSound {
     float lastSinceShown;
     int32_t lastObjectCount;
     uint8_t muteKeyDown;
+    // The device's position when the latest frame started its sounds.
+    uint32_t framePosition;
     FILE* trace;
 
     // Reads every room's side file and the walk's footstep keyframes, and opens the

@@ -135,7 +135,9 @@ protected:
         game.advanceClock(tick);
         game.frame();
         FrameSeen seen;
-        seen.position = gameSound.output.position();
+        // Where the device was when the frame started its sounds (the swap's wait
+        // for the next frame time comes after).
+        seen.position = gameSound.framePosition;
         seen.landing = game.character.moving && game.character.currentKeyframe != before &&
                        (game.character.currentKeyframe == 5 || game.character.currentKeyframe == 13);
         seen.standing = !game.character.moving;
