@@ -4,6 +4,11 @@
 # and the build folder. A test skips (exit 77) where Xvfb or xdotool is missing.
 # Every wait is bounded; everything started here is stopped on exit.
 
+# The game plays its sound on SDL's dummy audio device unless a test asks for
+# another: it takes sound at the real rate and plays nothing, so a machine with no
+# sound card runs the game as one with (the no-device case has its own test).
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "depth_write.h"
 #include "diagnostics.h"
@@ -20,7 +21,11 @@ namespace {
 
 // The temporary name an output is written under until every output is written.
 std::string temporaryPath(const Build& build, const PlannedOutput& out) {
-    return build.folder + "/." + out.name + ".roombuild-new";
+    // In the output's own folder (the world's sounds folder for a copied sound).
+    const size_t slash = out.name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : out.name.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? out.name : out.name.substr(slash + 1);
+    return build.folder + "/" + folder + "." + base + ".roombuild-new";
 }
 
 // Writes one output under its temporary name; false (reported) on failure. drawnView
@@ -45,6 +50,10 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else if (out.kind == kOutputSoundFile) {
+        ok = build.scenes[out.scene]->writeSoundFile(path.c_str());
+    } else if (out.kind == kOutputSoundClip) {
+        ok = copySound(out.source, path);
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
@@ -61,6 +70,13 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
 bool writeAll(const Build& build) {
     std::vector<const PlannedOutput*> written;
     bool ok = true;
+    if (plansSoundFolder(build)) {
+        const std::string sounds = build.folder + "/sounds";
+        if (mkdir(sounds.c_str(), 0777) != 0 && errno != EEXIST) {
+            report(build.folder.c_str(), 0, kSeverityError, "cannot make the sounds folder: %s", strerror(errno));
+            return false;
+        }
+    }
     for (size_t s = 0; s < build.scenes.size() && ok; ++s) {
         SceneRenderer renderer;
         if (!renderer.begin(*build.scenes[s])) {
