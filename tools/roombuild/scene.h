@@ -67,6 +67,7 @@ struct SceneArea {
 // stands to examine it and what it says.
 struct SceneObject {
     char sprite[kMaxNameLength + 1];
+    char spriteAsGiven[kMaxNameLength + 1];  // the name written, when it did not end in .bmp; else ""
     int facing;  // +1: seen from +z, -1: seen from -z
     SceneBox parts[kMaxObjectParts];
     int partCount;

@@ -294,6 +294,9 @@ struct SceneCheck {
                 problem(problems, part.line, "the part has no size in %c (from %g to %g)", kAxisNames[flat],
                         part.min[flat], part.max[flat]);
         }
+        if (object.spriteAsGiven[0])
+            problem(problems, object.line, "the sprite is written as %s, not %s: the game reads bitmaps only; name it %s",
+                    object.sprite, object.spriteAsGiven, object.sprite);
         if (!flatArea(object.zone, "object's zone")) unreachable(object.zone, "object's zone");
         objectSeen(i);
         if ((int)strlen(object.text) > lineChars)

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "scene.h"
@@ -53,14 +54,34 @@ bool checkTriggerCount(const Scene& scene, SceneMessage& error) {
     return fail(error, over, text);
 }
 
+// Refuses an object that lacks a part, a zone or a text, naming what it lacks and
+// the lines that give it.
+bool incompleteObject(const SceneObject& object, SceneMessage& error) {
+    const struct {
+        bool missing;
+        const char* what;
+        const char* line;
+    } needs[] = {{object.partCount == 0, "no part", "part MATERIAL X0 Y0 Z0 X1 Y1 Z1"},
+                 {!object.hasZone, "no zone", "zone X0 Z0 X1 Z1"},
+                 {!object.text[0], "no text", "text TEXT"}};
+    std::string lacks, lines;
+    for (const auto& need : needs) {
+        if (!need.missing) continue;
+        lacks += (lacks.empty() ? "" : " and ") + std::string(need.what);
+        lines += (lines.empty() ? "'" : ", '") + std::string(need.line) + "'";
+    }
+    const std::string text = "object needs at least one part, a zone and a text; this one has " + lacks +
+                             ": add " + lines + " after the object line";
+    return fail(error, object.line, text.c_str());
+}
+
 // What the whole scene must hold once every line is read; lastLine is the file's last.
 bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
     if (!checkTriggerCount(scene, error)) return false;
     if (!scene.roomFile[0]) return fail(error, lastLine, "no room line names the room file");
     for (int i = 0; i < scene.objectCount; ++i) {
         const SceneObject& object = scene.objects[i];
-        if (object.partCount == 0 || !object.hasZone || !object.text[0])
-            return fail(error, object.line, "object needs at least one part, a zone and a text");
+        if (object.partCount == 0 || !object.hasZone || !object.text[0]) return incompleteObject(object, error);
     }
     return true;
 }
