@@ -75,9 +75,31 @@ bool incompleteObject(const SceneObject& object, SceneMessage& error) {
     return fail(error, object.line, text.c_str());
 }
 
+// Refuses a view whose eye stands inside a drawn box: its picture would show the
+// box from within.
+bool checkEyes(const Scene& scene, SceneMessage& error) {
+    for (int v = 0; v < scene.viewCount; ++v) {
+        const float* eye = scene.views[v].eye;
+        for (int b = 0; b < scene.boxCount; ++b) {
+            const SceneBox& box = scene.boxes[b];
+            if (box.material < 0) continue;
+            bool inside = true;
+            for (int k = 0; k < 3; ++k) inside = inside && box.min[k] < eye[k] && eye[k] < box.max[k];
+            if (!inside) continue;
+            char text[256];
+            snprintf(text, sizeof text,
+                     "view: the camera's eye %g %g %g is inside the box of line %d; move the eye out of the box, or the "
+                     "picture shows the box from within",
+                     eye[0], eye[1], eye[2], box.line);
+            return fail(error, scene.views[v].line, text);
+        }
+    }
+    return true;
+}
+
 // What the whole scene must hold once every line is read; lastLine is the file's last.
 bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
-    if (!checkTriggerCount(scene, error)) return false;
+    if (!checkTriggerCount(scene, error) || !checkEyes(scene, error)) return false;
     if (!scene.roomFile[0]) return fail(error, lastLine, "no room line names the room file");
     for (int i = 0; i < scene.objectCount; ++i) {
         const SceneObject& object = scene.objects[i];
