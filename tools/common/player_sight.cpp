@@ -25,7 +25,7 @@ bool SightCamera::project(const float point[3], float& px, float& py, float& dis
     return true;
 }
 
-void characterSightPoints(const float eye[3], float x, float z, float points[kSightPoints][3]) {
+int characterSightPoints(const float eye[3], float x, float z, float points[kSightPoints][3]) {
     // Across: level and square to the line from the eye to the place.
     float ax = -(z - eye[2]), az = x - eye[0];
     const float length = sqrtf(ax * ax + az * az);
@@ -33,22 +33,25 @@ void characterSightPoints(const float eye[3], float x, float z, float points[kSi
     else ax = 1, az = 0;
     int n = 0;
     for (int row = 0; row < kSightRows; ++row) {
-        const float y = kSightFeet + kSightHeight * (row + 0.5f) / kSightRows;
-        for (int column = 0; column < kSightColumns; ++column) {
-            const float u = kSightHalfWidth * (2.0f * column / (kSightColumns - 1) - 1);
+        const float up = kSightHeight * (row + 0.5f) / kSightRows;
+        const float half = up < kSightHips ? kSightLegsHalf : (up < kSightNeck ? kSightBodyHalf : kSightHeadHalf);
+        const int side = (int)(half / kSightStep + 0.5f);
+        for (int column = -side; column <= side && n < kSightPoints; ++column) {
+            const float u = column * kSightStep;
             points[n][0] = x + ax * u;
-            points[n][1] = y;
+            points[n][1] = kSightFeet + up;
             points[n][2] = z + az * u;
             ++n;
         }
     }
+    return n;
 }
 
 SightCount countPointsSight(const SightCamera& camera, const float (*points)[3], int count, SightHidden hidden,
                             const void* context) {
     SightCount result = {count, 0, 0, -1};
     // What hides each point, to name the one that hides the most.
-    int blockers[kSightPoints > 64 ? kSightPoints : 64];
+    int blockers[kSightPoints];
     int blocked = 0;
     for (int i = 0; i < count; ++i) {
         float px, py, distance;
@@ -71,8 +74,8 @@ SightCount countPointsSight(const SightCamera& camera, const float (*points)[3],
 SightCount countCharacterSight(const SightCamera& camera, float x, float z, SightHidden hidden, const void* context) {
     float eye[3], points[kSightPoints][3];
     camera.eye(eye);
-    characterSightPoints(eye, x, z, points);
-    return countPointsSight(camera, points, kSightPoints, hidden, context);
+    const int count = characterSightPoints(eye, x, z, points);
+    return countPointsSight(camera, points, count, hidden, context);
 }
 
 float firstSurface(const float from[3], const float to[3], float nearest, const SightBox* boxes, int count, int* which) {

@@ -1,23 +1,29 @@
 // What a camera view shows of the character standing at a floor place: sample
-// points over the character (an upright rectangle through its middle, as wide and
-// tall as the sample character, turned to face the camera), each projected through
+// points over the character (an upright outline through its middle, as wide as the
+// sample character's legs, body and head at their heights, turned to face the
+// camera, a point every kSightStep across), each projected through
 // the view as the game projects it (its camera transform, then the frustum of near
 // 1, far 100, -1..1 across both ways onto the 1024 × 768 screen), and asked whether
 // scenery stands in front of it. The asking is the caller's: roombuild casts rays
 // at the scene's boxes, worldcheck reads the view's depth picture, so both judge
 // by the same points. Also the rays through a list of boxes that roombuild uses.
-// Depends on the C library and math only. Limits: a rectangle, not the character's
-// outline; a point nearer the scenery than kSightMargin counts as in front of it.
+// Depends on the C library only. Limits: an outline of three widths, not the
+// model's own; a point nearer the scenery than kSightMargin counts as in front of it.
 #pragma once
 
-// Width and height of the character the samples cover, and its feet's height.
-const float kSightHalfWidth = 0.2f;
+// The character's feet and height, and its half widths: the legs up to the hips,
+// the body and arms up to the neck, the head.
 const float kSightFeet = -1.0f;
 const float kSightHeight = 1.75f;
-// Sample points across and up.
-const int kSightColumns = 5;
-const int kSightRows = 12;
-const int kSightPoints = kSightColumns * kSightRows;
+const float kSightHips = 0.875f;
+const float kSightNeck = 1.48f;
+const float kSightLegsHalf = 0.12f;
+const float kSightBodyHalf = 0.2f;
+const float kSightHeadHalf = 0.1f;
+// Sample rows up the character, the spacing of points across, and the most points.
+const int kSightRows = 14;
+const float kSightStep = 0.05f;
+const int kSightPoints = kSightRows * 9;
 // How much nearer than a point scenery must be to hide it.
 const float kSightMargin = 0.02f;
 // Share of the character, above which it counts as hidden.
@@ -54,8 +60,8 @@ struct SightCount {
     int hiddenPercent() const { return onScreen ? (hidden * 100 + onScreen / 2) / onScreen : 0; }
 };
 
-// The sample points of the character standing at (x, z), facing the eye.
-void characterSightPoints(const float eye[3], float x, float z, float points[kSightPoints][3]);
+// The sample points of the character standing at (x, z), facing the eye; their count.
+int characterSightPoints(const float eye[3], float x, float z, float points[kSightPoints][3]);
 // Counts what the camera shows of the character at (x, z), asking hidden of each point.
 SightCount countCharacterSight(const SightCamera& camera, float x, float z, SightHidden hidden, const void* context);
 // Counts what the camera shows of any points (a sprite's, say), the same way.

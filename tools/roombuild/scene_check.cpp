@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "message_line.h"
-#include "player_sight.h"
 #include "scene.h"
 #include "world/room.h"
 
@@ -198,41 +197,11 @@ struct SceneCheck {
     int lineChars;
     ReachMap reach;
     bool reachKnown;
-    // The drawn boxes, which the pictures show and which hide what is behind them,
-    // and the scene line of each.
-    std::vector<SightBox> drawn;
-    std::vector<int> drawnLines;
-
-    // Whether a drawn box stands in front of a point of view i's picture; context is
-    // the check, and the camera's eye comes first in the point list's owner.
-    struct Ray {
-        const SceneCheck* check;
-        float eye[3];
-    };
-    static bool hiddenByBoxes(const void* context, const float point[3], float, float, float distance, int* blocker) {
-        const Ray& ray = *static_cast<const Ray*>(context);
-        int which = -1;
-        const float t = firstSurface(ray.eye, point, 1.0f / distance, ray.check->drawn.data(), (int)ray.check->drawn.size(),
-                                     &which);
-        if (t >= 1 - kSightMargin / distance) return false;
-        *blocker = ray.check->drawnLines[which];
-        return true;
-    }
-
-    // The camera of view i as the room file holds it.
-    SightCamera camera(int view) const {
-        SightCamera c;
-        scene.viewTransform(view, c.rotation, c.position);
-        return c;
-    }
 
     // A player at places of the camera area the player gets to, half a unit apart
     // from a quarter unit in from its corner, must not be hidden by scenery in the
     // area's view; reports the place hidden the most.
     void cameraSight(const SceneArea& area) {
-        const SightCamera view = camera(area.targetView);
-        const float* eye = scene.views[area.targetView].eye;
-        const Ray ray = {this, {eye[0], eye[1], eye[2]}};
         const float step = 0.5f;
         const int nx = std::min(80, std::max(1, (int)floorf((area.x1 - area.x0) / step)));
         const int nz = std::min(80, std::max(1, (int)floorf((area.z1 - area.z0) / step)));
@@ -243,7 +212,7 @@ struct SceneCheck {
                 const float x = nx == 1 ? (area.x0 + area.x1) * 0.5f : area.x0 + step * (i + 0.5f);
                 const float z = nz == 1 ? (area.z0 + area.z1) * 0.5f : area.z0 + step * (k + 0.5f);
                 if (!scene.canStand(x, z) || (reachKnown && !reach.reachedAt(x, z))) continue;
-                const SightCount seen = countCharacterSight(view, x, z, hiddenByBoxes, &ray);
+                const SightCount seen = scene.playerSight(area.targetView, x, z);
                 if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
             }
         if (worst.total == 0) return;
@@ -432,9 +401,7 @@ struct SceneCheck {
                 p[1] = q.y0 + (q.y1 - q.y0) * (r + 0.5f) / up;
                 p[2] = q.z;
             }
-        const float* eye = scene.views[view].eye;
-        const Ray ray = {this, {eye[0], eye[1], eye[2]}};
-        const SightCount seen = countPointsSight(camera(view), points, across * up, hiddenByBoxes, &ray);
+        const SightCount seen = scene.pointsSight(view, points, across * up);
         if (seen.onScreen == 0 || seen.hidden * 4 <= seen.onScreen) return;
         problem(problems, scene.objects[objectIndex].line,
                 "view %d shows the object's sprite over the box of line %d, which stands in front of it (%d%% of the "
@@ -468,19 +435,12 @@ struct SceneCheck {
 
 void Scene::check(std::vector<SceneMessage>& problems) const {
     problems.clear();
-    SceneCheck run{*this, problems, messageLineCharacters(), ReachMap(), false, {}, {}};
+    SceneCheck run{*this, problems, messageLineCharacters(), ReachMap(), false};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     if (hasStart && (sx != 0 || sz != 0)) problem(problems, startLine, "the game always starts the player at 0 0");
     run.boxes(sx, sz);
     run.reachKnown = canStand(sx, sz) && run.reach.build(*this, sx, sz);
-    for (int i = 0; i < boxCount; ++i) {
-        if (boxes[i].material < 0) continue;
-        SightBox box;
-        for (int k = 0; k < 3; ++k) box.min[k] = boxes[i].min[k], box.max[k] = boxes[i].max[k];
-        run.drawn.push_back(box);
-        run.drawnLines.push_back(boxes[i].line);
-    }
     for (int i = 0; i < areaCount; ++i) run.area(areas[i]);
     run.uncoveredFloor();
     for (int i = 0; i < objectCount; ++i) run.object(i);
