@@ -17,6 +17,8 @@
 // through render.cpp). Depends on those and tools/common (reports, command line).
 // Limits: rename is atomic per file, not for the whole set.
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -95,6 +97,48 @@ std::string helpText() {
            "y = -1):\n" + sceneLinesHelp();
 }
 
+
+// Whether a path names an existing folder, and whether it names an existing file
+// that is not one.
+bool isFolder(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+bool isFile(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// Whether a name ends in ".scene".
+bool sceneName(const char* path) {
+    const size_t n = strlen(path);
+    return n > 6 && !strcmp(path + n - 6, ".scene");
+}
+
+// Refuses a command line whose world folder is a scene file or a file at all (the
+// operands given the wrong way round), or that names a folder as a scene; false
+// after reporting it as a bad command line.
+bool operandsInOrder(const CommandLine& command) {
+    const char* world = command.operands[0];
+    std::string problem;
+    const char* folder = nullptr;
+    for (size_t i = 1; i < command.operands.size() && !folder; ++i)
+        if (isFolder(command.operands[i])) folder = command.operands[i];
+    if ((isFile(world) || sceneName(world)) && folder)
+        problem = std::string("'") + world + "' is a scene file and '" + folder +
+                  "' a folder: the world folder comes first (roombuild " + folder + " " + world + ")";
+    else if (isFile(world) || sceneName(world))
+        problem = std::string("'") + world + "' is " + (sceneName(world) ? "a scene file" : "a file") +
+                  ", not a folder: the world folder comes first, then the scene files";
+    else if (folder)
+        problem = std::string("'") + folder + "' is a folder, not a scene file: give the world folder first, then the "
+                  "scene files";
+    if (problem.empty()) return true;
+    fprintf(stderr, "roombuild: error: %s\n", problem.c_str());
+    printUsage(kUsage, stderr);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +147,7 @@ int main(int argc, char** argv) {
     CommandLine command;
     int status = 0;
     if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
+    if (!operandsInOrder(command)) return 2;
     const bool quiet = command.has("-q");
     Build build;
     build.folder = command.operands[0];
