@@ -7,8 +7,9 @@
 // Usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...
 // Every scene is read and checked, and every file it would write is planned and
 // checked (names, clashes, the folder), before anything is written; the files are
-// then written under temporary names and renamed into place only when all of them
-// were written, so a failed run leaves the world folder as it was. Problems are
+// then written as one output set (tools/common/output_set.h) and put in place only
+// when all of them were written, so a failed or stopped run leaves the world folder
+// as it was or, stopped while putting them in place, as the next run finishes it. Problems are
 // reported as "file:line: error|warning: message"; with --strict the scene check's
 // warnings are errors. A summary line ends a run unless -q is given.
 // The run is four stages in order, each in its own file: reading and checking the
@@ -153,13 +154,16 @@ int main(int argc, char** argv) {
     build.folder = command.operands[0];
     while (build.folder.size() > 1 && build.folder.back() == '/') build.folder.pop_back();
     if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
+    // Taken before anything is read, so what a stopped run left is dealt with first.
+    OutputSet files;
+    if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
 
     readScenes(command, command.has("--strict"), build);
     if (reportedErrors() == 0) {
         planOutputs(build);
         checkOutputs(build);
     }
-    const bool written = reportedErrors() == 0 && writeAll(build);
+    const bool written = reportedErrors() == 0 && writeAll(build, files);
     if (!quiet || !written) printSummary(build, written);
     return written ? 0 : 1;
 }

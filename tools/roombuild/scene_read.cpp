@@ -100,12 +100,8 @@ bool checkEyes(const Scene& scene, SceneMessage& error) {
 
 // What the whole scene must hold once every line is read; lastLine is the file's last.
 bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
-<<<<<<< HEAD
-    if (!checkTriggerCount(scene, error)) return false;
-    if (!checkSceneSounds(scene, error)) return false;
-=======
     if (!checkTriggerCount(scene, error) || !checkEyes(scene, error)) return false;
->>>>>>> hub/h1-roombuild
+    if (!checkSceneSounds(scene, error)) return false;
     if (!scene.roomFile[0]) return fail(error, lastLine, "no room line names the room file");
     for (int i = 0; i < scene.objectCount; ++i) {
         const SceneObject& object = scene.objects[i];
