@@ -64,15 +64,6 @@ bool writeAll(const Build& build, OutputSet& files) {
         report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
         return false;
     }
-    if (plansSoundFolder(build)) {
-        // The copied sounds go to the world's sounds folder, staged in one of the same name.
-        for (const std::string& sounds : {build.folder + "/sounds", files.staging + "/sounds"}) {
-            if (mkdir(sounds.c_str(), 0777) != 0 && errno != EEXIST) {
-                report(build.folder.c_str(), 0, kSeverityError, "cannot make the sounds folder: %s", strerror(errno));
-                return false;
-            }
-        }
-    }
     for (size_t s = 0; s < build.scenes.size(); ++s) {
         SceneRenderer renderer;
         if (!renderer.begin(*build.scenes[s])) {
