@@ -72,6 +72,13 @@ std::vector<std::string> markerNames(const std::string& staging) {
     return names;
 }
 
+// Makes the folders that name (a path relative to base, such as "sounds/step.wav")
+// lies in, below base; those already there are kept.
+void makeParents(const std::string& base, const std::string& name) {
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+        mkdir((base + "/" + name.substr(0, slash)).c_str(), 0777);
+}
+
 // Moves each named file of the staging folder in, its old one aside first; the
 // names already moved are skipped, so a move stopped halfway can be run again.
 bool moveIn(const std::string& folder, const std::string& staging, const std::vector<std::string>& names,
@@ -80,6 +87,8 @@ bool moveIn(const std::string& folder, const std::string& staging, const std::ve
         const std::string fresh = staging + "/" + name, target = folder + "/" + name;
         const std::string old = staging + kOld + "/" + name;
         if (!exists(fresh)) continue;  // already in place
+        makeParents(staging + kOld, name);
+        makeParents(folder, name);
         if (exists(target) && !exists(old)) {
             step();
             if (rename(target.c_str(), old.c_str()) != 0) {
@@ -160,6 +169,7 @@ bool OutputSet::begin() {
 
 std::string OutputSet::path(const std::string& name) {
     names.push_back(name);
+    makeParents(staging, name);
     return staging + "/" + name;
 }
 

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "depth_write.h"
 #include "diagnostics.h"
@@ -41,6 +42,10 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else if (out.kind == kOutputSoundFile) {
+        ok = build.scenes[out.scene]->writeSoundFile(path.c_str());
+    } else if (out.kind == kOutputSoundClip) {
+        ok = copySound(out.source, path);
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
