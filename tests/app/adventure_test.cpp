@@ -8,9 +8,14 @@
 // recipe in the study. Each room, once entered, must show a picture that is not black.
 // The route's waypoints are places of the sample world's scenes (sample-world/); the
 // steering turns toward each, walks, and stops when it is there or walls stop it.
-// Skips when the sample world has no story files.
+// Skips when the sample world has no story files. With GAME_ADVENTURE_RECORD=FILE it
+// also writes the keys and frame times it played as recorded play (the replay
+// format: "down KEY", "up KEY", "tick MS", "shot FILE"), with a shot in each room and
+// F5 at the end, for the real executable to play back (tests/e2e/test_adventure.sh).
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -28,8 +33,31 @@ uint32_t tick = 1000;
 const float kMsPerRadian = 1 / 0.005f;
 const float kMsPerUnit = 1 / 0.003f;
 
+// The recorded play, and the keys it has down.
+std::string record;
+bool recordedDown[256];
+
+const char* keyName(int key) {
+    switch (key) {
+    case VK_UP: return "Up";
+    case VK_LEFT: return "Left";
+    case VK_RIGHT: return "Right";
+    case VK_SPACE: return "Space";
+    case VK_F5: return "F5";
+    default: return "?";
+    }
+}
+
 void frameOf(float ms) {
-    tick += ms < 1 ? 1 : (uint32_t)ms;
+    const uint32_t step = ms < 1 ? 1 : (uint32_t)ms;
+    for (int key : {VK_UP, VK_LEFT, VK_RIGHT, VK_SPACE, VK_F5}) {
+        const bool down = game.room().keys[key] != 0;
+        if (down == recordedDown[key]) continue;
+        record += std::string(down ? "down " : "up ") + keyName(key) + "\n";
+        recordedDown[key] = down;
+    }
+    record += "tick " + std::to_string(step) + "\n";
+    tick += step;
     game.advanceClock(tick);
     game.frame();
 }
@@ -105,9 +133,10 @@ std::string carried() {
     return names;
 }
 
-// After the fade: how many pixels of the frame are lit.
+// After the fade: how many pixels of the frame are lit. The recording takes a shot.
 long litPixels() {
     for (int i = 0; i < 4; ++i) frameOf(100);
+    record += "shot room-" + std::to_string(game.currentRoom) + ".ppm\n";
     long lit = 0;
     for (uint8_t v : readFrame()) lit += v > 24;
     return lit;
@@ -173,6 +202,19 @@ TEST(SampleAdventure, PlaysFromTheStartToTheClosingMessage) {
     EXPECT_EQ(pressSpace(), "The lost pie recipe! Dinner is saved. The end.");
     EXPECT_EQ(carried(), "lantern iron_key recipe");
     platformCaptureMessageBoxes(false);
+
+    if (const char* file = getenv("GAME_ADVENTURE_RECORD")) {
+        record += "shot end.ppm\n";
+        setKey(VK_F5, true);
+        frame16();
+        setKey(VK_F5, false);
+        frame16();
+        FILE* out = fopen(file, "w");
+        ASSERT_NE(out, nullptr) << file;
+        fputs("# The sample adventure from its start to its closing message, then F5.\nstep 16\n", out);
+        fputs(record.c_str(), out);
+        fclose(out);
+    }
 #endif
 }
 
