@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "footsteps.h"
 #include "gltf_file.h"
 #include "group_picture.h"
 #include "image_write.h"
@@ -74,8 +75,8 @@ std::string animationText(size_t bones, const std::vector<std::vector<BoneRecord
 
 // Writes every file under its temporary name, then renames them all in place.
 void writeAll(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-              const std::vector<std::vector<BoneRecord>>& keyframes, const std::string& folder,
-              std::vector<PendingFile>& files) {
+              const std::vector<std::vector<BoneRecord>>& keyframes, const std::vector<int>& landings,
+              const std::string& folder, std::vector<PendingFile>& files) {
     auto pending = [&](const std::string& name) {
         PendingFile f = {folder + "/.charimport-" + std::to_string(getpid()) + "-" + name, folder + "/" + name};
         files.push_back(f);
@@ -91,8 +92,10 @@ void writeAll(const Source& s, const Placement& place, const std::vector<BoneRec
     }
     const std::string text = modelText(s, place, bind, textureNames);
     const std::string animation = animationText(bind.size(), keyframes);
+    const std::string steps = stepsText(landings);
     for (const auto& file : {std::make_pair(std::string("terror.txt"), &text),
-                             std::make_pair(std::string("run.txt"), &animation)}) {
+                             std::make_pair(std::string("run.txt"), &animation),
+                             std::make_pair(std::string("run.steps"), &steps)}) {
         const std::string name = pending(file.first);
         FILE* f = fopen(name.c_str(), "wb");
         const bool ok = f && fwrite(file.second->data(), 1, file.second->size(), f) == file.second->size();
@@ -106,13 +109,14 @@ void writeAll(const Source& s, const Placement& place, const std::vector<BoneRec
 }  // namespace
 
 void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::string& folder) {
+                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::vector<int>& landings,
+                    const std::string& folder) {
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 && mkdir(folder.c_str(), 0777) != 0)
         fail("cannot make the folder " + folder + ": " + strerror(errno));
     std::vector<PendingFile> files;
     try {
-        writeAll(s, place, bind, keyframes, folder, files);
+        writeAll(s, place, bind, keyframes, landings, folder, files);
     } catch (const Failure&) {
         removeAll(files);
         throw;

@@ -1,6 +1,6 @@
 // Writing the files: the model "terror.txt" (corners in model space, texture
 // groups, bind bones), a bitmap per texture group ("terror.bmp", "terror-2.bmp" …)
-// and the walk "run.txt", all under temporary names first and renamed into the
+// the walk "run.txt" and its footstep keyframes "run.steps", all under temporary names first and renamed into the
 // world folder once every one is written (removed again on a failure).
 // Depends on source.h, bone_records.h, group_picture.h and the bitmap writer in
 // tools/common. Limits: numbers are written to six significant digits.
@@ -14,5 +14,7 @@
 #include "source.h"
 
 // Writes the character's files into folder (made when missing).
+// landings are the keyframes where a foot is set down.
 void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::string& folder);
+                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::vector<int>& landings,
+                    const std::string& folder);
