@@ -81,9 +81,12 @@ const Case kCases[] = {
     {"TwoViewsOneDepthPicture", std::string(kSound) + "view v.png 5 5 5 0 -1 0\n", "W S", 1, "",
      "S:5: error: 'v.depth' is also written by S:3; every file needs a name of its own\n" + kNothing +
          "1 error, 0 warnings\n", false},
+    // A sprite is always written as a bitmap: one named like a depth picture becomes
+    // v.bmp, which the view's background already is.
     {"ASpriteNamedLikeADepthPicture", std::string(kSound) + "object v.depth +z\npart m -0.2 -1 -0.2 0.2 0 0.2\nzone -1 -1 1 1\ntext A thing.\n", "W S", 1, "",
-     "S:5: error: 'v.depth' is also written by S:3; every file needs a name of its own\n" + kNothing +
-         "1 error, 0 warnings\n", false},
+     "S:5: warning: the sprite is written as v.bmp, not v.depth: the game reads bitmaps only; name it v.bmp\n"
+     "S:5: error: 'v.bmp' is also written by S:3; every file needs a name of its own\n" + kNothing +
+         "1 error, 1 warning\n", false},
     {"ARoomNamedLikeTheCharacter", "room terror.txt\nview v.bmp 0 5 5 0 -1 0\n", "W S", 1, "",
      "S:1: error: 'terror.txt' is a file the game reads for itself; choose another name\n" + kNothing +
          "1 error, 0 warnings\n", false},

@@ -50,7 +50,7 @@ std::vector<int> footLandings(const Source& s, const Placement& place, const Sam
     const int n = (int)walk.poses.size();
     if (n < 3) return landings;
     double tallest = 0;
-    for (const Vec3d& p : walk.posed[0]) tallest = std::max(tallest, place.toModel(p).z);
+    for (const Vec3d& p : posedPoints(s, walk.poses[0])) tallest = std::max(tallest, place.toModel(p).z);
     for (int joint : feet(s, place, walk)) {
         std::vector<double> height((size_t)n);
         for (int k = 0; k < n; ++k) height[(size_t)k] = place.toModel(walk.poses[(size_t)k][(size_t)joint].apply({0, 0, 0})).z;

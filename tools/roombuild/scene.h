@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "player_sight.h"
 #include "world/room.h"
 
 const int kMaxMaterials = 32;
@@ -69,6 +70,7 @@ struct SceneArea {
 // stands to examine it and what it says.
 struct SceneObject {
     char sprite[kMaxNameLength + 1];
+    char spriteAsGiven[kMaxNameLength + 1];  // the name written, when it did not end in .bmp; else ""
     int facing;  // +1: seen from +z, -1: seen from -z
     SceneBox parts[kMaxObjectParts];
     int partCount;
@@ -163,6 +165,11 @@ struct Scene {
     void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
     // Whether view i puts this world point on screen (in front of the near plane).
     bool viewShows(int viewIndex, const float point[3]) const;
+    // What view i shows of the character standing at (x, z): its sample points on
+    // screen and those of them the drawn boxes hide (scene_sight.cpp).
+    SightCount playerSight(int viewIndex, float x, float z) const;
+    // The same for any points (an object's sprite, say).
+    SightCount pointsSight(int viewIndex, const float (*points)[3], int count) const;
     // Writes the room file; false if it cannot be written.
     bool writeRoomFile(const char* fileName) const;
     // The floor areas whose footsteps the sound lines set: every floor box of a

@@ -55,12 +55,6 @@ void planSoundOutputs(Build& build, int s) {
     }
 }
 
-bool plansSoundFolder(const Build& build) {
-    for (const PlannedOutput& out : build.outputs)
-        if (out.kind == kOutputSoundClip) return true;
-    return false;
-}
-
 bool copySound(const std::string& from, const std::string& to) {
     FILE* in = fopen(from.c_str(), "rb");
     if (!in) return false;

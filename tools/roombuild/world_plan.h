@@ -51,8 +51,6 @@ void planOutputs(Build& build);
 // Plans a scene's sound side file and the sounds it copies, reading each sound
 // with the game's WAV reader and reporting those it refuses (sound_plan.cpp).
 void planSoundOutputs(Build& build, int scene);
-// Whether any planned output goes into the world's sounds folder.
-bool plansSoundFolder(const Build& build);
 // Copies a sound into place; false when it cannot.
 bool copySound(const std::string& from, const std::string& to);
 
