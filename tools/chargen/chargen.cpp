@@ -122,21 +122,25 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
 }
 
 const char kUsage[] =
-    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "usage: chargen [-q] [--gltf FILE] [FOLDER]\n"
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
     "terror.bmp and run.txt. With --gltf, writes it as a binary glTF file (skeleton,\n"
     "walk \"Walk\" and standing pose \"Idle\") instead, and into FOLDER as well only when\n"
     "FOLDER is given.\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  -q           print nothing when all is well\n"
     "  --help       this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string folder, gltf;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "-q") {
+            quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
             fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--gltf") {
@@ -166,6 +170,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!gltf.empty() && !quiet)
+        printf("chargen: %s: the sample character, %d triangles, %d bones, walk and standing pose written\n", gltf.c_str(),
+               mesh.triangleCount, (int)kRigBoneCount);
     if (folder.empty()) return 0;
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
@@ -177,5 +184,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
         return 1;
     }
+    if (!quiet)
+        printf("chargen: %s: terror.txt (%d triangles, %d bones), terror.bmp (%d x %d) and run.txt (%d keyframes) "
+               "written\n",
+               folder.c_str(), mesh.triangleCount, (int)kRigBoneCount, kTextureSize, kTextureSize, kKeyframeCount);
     return 0;
 }
