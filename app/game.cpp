@@ -1,11 +1,12 @@
 // The game record and the frame driver: start-up on the first call of frame(),
 // then the fixed sequence of every frame (room, steering, player, interaction,
-// character, message, swap). Later steps rely on what earlier steps leave behind,
+// character, message, sound, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
 #include "world/depth_reader.h"
 
 #include "character/placement.h"
+#include "sound/game_sound.h"
 
 Game game;
 
@@ -68,9 +69,11 @@ void Game::drawFrame() {
     room().player.update();
     if (scenery) testAgainstScenery(false);
     interact(currentRoom);
+    playStory();
     if (scenery) coverCharacterDepth();
     placeCharacter();
     character.draw(frameMs);
+    drawFade();
     const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
     timeScale = shown ? 0.0f : 1.0f;
 }
@@ -91,6 +94,7 @@ void Game::frame() {
         settings.load(kWorldSettingsFile);
         // The depth pictures are read on a worker from here on, the first view's first.
         if (startDepthReader(rooms, roomCount)) followDepthReader(currentRoom, room().currentView);
+        loadStories();
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);
@@ -105,8 +109,10 @@ void Game::frame() {
         character.setKeyframe(0, 22);
         measureCharacter();
         makeContactShadow();
+        gameSound.start(*this);
     } else if (phase == kPhaseRunning) {
         drawFrame();
+        gameSound.frame(*this);
         SwapBuffers(deviceContext);
     }
 

@@ -132,6 +132,63 @@ TEST(Worldcheck, WarningsAloneDoNotFail) {
     }
 }
 
+// Writes a 4096 x 4096 24-bit picture of black as a sparse file: 48 MB that take
+// next to no room on the disk.
+void writeBlackSparsePicture(const std::string& path) {
+    const uint32_t side = 4096, data = side * side * 3;
+    uint8_t head[54] = {'B', 'M'};
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) head[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(2, 54 + data);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, side);
+    put32(22, side);
+    put32(26, 1 | (24 << 16));
+    put32(34, data);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(head, 1, sizeof head, file);
+    fclose(file);
+    ASSERT_EQ(truncate(path.c_str(), 54 + data), 0);
+}
+
+// All the pictures together, as textures of four bytes a pixel (64 MB for each
+// 4096 x 4096 picture, named here once for each view and sprite, as the game loads
+// each): past 512 MB a warning at the picture that goes past it; past the game's
+// 1024 MB an error at the first picture the game leaves out; each said once.
+TEST(Worldcheck, PicturesTooLargeTogether) {
+    struct Case {
+        int views, objects;
+        std::string report;
+        int status;
+    } cases[] = {
+        {7, 0, "", 0},
+        {9, 0,
+         "hall.txt:10: warning: with picture \"big.bmp\" the world's pictures take 576 MB as textures, more than "
+         "512 MB (the game takes at most 1024 MB in all); smaller pictures start faster and leave memory to spare\n",
+         0},
+        {10, 8,
+         "hall.txt:10: warning: with picture \"big.bmp\" the world's pictures take 576 MB as textures, more than "
+         "512 MB (the game takes at most 1024 MB in all); smaller pictures start faster and leave memory to spare\n"
+         "hall.txt:32: error: sprite picture \"big.bmp\" (4096 x 4096 pixels) would bring the world's pictures "
+         "past the 1024 MB the game takes in all: the game leaves it out, and any later picture that does not fit\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        std::string room = std::to_string(c.views) + "\n";
+        for (int v = 0; v < c.views; ++v) room += "big.bmp 0 0 0 0 0 -5\n";
+        room += "0\n" + std::to_string(c.objects) + "\n";
+        for (int o = 0; o < c.objects; ++o) room += "-1 -1 -3 1 1 -3 big.bmp\n1 1 1 1 1 1\n0 0 -3 1 1 1 A_lamp\n";
+        writeWorld("worldcheck_big", "hall.txt", room.c_str());
+        writeBlackSparsePicture("worldcheck_big/big.bmp");
+        const CheckResult result = runWorldcheck("worldcheck_big");
+        EXPECT_EQ(result.output, c.report) << c.views << " views, " << c.objects << " objects";
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
 // The command line: --help answers with exit status 0, unknown options and extra
 // arguments are refused with status 2, a folder that is not there is an error.
 TEST(Worldcheck, CommandLine) {
@@ -338,6 +395,61 @@ TEST(Worldcheck, ACutShortCharacterFileIsReportedTheSameWhateverFollowsIt) {
                 EXPECT_EQ(model.keyframeCount == 0, c.refused);
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the views show, judged from the room file and the depth pictures roombuild
+// wrote: a walled room of 10 by 10 seen from above its south wall (line 8 of the
+// scene), put another way in each case, built by the real roombuild with the sample
+// character beside it; worldcheck says what roombuild's own check says, from the
+// files alone.
+TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
+    const std::string walled =
+        "room r.txt\nmaterial floor plain 0.5 0.5 0.5\nmaterial wall plain 0.7 0.7 0.6\n"
+        "material velvet plain 0.6 0.1 0.2\nview v.bmp 0 6 8 0 -1 0\nbox floor -5 -1.2 -5 5 -1 5\n"
+        "box wall -5 -1 -5 5 1 -4.6 solid\nbox wall -5 -1 4.6 5 1 5 solid\nbox wall -5 -1 -5 -4.6 1 5 solid\n"
+        "box wall 4.6 -1 -5 5 1 5 solid\n";
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* says;  // standard error, exactly
+    } cases[] = {
+        {"sound", walled + "camera 0 -4.6 -4.6 4.6 4.6\n", ""},
+        {"high-wall",
+         "room r.txt\nmaterial floor plain 0.5 0.5 0.5\nmaterial wall plain 0.7 0.7 0.6\nview v.bmp 0 4 10 0 -1 0\n"
+         "box floor -5 -1.2 -5 5 -1 5\nbox wall -5 -1 -5 5 1 -4.6 solid\nbox wall -5 -1 4.6 5 1.6 5 solid\n"
+         "box wall -5 -1 -5 -4.6 1 5 solid\nbox wall 4.6 -1 -5 5 1 5 solid\ncamera 0 -4.6 -4.6 4.6 4.6\n",
+         "r.txt:8: warning: a player at -3.85 -1 2.65 is hidden by scenery in view 0 (100% of the character, by its "
+         "depth picture); move the camera, or keep the camera box off that floor\n"},
+        {"west-half", walled + "camera 0 -4.6 -4.6 0 4.6\n",
+         "r.txt:3: warning: the player gets to floor around 2.3 0.0 that no camera box covers, so the view there stays "
+         "whichever was shown last; add a camera box over it\n"},
+        {"cupboard",
+         walled + "camera 0 -4.6 -4.6 4.6 4.6\nbox wall -1 -1 -2 1 1 -1.5 solid\nobject chest.bmp +z\n"
+                  "part velvet -0.3 -1 -3.2 0.3 -0.5 -2.8\nzone -0.5 -4 0.5 -3.4\ntext A small chest.\n",
+         "r.txt:9: warning: a player at -0.85 -1 -2.85 is hidden by scenery in view 0 (94% of the character, by its "
+         "depth picture); move the camera, or keep the camera box off that floor\n"
+         "r.txt:11: warning: view 0 shows the sprite of this object over scenery in front of it (100% of the sprite, by "
+         "the view's depth picture); the game draws sprites over the picture, so move the object\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("wc-sight-") + c.name;
+        mkdir(folder.c_str(), 0777);
+        writeTextFile((folder + ".scene").c_str(), c.scene.c_str());
+        const ToolRun built = runTool("SDL_VIDEODRIVER=offscreen " + std::string(GAME_ROOMBUILD_PATH) + " -q " + folder +
+                                      " " + folder + ".scene");
+        ASSERT_EQ(built.status, 0) << built.err;
+        ASSERT_EQ(runTool("cp " GAME_SAMPLE_WORLD_DIR "/terror.txt " GAME_SAMPLE_WORLD_DIR "/terror.bmp " GAME_SAMPLE_WORLD_DIR
+                          "/run.txt " + folder).status,
+                  0);
+        const CheckResult result = runWorldcheck(folder, "-q");
+        EXPECT_EQ(result.output, c.says);
+        EXPECT_EQ(result.status, 0);
     }
 }
 

@@ -4,12 +4,43 @@
 // (check_pictures.cpp). Depends on data_file.h.
 #pragma once
 
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
 #include "data_file.h"
+#include "player_sight.h"
 
 // What the world holds, for the summary line.
 struct Tally {
     int rooms, views, triggers, objects;
 };
+
+// What a room file holds that its views are judged by, as it was read.
+struct RoomSight {
+    struct View {
+        std::string picture;
+        SightCamera camera;
+    };
+    struct Trigger {
+        float centre[3], size[3];
+        int kind, target, line;
+    };
+    struct Object {
+        float corners[6];  // the sprite's two corners
+        float box[6];      // the examination box: centre and size
+        int line;
+    };
+    std::vector<View> views;
+    std::vector<Trigger> triggers;
+    std::vector<Object> objects;
+    int triggerCountLine;
+};
+
+// Judges what a room's views show of the player and of its objects' sprites, from
+// the room file and the views' depth pictures (check_sight.cpp).
+void checkRoomSight(const std::string& file, const RoomSight& room);
 
 // Checks "Room.txt" and every room it names, adding what they hold to tally.
 void checkRoomList(Tally& tally);
@@ -18,8 +49,13 @@ int checkModel();
 // Checks "run.txt" against a model of modelBones bones (-1 when unknown).
 void checkAnimation(int modelBones);
 
+// The texture bytes of all the pictures together above which worldcheck warns:
+// half the most the game takes (world/texture.h).
+const int64_t kWarnPictureBytes = int64_t(512) << 20;
+
 // Opens a picture as the game would; reports the bitmap reader's message if it
-// fails, at the line of `from` read last.
+// fails, at the line of `from` read last; adds it to the world's pictures and
+// reports when they go past the game's bound or worldcheck's smaller one.
 void checkPicture(const char* picture, const DataFile& from, const char* what);
 // Reads a view's depth picture, when it has one, as the game would; reports why the
 // game would go without it.
