@@ -190,6 +190,38 @@ std::vector<double> walkMs;
 std::vector<int> walkRoom, walkView;
 int shownRoom = -1, shownView = -1;
 bool routeWalked = false;
+int plannedRoom = -1;
+// Doors walked through already, by room.
+bool doorUsed[kMaxRooms][kMaxDoors];
+
+// One moment of the walk: every view of the room in play, then each door of it that
+// opens by walking (once each), and in the room a door leads to, its views and doors
+// in turn. A message that comes up (a door's words, a locked door) is taken down with
+// Space. False once there is nowhere left to go.
+bool walkOn() {
+    Room& room = game.room();
+    if (game.timeScale == 0) {
+        room.keys[VK_UP] = room.keys[VK_LEFT] = room.keys[VK_RIGHT] = 0;
+        room.keys[VK_SPACE] = 1;
+        return true;
+    }
+    room.keys[VK_SPACE] = 0;
+    if (game.currentRoom != plannedRoom) {
+        plannedRoom = game.currentRoom;
+        route.plan(room);
+    }
+    if (route.steer(room)) return true;
+    const int r = game.currentRoom;
+    if (!game.story.present || r < 0 || r >= kMaxRooms) return false;
+    const RoomStory& story = game.story.rooms[r];
+    for (int d = 0; d < story.doorCount && d < kMaxDoors; ++d) {
+        const StoryDoor& door = story.doors[d];
+        if (doorUsed[r][d] || door.mode != kDoorWalk || door.room < 0) continue;
+        doorUsed[r][d] = true;
+        if (route.planTo(room, door.x0, door.z0, door.x1, door.z1)) return route.steer(room);
+    }
+    return false;
+}
 std::vector<double> shadowOnMs, shadowOffMs;
 uint32_t shadowId = 0;
 // While the floor's frames run inside the game's swap.
@@ -253,13 +285,14 @@ void afterSwap(HDC dc) {
         shownView = game.room().currentView;
         if (swapCount == kWarmupFrames) {
             countingOn = countAllocations;
+            plannedRoom = game.currentRoom;
             if (!route.plan(game.room())) game.room().keys[VK_ESCAPE] = 1;
         }
         if (swapCount > kWarmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
             walkRoom.push_back(drewRoom);
             walkView.push_back(drewView);
-            if (!route.steer(game.room()) || (int)walkMs.size() >= framesWanted) {
+            if (!walkOn() || (int)walkMs.size() >= framesWanted) {
                 routeWalked = route.next >= route.count;
                 countingOn = false;
                 game.room().keys[VK_ESCAPE] = 1;
