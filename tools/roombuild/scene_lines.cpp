@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "command_line.h"
+#include "scene_sound_lines.h"
 #include "world/room.h"
 
 namespace {
@@ -290,6 +291,13 @@ const SceneLineKind kSceneLineKinds[] = {
     {"zone", "X0 Z0 X1 Z1", "where the player stands to examine the latest object", readZone},
     {"text", "TEXT", "the latest object's message", readText},
     {"start", "X Z", "where the player starts (the game starts at the origin)", readStart},
+    {"sound", "EVENT FILE VOLUME",
+     "a WAV file played at VOLUME (0..1) for EVENT: steps (footsteps anywhere), message, take, door, locked",
+     readSoundLine},
+    {"floorsound", "X0 Z0 X1 Z1 FILE VOLUME", "footsteps on that floor area (later ones win)", readFloorSound},
+    {"materialsound", "MATERIAL FILE VOLUME", "footsteps on every floor box of MATERIAL", readMaterialSound},
+    {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
+     readAmbience},
 };
 const int kSceneLineKindCount = (int)(sizeof kSceneLineKinds / sizeof kSceneLineKinds[0]);
 

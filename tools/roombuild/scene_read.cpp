@@ -12,6 +12,7 @@
 #include "scene.h"
 #include "scene_line.h"
 #include "scene_lines.h"
+#include "scene_sound_lines.h"
 #include "world/room.h"
 
 namespace {
@@ -100,6 +101,7 @@ bool checkEyes(const Scene& scene, SceneMessage& error) {
 // What the whole scene must hold once every line is read; lastLine is the file's last.
 bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
     if (!checkTriggerCount(scene, error) || !checkEyes(scene, error)) return false;
+    if (!checkSceneSounds(scene, error)) return false;
     if (!scene.roomFile[0]) return fail(error, lastLine, "no room line names the room file");
     for (int i = 0; i < scene.objectCount; ++i) {
         const SceneObject& object = scene.objects[i];
