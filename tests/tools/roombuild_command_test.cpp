@@ -183,7 +183,7 @@ const Case kCases[] = {
      true},
     {"SwappedArguments", kSound, "S W", 2, "",
      "roombuild: error: 'S' is a scene file and 'W' a folder: the world folder comes first (roombuild W S)\n"
-     "usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+     "usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
     {"NoSceneFile", "", "W gone.scene", 1, "",
      "gone.scene:0: error: cannot open the scene file: No such file or directory\n" + kNothing + "1 error, 0 warnings\n",
      false},
