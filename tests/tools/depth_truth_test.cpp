@@ -17,20 +17,11 @@
 #include "platform/linux/testing.h"
 #include "scene.h"
 #include "support/gl_context.h"
+#include "support/magenta_character.h"
 
 namespace {
 
 const int kW = 1024, kH = 768;
-const uint8_t kMagenta[3] = {255, 0, 255};
-
-// Magenta pixels of the back buffer, one flag per pixel.
-std::vector<uint8_t> magentaPixels() {
-    const std::vector<uint8_t> rgb = readFrame();
-    std::vector<uint8_t> mask((size_t)kW * kH);
-    for (size_t i = 0; i < mask.size(); ++i)
-        mask[i] = rgb[i * 3] == kMagenta[0] && rgb[i * 3 + 1] == kMagenta[1] && rgb[i * 3 + 2] == kMagenta[2];
-    return mask;
-}
 
 int countOf(const std::vector<uint8_t>& mask) {
     int n = 0;
@@ -81,15 +72,7 @@ protected:
         game.measureCharacter();
         ASSERT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
 
-        const uint8_t texels[4 * 3] = {255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255};
-        glGenTextures(1, &magenta);
-        glBindTexture(GL_TEXTURE_2D, magenta);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int g = 0; g < game.character.groupCount; ++g) game.character.groups[g].texture.id = magenta;
+        magenta = dressCharacterInMagenta();
     }
 
     static void TearDownTestSuite() {
@@ -133,19 +116,7 @@ protected:
     // The character's visible pixels as the game's frame draws it over the view's
     // background and depth picture; withDepth false hides the picture from it. In
     // the frame the walk key is held and no time passes, so the pose stays.
-    static std::vector<uint8_t> drawnByGame(int view, bool withDepth) {
-        Room& room = game.rooms[0];
-        room.currentView = view;
-        DepthPicture& picture = room.views[view].depth;
-        uint32_t* kept = picture.windowDepth;
-        if (!withDepth) picture.windowDepth = nullptr;
-        game.frameMs = game.scaledFrameMs = 0;
-        room.keys[VK_UP] = 1;
-        game.drawFrame();
-        room.keys[VK_UP] = 0;
-        picture.windowDepth = kept;
-        return magentaPixels();
-    }
+    static std::vector<uint8_t> drawnByGame(int view, bool withDepth) { return magentaInGameFrame(view, withDepth); }
 };
 Scene DepthTruth::scene;
 GLuint DepthTruth::magenta;
