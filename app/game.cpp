@@ -4,6 +4,7 @@
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
 
+#include "app/recorded_play.h"
 #include "character/placement.h"
 
 Game game;
@@ -98,6 +99,7 @@ void Game::frame() {
         measureCharacter();
     } else if (phase == kPhaseRunning) {
         drawFrame();
+        recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
     }
 
