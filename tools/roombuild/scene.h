@@ -1,34 +1,22 @@
 // Scene: the readable description of one room, from which roombuild makes both the
 // pictures and the room file, so what the player sees and what blocks the player
 // come from the same boxes. A scene file is line-based text; '#' starts a comment.
-// Lines (numbers are world units, the floor is the plane y = -1):
-//   room FILE                         the room file to write
-//   light DX DY DZ AMBIENT            direction the light travels, ambient share 0..1
-//   lamp X Y Z RANGE STRENGTH         a point light (at most kMaxLamps)
-//   material NAME plain R G B
-//   material NAME KIND R G B R2 G2 B2 SIZE   KIND: checker, stripes, bricks; SIZE: tile in units
-//   box MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]   drawn in every picture; solid also blocks
-//   block X0 Y0 Z0 X1 Y1 Z1           blocks the player, never drawn
-//   view PICTURE EX EY EZ LX LY LZ    a camera at E looking at L
-//   camera VIEW X0 Z0 X1 Z1           a floor area that switches to VIEW
-//   message X0 Z0 X1 Z1 TEXT...       a floor area where Space shows TEXT
-//   object SPRITE FACING              FACING +z or -z: the side the views see
-//   part MATERIAL X0 Y0 Z0 X1 Y1 Z1   a box of the latest object (drawn in its sprite only)
-//   zone X0 Z0 X1 Z1                  where the player stands to examine the latest object
-//   text TEXT...                      the latest object's message
-//   start X Z                         where the player starts (the game starts at the origin)
+// The kinds of line (room, light, lamp, material, box, block, view, camera, message,
+// object, part, zone, text, start) and the items each takes are listed, with what
+// they do, in the line table (scene_lines.cpp); numbers are world units and the
+// floor is the plane y = -1.
 // Limits: fixed capacities below; a file over one, or a room over the game's own
-// limits (10 views, 50 trigger boxes, 10 objects), is refused with its line number.
-// Depends on the C library and tools/common.
+// capacities (world/room.h: views, trigger boxes, objects), is refused with its line
+// number. Depends on the C library, world/room.h and tools/common.
 #pragma once
 
 #include <vector>
 
+#include "world/room.h"
+
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
-const int kMaxSceneViews = 10;
 const int kMaxSceneAreas = 200;
-const int kMaxSceneObjects = 10;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
 const int kMaxNameLength = 255;
@@ -69,7 +57,7 @@ struct SceneView {
 // A floor area: x0..x1 by z0..z1, from kAreaBottom to kAreaTop.
 struct SceneArea {
     float x0, z0, x1, z1;
-    int kind;        // kTriggerCamera or kTriggerMessage of the game
+    int kind;        // kTriggerCamera or kTriggerMessage
     int targetView;  // camera areas
     char text[kMaxNameLength + 1];  // message areas, spaces as written
     int line;
@@ -120,11 +108,11 @@ struct Scene {
     int materialCount;
     SceneBox boxes[kMaxSceneBoxes];
     int boxCount;
-    SceneView views[kMaxSceneViews];
+    SceneView views[kMaxViews];
     int viewCount;
     SceneArea areas[kMaxSceneAreas];
     int areaCount;
-    SceneObject objects[kMaxSceneObjects];
+    SceneObject objects[kMaxObjects];
     int objectCount;
     float start[2];
     bool hasStart;
