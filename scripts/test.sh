@@ -33,9 +33,9 @@ echo "== tests, sanitizer build, fontconfig and window tests without leak checki
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
     ctest --test-dir build-asan -j "$jobs" --output-on-failure -R "$unchecked" || status=1
 
-echo "== fuzzing the file readers, a few seconds each"
+echo "== fuzzing the file readers, a few seconds each, side by side"
 set +e
-JOBS=$jobs "$root/scripts/fuzz.sh" -t 3
+JOBS=$jobs "$root/scripts/fuzz.sh" -t 3 -p 0
 fuzz=$?
 set -e
 if [ $fuzz -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";
