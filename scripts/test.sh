@@ -10,7 +10,8 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal build carries the benchmarks: the frame allocation guard runs in the suite.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
