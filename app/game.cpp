@@ -1,11 +1,12 @@
 // The game record and the frame driver: start-up on the first call of frame(),
 // then the fixed sequence of every frame (room, steering, player, interaction,
-// character, message, swap). Later steps rely on what earlier steps leave behind,
+// character, message, sound, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
 
 #include "app/recorded_play.h"
 #include "character/placement.h"
+#include "sound/game_sound.h"
 
 Game game;
 
@@ -100,8 +101,10 @@ void Game::frame() {
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
         measureCharacter();
+        gameSound.start(*this);
     } else if (phase == kPhaseRunning) {
         drawFrame();
+        gameSound.frame(*this);
         recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hand-made seed corpora of the reader fuzz targets into OUT/<target>/,
 and, when a built world folder is given, copies its files in as seeds too: the room
-list, the room files, the model, the animation and the smaller pictures.
+list, the room files, the model, the animation, the smaller pictures, the sound side
+files and the smaller sounds.
 
     fuzz/seeds.py OUT [WORLD_FOLDER]
 
@@ -68,6 +69,23 @@ ROOM_FILES = {
     "cut.txt": "2 p.bmp 10 20 30 4 5 6\r\n",
 }
 
+STORY_FILES = {
+    "all.story": "# every kind\nstory 1\nthing lamp a_lamp\ncarry 0 lamp\ncarry 1 key\n"
+                 "door 9 -1 11 1 1 0 0 90 walk\ndoor -1 -1 1 1 0 3 0 0 space\nsay door 1 Click.\n"
+                 "need door 0 lamp keep Too_dark.\nneed message 0 key use Locked.\nneed object 1 map keep No.\n"
+                 "give message 0 map\ngive door 1 lamp\n",
+    "bad.story": "story 1\ndoor 9 -1 11 1 37 0 0 90 walk\nneed door 0 torch keep Dark\n",
+    "cut.story": "story 1\nthing lamp a_lamp\ndoor 9 -1 11",
+}
+
+# The bodies of saves: what follows the header, fingerprint and folder lines.
+SAVES = {
+    "hall.save": "room 0\nplace 1.5 0 -2\nheading 0.5\nview 1\ncarried lamp key\n"
+                 "state 0 1 3 1\nstate 1 0 0 0\nend\n",
+    "closet.save": "room 1\nplace 0 0 0\nheading 3\nview 0\ncarried\nstate 0 3 0 0\nstate 1 0 0 0\nend\n",
+    "cut.save": "room 1\nplace 0 0",
+}
+
 ROOM_LISTS = {
     "two.txt": "2\na.txt\nb.txt\n",
     "one.txt": "1 a.txt",
@@ -89,6 +107,29 @@ ANIMATIONS = {
 }
 
 
+def wave(channels, rate, bits, data, extra=b""):
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * bits // 8, channels * bits // 8, bits)
+    body = b"WAVE" + extra + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+WAVES = {
+    "mono16.wav": wave(1, 44100, 16, struct.pack("<4h", 0, 1000, -1000, 32767)),
+    "stereo8.wav": wave(2, 22050, 8, bytes([0, 255, 128, 128, 200, 50])),
+    "mono8_11025.wav": wave(1, 11025, 8, bytes(range(0, 256, 16))),
+    "stereo16_48000.wav": wave(2, 48000, 16, struct.pack("<6h", 1, -1, 2, -2, 3, -3)),
+    "list_chunk.wav": wave(1, 44100, 16, struct.pack("<2h", 5, 6), b"LIST" + struct.pack("<I", 3) + b"abc\0"),
+}
+
+SOUND_SIDES = {
+    "room.sound": "sound 1\nsteps sounds/a.wav 0.5\nfloor -1 -1 1 1 sounds/b.wav 1\n"
+                  "ambience sounds/c.wav 0.3 0 0 1 4\nambience sounds/c.wav 0.2\non message sounds/d.wav 0.6\n"
+                  "on take sounds/d.wav 1  # a comment\non door x.wav 0\non locked y.wav 0.1\n",
+    "steps.steps": "steps 1\nland 5\nland 13\n",
+    "bad.sound": "sound 1\nfloor 1 2 3\n",
+}
+
+
 def write_all(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, content in files.items():
@@ -105,6 +146,10 @@ def main():
     write_all(os.path.join(out, "room_list"), ROOM_LISTS)
     write_all(os.path.join(out, "model"), MODELS)
     write_all(os.path.join(out, "animation"), ANIMATIONS)
+    write_all(os.path.join(out, "story_file"), STORY_FILES)
+    write_all(os.path.join(out, "saved_game"), SAVES)
+    write_all(os.path.join(out, "wave"), WAVES)
+    write_all(os.path.join(out, "sound_side"), SOUND_SIDES)
     world = sys.argv[2] if len(sys.argv) == 3 else None
     if world and os.path.isdir(world):
         for name in sorted(os.listdir(world)):
@@ -119,9 +164,17 @@ def main():
                 target = "room_file"
             elif name.endswith(".bmp") and os.path.getsize(path) <= MAX_PICTURE:
                 target = "bitmap"
+            elif name.endswith(".sound") or name.endswith(".steps"):
+                target = "sound_side"
             else:
                 continue
             shutil.copy(path, os.path.join(out, target, "world_" + name))
+        sounds = os.path.join(world, "sounds")
+        if os.path.isdir(sounds):
+            for name in sorted(os.listdir(sounds)):
+                path = os.path.join(sounds, name)
+                if name.endswith(".wav") and os.path.getsize(path) <= MAX_PICTURE:
+                    shutil.copy(path, os.path.join(out, "wave", "world_" + name))
 
 
 if __name__ == "__main__":

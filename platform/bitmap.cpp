@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/file_size.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 
@@ -50,6 +51,7 @@ enum BitmapResult {
     kBitmapTooLarge,
     kBitmapOutOfMemory,
     kBitmapConversionError,
+    kBitmapOverAllowance,
 };
 
 // Shows a box of the reader's with this text.
@@ -91,19 +93,6 @@ uint16_t readU16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 uint32_t readU32(const uint8_t* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-// Size of an open file in bytes, or -1; 64-bit on every platform.
-int64_t fileSize(FILE* file) {
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
-    const int64_t size = _ftelli64(file);
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const int64_t size = ftello(file);
-#endif
-    rewind(file);
-    return size;
 }
 
 // Moves an open file to a 64-bit offset; false when it cannot.
@@ -415,13 +404,16 @@ BitmapResult readRunLength(const BitmapLayout& layout, FILE* file, uint64_t file
 }
 
 // Reads the open file of fileSize bytes; the image is set only on kBitmapOk. On
-// kBitmapTooLarge the layout holds the size the headers gave.
-BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, BitmapLayout& layout, BitmapImage*& image) {
+// kBitmapTooLarge and kBitmapOverAllowance (more than allowance pixels) the layout
+// holds the size the headers gave.
+BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, int64_t allowance, BitmapLayout& layout,
+                            BitmapImage*& image) {
     image = nullptr;
     uint8_t head[kHeadBytes];
     const size_t headLength = fread(head, 1, sizeof head, file);
     BitmapResult result = layout.parse(head, headLength, fileSize);
     if (result != kBitmapOk) return result;
+    if (layout.width * layout.height > allowance) return kBitmapOverAllowance;
     // Refuse truncated rows before anything is allocated for them.
     if (!layout.runLength() && layout.rowStride() * uint64_t(layout.height) > fileSize - layout.pixelOffset)
         return kBitmapConversionError;
@@ -445,12 +437,15 @@ BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, BitmapLayout& layout,
 
 }  // namespace
 
-BitmapImage* readBitmapFile(const char* fileName) {
+BitmapImage* readBitmapFile(const char* fileName) { return readBitmapFileWithin(fileName, kMaxBitmapPixels, nullptr); }
+
+BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused) {
+    if (refused) *refused = BitmapSize{0, 0};
     if (!fileName) fileName = "";
     // FIFOs, devices and folders are refused before they are opened: they would
     // block or never end.
     FILE* file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
-    const int64_t size = file ? fileSize(file) : -1;
+    const int64_t size = file ? openFileSize(file) : -1;
     if (size <= 0) {
         if (file) fclose(file);
         showOpenFailure(fileName);
@@ -463,9 +458,11 @@ BitmapImage* readBitmapFile(const char* fileName) {
         return nullptr;
     }
     BitmapImage* image = nullptr;
-    const BitmapResult result = readOpenBitmap(file, (uint64_t)size, *layout, image);
+    const BitmapResult result = readOpenBitmap(file, (uint64_t)size, allowance, *layout, image);
     fclose(file);
-    if (result == kBitmapTooLarge) {
+    if (result == kBitmapOverAllowance) {
+        if (refused) *refused = BitmapSize{layout->width, layout->height};
+    } else if (result == kBitmapTooLarge) {
         showTooLarge(layout->width, layout->height);
     } else if (result != kBitmapOk) {
         showFailure(result);
