@@ -783,6 +783,7 @@ void startupSection(const std::string& world, int repeats) {
            median(fileRooms), median(fileModel), median(fileAnimation));
 }
 
+// With repeats 0 only the allocations are counted; the times print as 0.
 void frameSection(const std::string& world, int frames, int repeats, long& worstOwn) {
     int depthFiles = 0;
     const std::string withoutDepth = copyWithoutDepth(world, depthFiles);
@@ -921,7 +922,7 @@ bool walkSection(const std::string& world, int repeats) {
 int parentMain(int argc, char** argv) {
     std::string world = GAME_SAMPLE_WORLD_DIR;
     int frames = 500, repeats = 5;
-    bool doStartup = true, doFrames = true, doWalk = true;
+    bool doStartup = true, doFrames = true, doWalk = true, allocationsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -930,12 +931,15 @@ int parentMain(int argc, char** argv) {
         else if (option == "--repeats") repeats = atoi(value), ++i;
         else if (option == "--only") {
             doStartup = strcmp(value, "startup") == 0;
-            doFrames = strcmp(value, "frames") == 0;
+            doFrames = strcmp(value, "frames") == 0 || strcmp(value, "allocations") == 0;
             doWalk = strcmp(value, "walk") == 0;
+            // Allocations only: the counted runs, none timed (the test command's guard).
+            if (strcmp(value, "allocations") == 0) allocationsOnly = true;
             ++i;
         } else {
             fprintf(stderr,
-                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk]\n",
+                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk|allocations]
+",
                     argv[0]);
             return 2;
         }
@@ -960,7 +964,7 @@ int parentMain(int argc, char** argv) {
            getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "x11 (DISPLAY)");
     long worstOwn = 0;
     if (doStartup) startupSection(world, 2 * repeats + 1);
-    if (doFrames) frameSection(world, frames, repeats, worstOwn);
+    if (doFrames) frameSection(world, frames, allocationsOnly ? 0 : repeats, worstOwn);
     if (doWalk && !walkSection(world, repeats)) worstOwn = std::max(worstOwn, 1L);
     return worstOwn == 0 ? 0 : 1;
 }
