@@ -155,7 +155,7 @@ protected:
         glDisable(GL_DEPTH_TEST);
         game.placeCharacter();
         game.character.draw(0);
-        return magentaPixels();
+        return ::magentaPixels();
     }
     static std::vector<uint8_t> truth(int view) { return truth(kHall, view); }
 
