@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "world/depth_reader.h"
 
+#include "app/recorded_play.h"
 #include "character/placement.h"
 #include "sound/game_sound.h"
 
@@ -113,6 +114,7 @@ void Game::frame() {
     } else if (phase == kPhaseRunning) {
         drawFrame();
         gameSound.frame(*this);
+        recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
     }
 

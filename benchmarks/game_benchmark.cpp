@@ -861,6 +861,7 @@ void startupSection(const std::string& world, int repeats) {
            median(fileRooms), median(fileModel), median(fileAnimation));
 }
 
+// With repeats 0 only the allocations are counted; the times print as 0.
 void frameSection(const std::string& world, int frames, int repeats, long& worstOwn) {
     int depthFiles = 0;
     const std::string withoutDepth = copyWithoutDepth(world, depthFiles);
@@ -1017,7 +1018,7 @@ bool walkSection(const std::string& world, int repeats) {
 int parentMain(int argc, char** argv) {
     std::string world = GAME_SAMPLE_WORLD_DIR;
     int frames = 500, repeats = 5;
-    bool doStartup = true, doFrames = true, doWalk = true, doPaced = true;
+    bool doStartup = true, doFrames = true, doWalk = true, doPaced = true, allocationsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -1026,13 +1027,16 @@ int parentMain(int argc, char** argv) {
         else if (option == "--repeats") repeats = atoi(value), ++i;
         else if (option == "--only") {
             doStartup = strcmp(value, "startup") == 0;
-            doFrames = strcmp(value, "frames") == 0;
+            doFrames = strcmp(value, "frames") == 0 || strcmp(value, "allocations") == 0;
             doWalk = strcmp(value, "walk") == 0;
             doPaced = strcmp(value, "paced") == 0;
+            // Allocations only: the counted runs, none timed (the test command's guard).
+            if (strcmp(value, "allocations") == 0) allocationsOnly = true;
             ++i;
         } else {
             fprintf(stderr,
-                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk|paced]\n",
+                    "usage: %s [--world DIR] [--frames N] [--repeats N] "
+                    "[--only startup|frames|walk|paced|allocations]\n",
                     argv[0]);
             return 2;
         }
@@ -1057,7 +1061,7 @@ int parentMain(int argc, char** argv) {
            getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "x11 (DISPLAY)");
     long worstOwn = 0;
     if (doStartup) startupSection(world, 2 * repeats + 1);
-    if (doFrames) frameSection(world, frames, repeats, worstOwn);
+    if (doFrames) frameSection(world, frames, allocationsOnly ? 0 : repeats, worstOwn);
     if (doWalk && !walkSection(world, repeats)) worstOwn = std::max(worstOwn, 1L);
     if (doPaced) pacedSection(world, repeats);
     return worstOwn == 0 ? 0 : 1;

@@ -243,6 +243,9 @@ LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG compa
 
 // Makes a folder the process's working folder; FALSE when it cannot be entered.
 BOOL SetCurrentDirectoryA(LPCSTR folder);
+// Copies the working folder's name into buffer (size bytes); returns its length, or
+// the size it needs when the buffer is too small, or 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
 // Time (platform/linux/window.cpp).
 
