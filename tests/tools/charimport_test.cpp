@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "character/character_files.h"
 #include "image_write.h"
 #include "platform/bitmap.h"
+#include "sound/steps_file.h"
 #include "platform/linux/testing.h"
 #include "tiny_character.h"
 
@@ -106,6 +108,12 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
         EXPECT_NEAR(ours.vertices[i].uv[0], theirs.vertices[i].uv[0], 1e-4f);
         EXPECT_NEAR(ours.vertices[i].uv[1], theirs.vertices[i].uv[1], 1e-4f);
     }
+    // The footsteps, found from the walk's foot joints, fall where chargen put them.
+    StepKeyframes ourSteps, theirSteps;
+    ASSERT_TRUE(ourSteps.read(GAME_SAMPLE_WORLD_DIR "/run.steps"));
+    ASSERT_TRUE(theirSteps.read((world + "/run.steps").c_str()));
+    EXPECT_EQ(theirSteps.count, ourSteps.count);
+    for (int k = 0; k < ours.keyframeCount; ++k) EXPECT_EQ(theirSteps.lands(k), ourSteps.lands(k)) << "keyframe " << k;
     // The texture, decoded from PNG and written again, is chargen's to the pixel.
     BitmapImage* a = readBitmapFile((std::string(GAME_SAMPLE_WORLD_DIR) + "/terror.bmp").c_str());
     BitmapImage* b = readBitmapFile((world + "/terror.bmp").c_str());
@@ -491,6 +499,19 @@ TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
     struct stat info;
     EXPECT_NE(stat("--help", &info), 0) << "chargen made a folder called --help";
     EXPECT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --bogus").status, 2);
+}
+
+// chargen says what it wrote, in one line, unless -q asks for nothing.
+TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
+    const ToolRun said = run(std::string(GAME_CHARGEN_PATH) + " said-character");
+    EXPECT_EQ(said.status, 0);
+    EXPECT_EQ(said.output.rfind("chargen: said-character: terror.txt (", 0), 0u) << said.output;
+    EXPECT_NE(said.output.find("and run.txt ("), std::string::npos) << said.output;
+    EXPECT_EQ(std::count(said.output.begin(), said.output.end(), '\n'), 1) << said.output;
+    const ToolRun quiet = run(std::string(GAME_CHARGEN_PATH) + " -q quiet-character");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "");
+    EXPECT_FALSE(folderEntries("quiet-character").empty());
 }
 
 }  // namespace

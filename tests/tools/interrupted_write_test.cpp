@@ -131,8 +131,15 @@ TEST(InterruptedWrite, CharimportStoppedAtEachStepLeavesEachWorldWhollyOldOrWhol
     ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"before.gltf", "old"}).status, 0);
     ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"after.gltf", "new"}).status, 0);
     Files oldFiles = folderContents("old"), newFiles = folderContents("new");
-    ASSERT_EQ(oldFiles.size(), 3u);
+    ASSERT_EQ(oldFiles.size(), 4u);
+    // These walks set no foot down: their footstep files are alike, so the other
+    // files are the ones that tell the two worlds apart.
+    const std::string steps = oldFiles["run.steps"];
+    ASSERT_EQ(steps, newFiles["run.steps"]);
+    oldFiles.erase("run.steps");
+    newFiles.erase("run.steps");
     expectAllDiffer(oldFiles, newFiles, "notes.txt");
+    oldFiles["run.steps"] = newFiles["run.steps"] = steps;
     stopAtEachStep(GAME_CHARIMPORT_PATH, {"after.gltf", "world"}, {"absent.gltf", "world"}, oldFiles, newFiles,
                    ".charimport-writing");
 }
