@@ -19,6 +19,7 @@
 #include "character/character_files.h"
 #include "image_write.h"
 #include "platform/bitmap.h"
+#include "sound/steps_file.h"
 #include "platform/linux/testing.h"
 
 namespace {
@@ -117,6 +118,12 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
         EXPECT_NEAR(ours.vertices[i].uv[0], theirs.vertices[i].uv[0], 1e-4f);
         EXPECT_NEAR(ours.vertices[i].uv[1], theirs.vertices[i].uv[1], 1e-4f);
     }
+    // The footsteps, found from the walk's foot joints, fall where chargen put them.
+    StepKeyframes ourSteps, theirSteps;
+    ASSERT_TRUE(ourSteps.read(GAME_SAMPLE_WORLD_DIR "/run.steps"));
+    ASSERT_TRUE(theirSteps.read((world + "/run.steps").c_str()));
+    EXPECT_EQ(theirSteps.count, ourSteps.count);
+    for (int k = 0; k < ours.keyframeCount; ++k) EXPECT_EQ(theirSteps.lands(k), ourSteps.lands(k)) << "keyframe " << k;
     // The texture, decoded from PNG and written again, is chargen's to the pixel.
     BitmapImage* a = readBitmapFile((std::string(GAME_SAMPLE_WORLD_DIR) + "/terror.bmp").c_str());
     BitmapImage* b = readBitmapFile((world + "/terror.bmp").c_str());
