@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -522,6 +523,19 @@ TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
     struct stat info;
     EXPECT_NE(stat("--help", &info), 0) << "chargen made a folder called --help";
     EXPECT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --bogus").status, 2);
+}
+
+// chargen says what it wrote, in one line, unless -q asks for nothing.
+TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
+    const ToolRun said = run(std::string(GAME_CHARGEN_PATH) + " said-character");
+    EXPECT_EQ(said.status, 0);
+    EXPECT_EQ(said.output.rfind("chargen: said-character: terror.txt (", 0), 0u) << said.output;
+    EXPECT_NE(said.output.find("and run.txt ("), std::string::npos) << said.output;
+    EXPECT_EQ(std::count(said.output.begin(), said.output.end(), '\n'), 1) << said.output;
+    const ToolRun quiet = run(std::string(GAME_CHARGEN_PATH) + " -q quiet-character");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "");
+    EXPECT_FALSE(folderEntries("quiet-character").empty());
 }
 
 }  // namespace

@@ -136,21 +136,25 @@ bool writeGltf(OutputSet& files, const std::string& name, const uint8_t* texture
 }
 
 const char kUsage[] =
-    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "usage: chargen [-q] [--gltf FILE] [FOLDER]\n"
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
     "terror.bmp, run.txt and its footstep keyframes run.steps. With --gltf, writes it\n"
     "as a binary glTF file (skeleton, walk \"Walk\" and standing pose \"Idle\") instead,\n"
     "and into FOLDER as well only when FOLDER is given.\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  -q           print nothing when all is well\n"
     "  --help       this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string folder, gltf;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "-q") {
+            quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
             fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--gltf") {
@@ -185,6 +189,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!gltf.empty() && !quiet)
+        printf("chargen: %s: the sample character, %d triangles, %d bones, walk and standing pose written\n", gltf.c_str(),
+               mesh.triangleCount, (int)kRigBoneCount);
     if (folder.empty()) return 0;
     OutputSet files;
     if (!files.take(folder, "chargen") || !files.begin()) {
@@ -199,5 +206,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
         return 1;
     }
+    if (!quiet)
+        printf("chargen: %s: terror.txt (%d triangles, %d bones), terror.bmp (%d x %d) and run.txt (%d keyframes) "
+               "written\n",
+               folder.c_str(), mesh.triangleCount, (int)kRigBoneCount, kTextureSize, kTextureSize, kKeyframeCount);
     return 0;
 }

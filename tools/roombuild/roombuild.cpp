@@ -137,6 +137,7 @@ bool operandsInOrder(const CommandLine& command) {
     if (problem.empty()) return true;
     fprintf(stderr, "roombuild: error: %s\n", problem.c_str());
     printUsage(kUsage, stderr);
+    fprintf(stderr, "(roombuild --help says more)\n");
     return false;
 }
 
