@@ -46,6 +46,7 @@ unchecked_suites=(
     HeadingLine
     WorldSettingsWrite
     Roombuild/RoombuildRun
+    RoombuildSound
     Story
     StoryAbsent
     StoryFiles
