@@ -22,6 +22,7 @@
 #include "platform/linux/testing.h"
 #include "scene.h"
 #include "support/gl_context.h"
+#include "support/magenta_character.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ std::vector<uint8_t> magentaPixels(const uint8_t* rgb) {
     for (size_t i = 0; i < mask.size(); ++i)
         mask[i] = rgb[i * 3] == kMagenta[0] && rgb[i * 3 + 1] == kMagenta[1] && rgb[i * 3 + 2] == kMagenta[2];
     return mask;
-}
-
-// Magenta pixels of the back buffer.
-std::vector<uint8_t> magentaPixels() {
-    const std::vector<uint8_t> rgb = readFrame();
-    return magentaPixels(rgb.data());
 }
 
 // The worlds judged: the sample hall (room 0), the sample closet (room 1) and the
@@ -117,15 +112,7 @@ protected:
         game.measureCharacter();
         ASSERT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
 
-        const uint8_t texels[4 * 3] = {255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255};
-        glGenTextures(1, &magenta);
-        glBindTexture(GL_TEXTURE_2D, magenta);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int g = 0; g < game.character.groupCount; ++g) game.character.groups[g].texture.id = magenta;
+        magenta = dressCharacterInMagenta();
     }
 
     static void TearDownTestSuite() {
@@ -168,7 +155,7 @@ protected:
         glDisable(GL_DEPTH_TEST);
         game.placeCharacter();
         game.character.draw(0);
-        return magentaPixels();
+        return ::magentaPixels();
     }
     static std::vector<uint8_t> truth(int view) { return truth(kHall, view); }
 
