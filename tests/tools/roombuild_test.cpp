@@ -309,6 +309,9 @@ TEST(SceneFile, MistakesAreReportedWithTheirLine) {
         {"material m plain 1 1 1\n", 1, "no room line"},
         {"room r.txt\nwindow 1 2 3\n", 2, "unknown line 'window'"},
         {"room r.txt\nmesage 0 0 1 1 Hi.\n", 2, "unknown line 'mesage'; did you mean 'message'?"},
+        {"room r.txt\nshadow maybe\n", 2, "shadow needs one word: on or off"},
+        {"room r.txt\nshadow\n", 2, "shadow needs one word: on or off"},
+        {"room r.txt\nshadwo on\n", 2, "unknown line 'shadwo'; did you mean 'shadow'?"},
     };
     static Scene scene;
     for (const Case& c : cases) {
