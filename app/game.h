@@ -11,8 +11,12 @@
 #include "platform/platform.h"
 #include "text/message_overlay.h"
 #include "world/room.h"
+#include "world/texture.h"
+#include "world/world_settings.h"
+#include "world/story.h"
 
 const int kMaxRooms = 10;
+static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
 
@@ -57,17 +61,23 @@ struct Game {
     CharacterReach characterReach;
     // What this frame put into the depth buffer from the view's depth picture.
     DepthCover depthCover;
+    // What the world's optional settings file asks for.
+    WorldSettings settings;
+    // The contact shadow's soft round picture; 0 while the world asks for none.
+    Texture shadowTexture;
 
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
     Game();
+    // Stops the depth reader's worker, which reads into the rooms.
+    ~Game();
 
     // Start-up on the first call; one frame on every later call. Posts the quit
     // request while Escape is held in the current room.
     void frame();
     // The steps of every frame after start-up in their fixed order, all but the swap:
-    // room, steering, scenery depth, player, interaction, character, message. Tests
-    // and benchmarks draw frames through it.
+    // room, steering, scenery depth, contact shadow, player, interaction, character,
+    // message. Tests and benchmarks draw frames through it.
     void drawFrame();
     // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
     void setProjection();
@@ -98,12 +108,54 @@ struct Game {
     // Switches depth testing against the scenery on or off for the heading line,
     // which writes no depth of its own.
     void testAgainstScenery(bool on);
+    // Makes the contact shadow's picture when the world's settings ask for one.
+    void makeContactShadow();
+    // Draws the soft shadow on the floor under the player, hidden where the scenery
+    // is nearer; nothing without its picture.
+    void drawContactShadow();
     // The screen rectangle of a box around the player that holds the character in
     // any keyframe and, withHeading, the heading line; false when it is off screen.
     bool screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const;
 
     // The current room.
     Room& room() { return rooms[currentRoom]; }
+
+    // Doors, things carried, needs, gives and saved games (app/story_start.cpp,
+    // player/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
+    // app/saved_game.cpp). Without story files none of it acts.
+    Story story;
+    // Milliseconds of the fade from black left after a room change.
+    float fadeMs;
+    // The current room's key table as the story step last saw it, so a press acts once.
+    uint8_t keysBefore[256];
+
+    // Reads the story file beside every room file that "Room.txt" names.
+    void loadStories();
+    // The story's part of a frame: doors, then Tab / I, F5 and F9.
+    void playStory();
+    // Whether every need of that door, message box or object is met; when one is not,
+    // refusal points at the text to show instead.
+    bool storyNeedsMet(int roomIndex, int kind, int index, const char** refusal) const;
+    // Meets the needs of that door, message box or object: things to be used are used up.
+    void meetStoryNeeds(int roomIndex, int kind, int index);
+    // Whether the gives of that door, message box or object still to be done fit
+    // among the things carried.
+    bool storyGivesFit(int roomIndex, int kind, int index) const;
+    // Does the gives of that door, message box or object not yet done.
+    void doStoryGives(int roomIndex, int kind, int index);
+    // The number in the room file of the object now at slot in the room's array.
+    int originalObject(int roomIndex, int slot) const;
+    // Acts on the door of the current room that the player walks into or opens.
+    void useDoors();
+    // Takes the player into room target at (x, z) with heading, keeping the keys held,
+    // showing the view whose camera box holds the place, fading in from black.
+    void enterRoom(int target, float x, float z, float heading);
+    // Draws the black of the fade over the frame while it lasts.
+    void drawFade();
+    // F5: writes this game to the world's save file; says so or why not.
+    void saveGame();
+    // F9: puts back the game saved last in this world; says so or why not.
+    void loadGame();
 };
 
 // The game record: one static instance, zero-filled before it is constructed.

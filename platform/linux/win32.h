@@ -5,6 +5,7 @@
 // Handles point to the layer's own records; callers treat them as opaque.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifndef WINAPI
@@ -93,6 +94,8 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define VK_DOWN 0x28
 #define VK_F1 0x70
 #define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F9 0x78
 #define VK_F10 0x79
 
 // Pixel formats.
@@ -201,8 +204,48 @@ void PostQuitMessage(int exitCode);
 // The window that has the keyboard focus, or null.
 HWND GetFocus(void);
 
+// Threads, events and interlocked values (platform/linux/threads.cpp), over
+// POSIX threads and the compiler's atomic operations.
+
+struct PlatformHandle;
+typedef PlatformHandle* HANDLE;
+typedef void* LPVOID;
+typedef size_t SIZE_T;
+struct SECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
+
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+
+// Starts a thread running start(parameter); null when it cannot be started. The
+// attributes, stack size and flags are ignored (flags must be 0: the thread runs
+// at once); threadId, when given, gets a number for the thread.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, DWORD* threadId);
+// An unnamed event: a manual-reset one stays set until ResetEvent, an auto-reset one
+// lets one wait through and clears itself. The attributes and name are ignored.
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+// Sets or clears an event.
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+// Waits until an event is set or a thread has ended, at most milliseconds
+// (INFINITE: for ever); WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED for no handle.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// Releases a handle; a thread's handle can be closed while it runs.
+BOOL CloseHandle(HANDLE handle);
+// Atomic exchange and compare-exchange with full barriers; each returns the value
+// that was there before.
+LONG InterlockedExchange(volatile LONG* target, LONG value);
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);
+
 // Makes a folder the process's working folder; FALSE when it cannot be entered.
 BOOL SetCurrentDirectoryA(LPCSTR folder);
+// Copies the working folder's name into buffer (size bytes); returns its length, or
+// the size it needs when the buffer is too small, or 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
 // Time (platform/linux/window.cpp).
 
@@ -242,6 +285,99 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object);
 // Builds one glBitmap display list per character of the selected font, from listBase on.
 BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase);
+
+// Wave output (platform/linux/wave_out.cpp): the winmm calls the game plays sound
+// through, over SDL2's audio. One device at a time; no callbacks (CALLBACK_NULL): the
+// caller polls WHDR_DONE in each header it wrote.
+
+struct PlatformWaveOut;
+typedef PlatformWaveOut* HWAVEOUT;
+typedef HWAVEOUT* LPHWAVEOUT;
+typedef UINT MMRESULT;
+typedef uintptr_t DWORD_PTR;
+typedef uintptr_t UINT_PTR;
+
+#define WAVE_MAPPER ((UINT)-1)
+#define WAVE_FORMAT_PCM 1
+#define CALLBACK_NULL 0x00000000u
+
+#define MMSYSERR_NOERROR 0
+#define MMSYSERR_ERROR 1
+#define MMSYSERR_BADDEVICEID 2
+#define MMSYSERR_ALLOCATED 4
+#define MMSYSERR_INVALHANDLE 5
+#define MMSYSERR_NODRIVER 6
+#define MMSYSERR_INVALPARAM 11
+#define WAVERR_BADFORMAT 32
+#define WAVERR_STILLPLAYING 33
+#define WAVERR_UNPREPARED 34
+
+// Header flags: done (handed back, or never written), prepared, and in the queue.
+#define WHDR_DONE 0x00000001u
+#define WHDR_PREPARED 0x00000002u
+#define WHDR_INQUEUE 0x00000010u
+
+// Kinds of time waveOutGetPosition can give.
+#define TIME_MS 0x0001
+#define TIME_SAMPLES 0x0002
+#define TIME_BYTES 0x0004
+
+// The format of the samples a device is opened for (PCM: tag, channels, rate,
+// bytes a second, bytes a frame, bits a sample, no extra bytes).
+struct WAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+};
+
+// One buffer of samples handed to a device: data, length in bytes and flags.
+struct WAVEHDR {
+    LPSTR lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesRecorded;
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD dwLoops;
+    WAVEHDR* lpNext;
+    DWORD_PTR reserved;
+};
+typedef WAVEHDR* LPWAVEHDR;
+
+// A position asked for in one of the TIME_ kinds, given back in that kind or another.
+struct MMTIME {
+    UINT wType;
+    union {
+        DWORD ms;
+        DWORD sample;
+        DWORD cb;
+        DWORD ticks;
+    } u;
+};
+typedef MMTIME* LPMMTIME;
+
+// Opens the default output (WAVE_MAPPER) for PCM of the given format; MMSYSERR_NODRIVER
+// or MMSYSERR_BADDEVICEID when there is no device to open, WAVERR_BADFORMAT for a
+// format other than 8/16-bit PCM, one or two channels.
+MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMATEX* format,
+                     DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
+// Marks a header prepared so it may be written.
+MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Undoes the preparation; WAVERR_STILLPLAYING while the header is queued.
+MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Queues a prepared header behind the ones queued before; WHDR_DONE is set in it once
+// its samples have been played.
+MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Stops playing and hands every queued header back (WHDR_DONE).
+MMRESULT waveOutReset(HWAVEOUT device);
+// Closes the device; WAVERR_STILLPLAYING while headers are queued.
+MMRESULT waveOutClose(HWAVEOUT device);
+// How far the device has played since it was opened, gaps with nothing queued
+// included: in samples (frames) or bytes; any other kind is answered in bytes.
+MMRESULT waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size);
 
 // Entry point of the program, called by the layer's main().
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,

@@ -4,6 +4,11 @@
 # and the build folder. A test skips (exit 77) where Xvfb or xdotool is missing.
 # Every wait is bounded; everything started here is stopped on exit.
 
+# The game plays its sound on SDL's dummy audio device unless a test asks for
+# another: it takes sound at the real rate and plays nothing, so a machine with no
+# sound card runs the game as one with (the no-device case has its own test).
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -141,4 +146,17 @@ e2e_signal() {
     e2e_wait_exit "$2"
     E2E_STATUS=$?
     E2E_MS=$(( ($(date +%s%N) - begin) / 1000000 ))
+}
+
+# e2e_replay DIR FILE SHOT [ENV...]: plays the recorded-play FILE in the world in DIR
+# in a real window, with any extra VAR=VALUE settings, saving the last frame to SHOT
+# (.ppm or .bmp); fails unless the game ends by itself with status 0 within 120 s.
+e2e_replay() {
+    local dir=$1 file=$2 shot=$3
+    shift 3
+    (cd "$dir" && exec env GAME_REPLAY="$file" GAME_SCREENSHOT="$shot" "$@" "$GAME_EXE") \
+        >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    GAME_PID=$!
+    e2e_wait_exit 120 || { cat "$E2E_TMP/game.err" >&2; e2e_fail "the replay of $(basename "$file") ended with status $?"; }
+    [ -s "$shot" ] || e2e_fail "the replay of $(basename "$file") saved no screenshot"
 }

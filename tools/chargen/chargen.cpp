@@ -4,16 +4,18 @@
 // (colours with the shading baked in, since the game draws without lighting) and
 // the walk "run.txt" (a standing keyframe, then a walk cycle whose feet are placed
 // by two-bone leg solving so a foot on the floor keeps still while the body passes
-// over it); or the same character as a binary glTF file. This file writes the
-// files; the body's mesh is built in body.cpp, the skeleton and walk in
-// walk_cycle.cpp, the texture in texture_paint.cpp and the glTF in glb_write.cpp.
-// Depends on the rig in rig.h, Vec3 from math/ and the picture writers in
-// tools/common. Limits: the body is fixed by the tables in body.cpp.
+// over it), with the keyframes where a foot lands in "run.steps"; or the same
+// character as a binary glTF file. This file writes the files; the body's mesh is
+// built in body.cpp, the skeleton and walk in walk_cycle.cpp, the texture in
+// texture_paint.cpp and the glTF in glb_write.cpp. Depends on the rig in rig.h,
+// Vec3 from math/ and the picture writers in tools/common. With --shadow it also
+// sets the world's contact shadow in the folder's settings file, keeping its other
+// lines (tools/common/world_settings_write.h). Limits: the body is fixed by the
+// tables in body.cpp.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -21,8 +23,11 @@
 #include "body.h"
 #include "glb_write.h"
 #include "image_write.h"
+#include "output_set.h"
 #include "math/vec3.h"
 #include "rig.h"
+#include "world/world_settings.h"
+#include "world_settings_write.h"
 #include "texture_paint.h"
 #include "walk_cycle.h"
 
@@ -67,6 +72,19 @@ bool writeAnimation(const std::string& fileName) {
     return fclose(f) == 0;
 }
 
+// The walk's footstep keyframes: for each foot, the keyframe of the cycle at which
+// it has just been set down (its step point wrapped past 0 since the keyframe
+// before), one "land K" line each, as the game's .steps side file reads them.
+bool writeSteps(const std::string& fileName) {
+    FILE* f = fopen(fileName.c_str(), "w");
+    if (!f) return false;
+    fprintf(f, "steps 1\n# keyframes of run.txt at which a foot lands\n");
+    for (int k = 0; k < kKeyframeCount; ++k)
+        for (int s = 0; s < 2; ++s)
+            if (footLandsAt(k, s)) fprintf(f, "land %d\n", k);
+    return fclose(f) == 0;
+}
+
 // Joint names in the glTF file, in the order of RigBone.
 const char* const kBoneNames[kRigBoneCount] = {
     "Root", "Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R",
@@ -83,8 +101,8 @@ std::vector<GlbJointPose> glbPose(const RigPose& pose) {
 // Writes the character, its skeleton, the walk ("Walk", keyframe 0 the standing
 // pose, as in the animation file) and the standing pose ("Idle") as a binary glTF
 // file, in metres with the character's real height. The texture is made into PNG
-// bytes through a temporary file next to the output.
-bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string& error) {
+// bytes through a scratch file beside it in the output set.
+bool writeGltf(OutputSet& files, const std::string& name, const uint8_t* texture, std::string& error) {
     GlbCharacter character;
     for (int i = 0; i < 3 * mesh.triangleCount; ++i) {
         const Corner& c = mesh.corners[i];
@@ -101,7 +119,7 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
     character.animations = {walk, idle};
     character.metresPerModelUnit = 1.0f / kModelPerUnitUp;
 
-    const std::string png = fileName + ".png-part";
+    const std::string png = files.scratch("texture.png");
     if (!writePng(png.c_str(), kTextureSize, kTextureSize, texture)) {
         error = "cannot write " + png;
         return false;
@@ -118,25 +136,31 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
         error = "cannot read back " + png;
         return false;
     }
-    return writeGlb(fileName.c_str(), character, error);
+    return writeGlb(files.path(name).c_str(), character, error);
 }
 
 const char kUsage[] =
-    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "usage: chargen [-q] [--gltf FILE] [--shadow on|off] [FOLDER]\n"
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
-    "terror.bmp and run.txt. With --gltf, writes it as a binary glTF file (skeleton,\n"
-    "walk \"Walk\" and standing pose \"Idle\") instead, and into FOLDER as well only when\n"
-    "FOLDER is given.\n"
+    "terror.bmp, run.txt and its footstep keyframes run.steps. With --gltf, writes it\n"
+    "as a binary glTF file (skeleton, walk \"Walk\" and standing pose \"Idle\") instead,\n"
+    "and into FOLDER as well only when FOLDER is given.\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  --shadow on|off  also sets the world's contact shadow under the character in\n"
+    "               FOLDER's Settings.txt, keeping its other settings\n"
+    "  -q           print nothing when all is well\n"
     "  --help       this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder, gltf;
+    std::string folder, gltf, shadow;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "-q") {
+            quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
             fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--gltf") {
@@ -145,6 +169,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             gltf = argv[++i];
+        } else if (arg == "--shadow") {
+            if (i + 1 >= argc || (strcmp(argv[i + 1], "on") && strcmp(argv[i + 1], "off"))) {
+                fprintf(stderr, "chargen: --shadow needs on or off\n%s", kUsage);
+                return 2;
+            }
+            shadow = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "chargen: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -160,22 +190,40 @@ int main(int argc, char** argv) {
     static uint8_t texture[kTextureSize * kTextureSize * 3];
     paintTexture(texture);
     if (!gltf.empty()) {
+        // The glTF file is a set of its own, in its own folder.
+        const size_t slash = gltf.find_last_of('/');
+        OutputSet files;
         std::string error;
-        if (!writeGltf(gltf, texture, error)) {
-            fprintf(stderr, "chargen: %s: %s\n", gltf.c_str(), error.c_str());
+        if (!files.take(slash == std::string::npos ? "." : gltf.substr(0, slash), "chargen") || !files.begin() ||
+            !writeGltf(files, gltf.substr(slash == std::string::npos ? 0 : slash + 1), texture, error) ||
+            !files.commit()) {
+            fprintf(stderr, "chargen: %s: %s\n", gltf.c_str(), error.empty() ? files.error.c_str() : error.c_str());
             return 1;
         }
     }
+    if (!gltf.empty() && !quiet)
+        printf("chargen: %s: the sample character, %d triangles, %d bones, walk and standing pose written\n", gltf.c_str(),
+               mesh.triangleCount, (int)kRigBoneCount);
     if (folder.empty()) return 0;
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    OutputSet files;
+    if (!files.take(folder, "chargen") || !files.begin()) {
         fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
         return 1;
     }
-    const bool ok = writeModel(folder + "/terror.txt") && writeAnimation(folder + "/run.txt") &&
-                    writeBitmap24((folder + "/terror.bmp").c_str(), kTextureSize, kTextureSize, texture);
+    const bool ok = writeModel(files.path("terror.txt")) && writeAnimation(files.path("run.txt")) &&
+                    writeSteps(files.path("run.steps")) &&
+                    writeBitmap24(files.path("terror.bmp").c_str(), kTextureSize, kTextureSize, texture) &&
+                    (shadow.empty() || writeSettingsText(files.path(kWorldSettingsFile),
+                                                         withWorldSetting(readWorldSettings(folder), "shadow",
+                                                                          shadow.c_str()))) &&
+                    files.commit();
     if (!ok) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
         return 1;
     }
+    if (!quiet)
+        printf("chargen: %s: terror.txt (%d triangles, %d bones), terror.bmp (%d x %d) and run.txt (%d keyframes) "
+               "written\n",
+               folder.c_str(), mesh.triangleCount, (int)kRigBoneCount, kTextureSize, kTextureSize, kKeyframeCount);
     return 0;
 }

@@ -2,8 +2,8 @@
 // go, what each camera shows, what fits on the message line. Each problem is one
 // message with the line it is about. Depends on the C library, world/room.h (the
 // trigger kinds) and tools/common's message-line width.
-// Limits: the player's reach is worked out on a grid of at most kMaxReachCells
-// cells, so a gap narrower than a cell may be taken as closed.
+// Limits: the player's reach is worked out on tools/common/floor_reach.h's grid, so
+// a gap narrower than one of its cells may be taken as closed.
 #include <math.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -14,17 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "floor_reach.h"
 #include "message_line.h"
 #include "scene.h"
 #include "world/room.h"
 
 namespace {
 
-const float kPlayerHalf[3] = {0.5f, 2.5f, 0.5f};
-// Cells of the grid on which the player's reach is worked out, at most.
-const int kMaxReachCells = 400000;
-// Overlap below this much is taken as touching, which never stops the player.
-const float kTouch = 1e-3f;
+// The floor rectangle of an area.
+FloorRect rectOf(const SceneArea& area) { return FloorRect{area.x0, area.z0, area.x1, area.z1}; }
 
 // Adds one problem about a line to the check's list.
 void problem(std::vector<SceneMessage>& problems, int line, const char* format, ...) {
@@ -73,115 +71,55 @@ bool Scene::canStand(float x, float z) const {
 
 namespace {
 
-// Where the player can get to from the start: a grid of cells over the scene, each
-// marked when the player's box centred on it is free of solid boxes and a chain of
-// such cells leads there from the start.
-struct ReachMap {
-    float x0, z0, cell;
-    int nx, nz;
-    std::vector<uint8_t> blocked;
-    std::vector<uint8_t> reached;
-
-    int index(int i, int k) const { return k * nx + i; }
-
-    // Marks the cells the player reaches from (sx, sz); false when the start itself is blocked.
-    bool build(const Scene& scene, float sx, float sz) {
-        float lo[2] = {sx, sz}, hi[2] = {sx, sz};
-        auto grow = [&](float ax, float az, float bx, float bz) {
-            lo[0] = fminf(lo[0], ax);
-            lo[1] = fminf(lo[1], az);
-            hi[0] = fmaxf(hi[0], bx);
-            hi[1] = fmaxf(hi[1], bz);
-        };
-        for (int i = 0; i < scene.boxCount; ++i)
-            if (scene.boxes[i].solid) grow(scene.boxes[i].min[0], scene.boxes[i].min[2], scene.boxes[i].max[0], scene.boxes[i].max[2]);
-        for (int i = 0; i < scene.areaCount; ++i) grow(scene.areas[i].x0, scene.areas[i].z0, scene.areas[i].x1, scene.areas[i].z1);
-        for (int i = 0; i < scene.objectCount; ++i) {
-            const SceneArea& z = scene.objects[i].zone;
-            grow(z.x0, z.z0, z.x1, z.z1);
-        }
-        const float margin = 1.5f;
-        x0 = lo[0] - margin;
-        z0 = lo[1] - margin;
-        const float width = hi[0] - lo[0] + 2 * margin, depth = hi[1] - lo[1] + 2 * margin;
-        cell = 0.1f;
-        if (width * depth / (cell * cell) > kMaxReachCells) cell = sqrtf(width * depth / kMaxReachCells);
-        nx = (int)ceilf(width / cell) + 1;
-        nz = (int)ceilf(depth / cell) + 1;
-        blocked.assign((size_t)nx * nz, 0);
-        reached.assign((size_t)nx * nz, 0);
-        // Each solid box blocks the cells whose player box would sink into it.
-        for (int b = 0; b < scene.boxCount; ++b) {
-            const SceneBox& box = scene.boxes[b];
-            if (!box.solid || box.max[1] <= -kPlayerHalf[1] || box.min[1] >= kPlayerHalf[1]) continue;
-            const int i0 = std::max(0, (int)floorf((box.min[0] - kPlayerHalf[0] - x0) / cell));
-            const int i1 = std::min(nx - 1, (int)ceilf((box.max[0] + kPlayerHalf[0] - x0) / cell));
-            const int k0 = std::max(0, (int)floorf((box.min[2] - kPlayerHalf[2] - z0) / cell));
-            const int k1 = std::min(nz - 1, (int)ceilf((box.max[2] + kPlayerHalf[2] - z0) / cell));
-            for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) {
-                    const float x = x0 + i * cell, z = z0 + k * cell;
-                    const float overlapX = fminf(x + kPlayerHalf[0], box.max[0]) - fmaxf(x - kPlayerHalf[0], box.min[0]);
-                    const float overlapZ = fminf(z + kPlayerHalf[2], box.max[2]) - fmaxf(z - kPlayerHalf[2], box.min[2]);
-                    if (overlapX > kTouch && overlapZ > kTouch) blocked[index(i, k)] = 1;
-                }
-        }
-        // Start from the free cell nearest the start.
-        const int si = (int)lrintf((sx - x0) / cell), sk = (int)lrintf((sz - z0) / cell);
-        int first = -1;
-        for (int r = 0; r <= 2 && first < 0; ++r)
-            for (int k = sk - r; k <= sk + r && first < 0; ++k)
-                for (int i = si - r; i <= si + r && first < 0; ++i)
-                    if (i >= 0 && k >= 0 && i < nx && k < nz && !blocked[index(i, k)]) first = index(i, k);
-        if (first < 0) return false;
-        std::vector<int> queue = {first};
-        reached[first] = 1;
-        while (!queue.empty()) {
-            const int at = queue.back();
-            queue.pop_back();
-            const int i = at % nx, k = at / nx;
-            const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
-            for (const auto& n : next) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= nx || n[1] >= nz) continue;
-                const int j = index(n[0], n[1]);
-                if (blocked[j] || reached[j]) continue;
-                reached[j] = 1;
-                queue.push_back(j);
-            }
-        }
-        return true;
-    }
-
-    // Whether the player's box, at some cell it reaches, touches the floor area.
-    bool touches(const SceneArea& area) const {
-        const float reachX = kPlayerHalf[0] + cell * 0.5f, reachZ = kPlayerHalf[2] + cell * 0.5f;
-        const int i0 = std::max(0, (int)floorf((area.x0 - reachX - x0) / cell));
-        const int i1 = std::min(nx - 1, (int)ceilf((area.x1 + reachX - x0) / cell));
-        const int k0 = std::max(0, (int)floorf((area.z0 - reachZ - z0) / cell));
-        const int k1 = std::min(nz - 1, (int)ceilf((area.z1 + reachZ - z0) / cell));
-        for (int k = k0; k <= k1; ++k)
-            for (int i = i0; i <= i1; ++i) {
-                if (!reached[index(i, k)]) continue;
-                const float x = x0 + i * cell, z = z0 + k * cell;
-                if (x + reachX >= area.x0 && x - reachX <= area.x1 && z + reachZ >= area.z0 && z - reachZ <= area.z1)
-                    return true;
-            }
-        return false;
-    }
-};
-
-}  // namespace
-
-namespace {
-
 // One run of the scene check: the scene, where its player can get to, and the list
 // the problems go into.
 struct SceneCheck {
     const Scene& scene;
     std::vector<SceneMessage>& problems;
     int lineChars;
-    ReachMap reach;
+    FloorReach reach;
     bool reachKnown;
+
+    // A player at places of the camera area the player gets to, half a unit apart
+    // from a quarter unit in from its corner, must not be hidden by scenery in the
+    // area's view; reports the place hidden the most.
+    void cameraSight(const SceneArea& area) {
+        const float step = 0.5f;
+        const int nx = std::min(80, std::max(1, (int)floorf((area.x1 - area.x0) / step)));
+        const int nz = std::min(80, std::max(1, (int)floorf((area.z1 - area.z0) / step)));
+        SightCount worst = {0, 0, 0, -1};
+        float at[2] = {0, 0};
+        for (int k = 0; k < nz; ++k)
+            for (int i = 0; i < nx; ++i) {
+                const float x = nx == 1 ? (area.x0 + area.x1) * 0.5f : area.x0 + step * (i + 0.5f);
+                const float z = nz == 1 ? (area.z0 + area.z1) * 0.5f : area.z0 + step * (k + 0.5f);
+                if (!scene.canStand(x, z) || (reachKnown && !reach.reachedAt(x, z))) continue;
+                const SightCount seen = scene.playerSight(area.targetView, x, z);
+                if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
+            }
+        if (worst.total == 0) return;
+        problem(problems, area.line,
+                "a player at %g -1 %g is hidden by scenery in view %d (%d%% of the character, behind the box of line %d); "
+                "move the camera, or keep the area off that floor",
+                at[0], at[1], area.targetView, worst.hiddenPercent(), worst.blocker);
+    }
+
+    // Floor the player gets to where no camera area reaches the player's box: there
+    // the view stays whichever was shown last. Only for a room its walls close in;
+    // reports each such stretch (the first few) at its place nearest its middle.
+    void uncoveredFloor() {
+        if (!reachKnown || !reach.closed()) return;
+        std::vector<FloorRect> covers;
+        for (int a = 0; a < scene.areaCount; ++a)
+            if (scene.areas[a].kind == kTriggerCamera) covers.push_back(rectOf(scene.areas[a]));
+        float places[3][2];
+        const int found = reach.uncovered(covers.data(), (int)covers.size(), places, 3);
+        for (int i = 0; i < found; ++i)
+            problem(problems, scene.roomLine,
+                    "the player gets to floor around %.1f %.1f that no camera area covers, so the view there stays "
+                    "whichever was shown last; add a camera area over it",
+                    places[i][0] + 0.0, places[i][1] + 0.0);
+    }
 
     // Problems of the start and of every box: flat boxes, solid boxes over the start
     // or out of the player's height.
@@ -213,7 +151,7 @@ struct SceneCheck {
                 return;
             }
         }
-        if (reachKnown && !reach.touches(area))
+        if (reachKnown && !reach.touches(rectOf(area)))
             problem(problems, area.line,
                     "the player cannot get to the %s from the start (it is outside the walls or shut off)", what);
     }
@@ -258,7 +196,10 @@ struct SceneCheck {
         if (area.kind == kTriggerCamera && area.targetView >= views)
             problem(problems, area.line, "the camera area names view %d; the room has %s", area.targetView,
                     views == 0 ? "no views" : views == 1 ? "only view 0" : ("views 0 to " + std::to_string(views - 1)).c_str());
-        if (area.kind == kTriggerCamera && area.targetView < views) cameraShowsPlayer(area);
+        if (area.kind == kTriggerCamera && area.targetView < views) {
+            cameraShowsPlayer(area);
+            cameraSight(area);
+        }
         if (area.kind == kTriggerMessage && (int)strlen(area.text) > lineChars)
             problem(problems, area.line, "the message is %d characters long; the line on screen holds %d",
                     (int)strlen(area.text), lineChars);
@@ -281,7 +222,31 @@ struct SceneCheck {
                 problem(problems, object.line, "view %d does not show the object", area.targetView);
             else if ((scene.views[area.targetView].eye[2] - q.z) * object.facing <= 0)
                 problem(problems, object.line, "view %d sees the object's sprite from behind", area.targetView);
+            else
+                spriteSight(i, area.targetView);
         }
+    }
+
+    // The object's sprite must not lie behind scenery in a view that shows its zone:
+    // the game draws sprites over the picture, so it would show on that scenery.
+    // Warns when more than a quarter of it is behind a drawn box.
+    void spriteSight(int objectIndex, int view) {
+        const SpriteQuad q = scene.spriteQuad(objectIndex);
+        const int across = 6, up = 6;
+        float points[across * up][3];
+        for (int r = 0; r < up; ++r)
+            for (int c = 0; c < across; ++c) {
+                float* p = points[r * across + c];
+                p[0] = q.x0 + (q.x1 - q.x0) * (c + 0.5f) / across;
+                p[1] = q.y0 + (q.y1 - q.y0) * (r + 0.5f) / up;
+                p[2] = q.z;
+            }
+        const SightCount seen = scene.pointsSight(view, points, across * up);
+        if (seen.onScreen == 0 || seen.hidden * 4 <= seen.onScreen) return;
+        problem(problems, scene.objects[objectIndex].line,
+                "view %d shows the object's sprite over the box of line %d, which stands in front of it (%d%% of the "
+                "sprite); the game draws sprites over the picture, so move the object or that box",
+                view, seen.blocker, seen.hiddenPercent());
     }
 
     // Problems of object i: flat parts, its zone, the views of it, its text.
@@ -294,6 +259,9 @@ struct SceneCheck {
                 problem(problems, part.line, "the part has no size in %c (from %g to %g)", kAxisNames[flat],
                         part.min[flat], part.max[flat]);
         }
+        if (object.spriteAsGiven[0])
+            problem(problems, object.line, "the sprite is written as %s, not %s: the game reads bitmaps only; name it %s",
+                    object.sprite, object.spriteAsGiven, object.sprite);
         if (!flatArea(object.zone, "object's zone")) unreachable(object.zone, "object's zone");
         objectSeen(i);
         if ((int)strlen(object.text) > lineChars)
@@ -307,12 +275,24 @@ struct SceneCheck {
 
 void Scene::check(std::vector<SceneMessage>& problems) const {
     problems.clear();
-    SceneCheck run{*this, problems, messageLineCharacters(), ReachMap(), false};
+    SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     if (hasStart && (sx != 0 || sz != 0)) problem(problems, startLine, "the game always starts the player at 0 0");
     run.boxes(sx, sz);
-    run.reachKnown = canStand(sx, sz) && run.reach.build(*this, sx, sz);
+    std::vector<SightBox> solids;
+    for (int i = 0; i < boxCount; ++i) {
+        if (!boxes[i].solid) continue;
+        SightBox box;
+        for (int k = 0; k < 3; ++k) box.min[k] = boxes[i].min[k], box.max[k] = boxes[i].max[k];
+        solids.push_back(box);
+    }
+    std::vector<FloorRect> extents;
+    for (int i = 0; i < areaCount; ++i) extents.push_back(rectOf(areas[i]));
+    for (int i = 0; i < objectCount; ++i) extents.push_back(rectOf(objects[i].zone));
+    run.reachKnown = canStand(sx, sz) && run.reach.build(solids.data(), (int)solids.size(), extents.data(),
+                                                         (int)extents.size(), sx, sz);
     for (int i = 0; i < areaCount; ++i) run.area(areas[i]);
+    run.uncoveredFloor();
     for (int i = 0; i < objectCount; ++i) run.object(i);
 }
