@@ -152,13 +152,22 @@ TEST(SampleAdventure, PlaysFromTheStartToTheClosingMessage) {
     HWND window = testGameWindow();
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    // Saves go to the test's own folder; the game plays in the world's, as the real
+    // executable does (depth pictures and sounds are read when first needed).
+    setenv("XDG_DATA_HOME", here, 1);
     ASSERT_EQ(chdir(world), 0) << world;
+    struct Back {
+        const char* folder;
+        ~Back() {
+            if (chdir(folder) != 0) perror(folder);
+            unsetenv("XDG_DATA_HOME");
+        }
+    } back = {here};
     platformCaptureMessageBoxes(true);
     resetGame();
     game.window = window;
     game.frame();
     game.startClock(tick);
-    ASSERT_EQ(chdir(here), 0);
     ASSERT_TRUE(game.story.present);
     const long hallLit = litPixels();
     EXPECT_GT(hallLit, 100000);
@@ -209,12 +218,14 @@ TEST(SampleAdventure, PlaysFromTheStartToTheClosingMessage) {
         frame16();
         setKey(VK_F5, false);
         frame16();
+        EXPECT_EQ(std::string(game.overlay.text), "Game saved.");
         FILE* out = fopen(file, "w");
         ASSERT_NE(out, nullptr) << file;
         fputs("# The sample adventure from its start to its closing message, then F5.\nstep 16\n", out);
         fputs(record.c_str(), out);
         fclose(out);
     }
+
 #endif
 }
 

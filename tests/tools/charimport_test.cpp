@@ -166,6 +166,7 @@ struct Fixture {
     bool vertexColours = false;    // COLOR_0: the lower triangle half red, the rest white
     bool armature = false;         // the joints in centimetres under an "Armature" scaled 0.01
     bool travels = false;          // "Spin" also carries the lower joint 2 m forward (+Z)
+    bool heaviestLast = false;     // each vertex lists the other joint first, at 0.1, then its own at 0.9
 };
 
 // Two joints standing on each other (Y up, metres): a lower one at the origin and an
@@ -189,10 +190,20 @@ std::string fixtureText(const Fixture& f) {
     const auto uvs = floats({0, 0.1f, 1, 0.1f, 0.5f, 0.2f, 0, 0.9f, 1, 0.9f, 0.5f, 0.8f, 0, 0.5f, 1, 0.5f, 0.5f, 0.5f});
     const size_t jointsAt = bin.size();
     const int joints[9] = {0, 0, f.badJoint >= 0 ? f.badJoint : 0, 1, 1, 1, 0, 0, 1};
-    for (int j : joints) bin.insert(bin.end(), {(uint8_t)j, 0, 0, 0});
+    for (int j : joints) {
+        if (f.heaviestLast)
+            bin.insert(bin.end(), {(uint8_t)(1 - j), (uint8_t)j, 0, 0});
+        else
+            bin.insert(bin.end(), {(uint8_t)j, 0, 0, 0});
+    }
     const std::pair<size_t, size_t> jointView(jointsAt, bin.size() - jointsAt);
     std::vector<float> w;
-    for (int i = 0; i < 9; ++i) w.insert(w.end(), {0.9f, 0.1f, 0, 0});
+    for (int i = 0; i < 9; ++i) {
+        if (f.heaviestLast)
+            w.insert(w.end(), {0.1f, 0.9f, 0, 0});
+        else
+            w.insert(w.end(), {0.9f, 0.1f, 0, 0});
+    }
     const size_t weightsAt = bin.size();
     for (float v : w) {
         uint8_t b[4];
@@ -331,6 +342,28 @@ TEST(Charimport, AJointSpunOnceRoundTurnsSmoothlyAndTheRightWay) {
                 << "keyframe " << k << " bone " << b;
         }
     }
+}
+
+// Each corner follows its heaviest joint wherever the file lists it: listed after a
+// lighter one, every corner still goes to the same bone as when it comes first.
+TEST(Charimport, EachCornerFollowsItsHeaviestJointWhereverItIsListed) {
+    testGLContext();
+    Fixture last;
+    last.heaviestLast = true;
+    writeFixture("first.gltf", Fixture());
+    writeFixture("last.gltf", last);
+    ASSERT_EQ(charimport("first.gltf first-world").status, 0);
+    const ToolRun imported = charimport("last.gltf last-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    SkinnedModel first, second;
+    loadCharacter(first, "first-world");
+    loadCharacter(second, "last-world");
+    ASSERT_EQ(second.triangleCount, 3);
+    ASSERT_EQ(first.triangleCount, 3);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(second.vertices[i].bone, first.vertices[i].bone) << "corner " << i;
+    // The lower joint's triangle on bone 1, the upper's on bone 2.
+    EXPECT_EQ(second.vertices[0].bone, 1);
+    EXPECT_EQ(second.vertices[3].bone, 2);
 }
 
 TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {

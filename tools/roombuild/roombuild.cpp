@@ -87,9 +87,10 @@ ToolUsage kUsage = {
     "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
     "with a room's sound file (.sound) and its WAV files (copied into the world's\n"
     "sounds folder) when its scene has sound lines, and Room.txt naming the rooms in\n"
-    "the order given; the first is the room that is played. Nothing is written unless\n"
-    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
-    "for a bad command line.\n",
+    "the order given; the first is the room that is played. A scene's shadow line\n"
+    "sets the contact shadow in the world's Settings.txt, keeping its other lines.\n"
+    "Nothing is written unless every scene reads and checks cleanly. Exit status 0\n"
+    "when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 3, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.

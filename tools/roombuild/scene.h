@@ -3,7 +3,7 @@
 // come from the same boxes. A scene file is line-based text; '#' starts a comment.
 // The kinds of line (room, light, lamp, material, box, block, view, camera, message,
 // object, part, zone, text, start, and the sound lines sound, floorsound,
-// materialsound, ambience) and the items each takes are listed, with what
+// materialsound, ambience, and shadow) and the items each takes are listed, with what
 // they do, in the line table (scene_lines.cpp); numbers are world units and the
 // floor is the plane y = -1.
 // Limits: fixed capacities below; a file over one, or a room over the game's own
@@ -27,6 +27,9 @@ const int kMaxNameLength = 255;
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
 const float kAreaTop = 2.0f;
+
+// What a scene says of the world's contact shadow.
+enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
 
 // Pattern of a material's texture.
 enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks };
@@ -142,6 +145,10 @@ struct Scene {
     float start[2];
     bool hasStart;
     int startLine;
+    // The world's contact shadow, as this scene's shadow line asks (the settings
+    // file is left alone when no scene says).
+    ShadowSetting shadow;
+    int shadowLine;
     SceneSound sounds[kMaxSceneSounds];
     int soundCount;
 
