@@ -86,7 +86,7 @@ TEST(Worldcheck, TheSampleWorldHasNothingToReport) {
     const CheckResult result = runWorldcheck(GAME_SAMPLE_WORLD_DIR);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.summary, std::string("worldcheck: ") + GAME_SAMPLE_WORLD_DIR +
-                                  ": 2 rooms, 4 views, 33 trigger boxes, 2 objects; 0 errors, 0 warnings\n");
+                                  ": 3 rooms, 9 views, 66 trigger boxes, 4 objects; 0 errors, 0 warnings\n");
     EXPECT_EQ(result.status, 0);
 }
 

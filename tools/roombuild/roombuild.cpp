@@ -1,7 +1,8 @@
 // roombuild: makes a playable world from scene files. For each scene it draws every
 // camera view into a 1024 × 768 24-bit bitmap with its depth picture (".depth", the
 // distances of that same drawing), every object into its sprite bitmap, and writes
-// the room file; then it writes "Room.txt" naming the rooms in the order
+// the room file, and the room's story file when the scene has story lines (doors,
+// things, needs, gives); then it writes "Room.txt" naming the rooms in the order
 // given (the first is the room that is played).
 // Usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...
 // Every scene is read and checked, and every file it would write is planned and
@@ -37,8 +38,8 @@ namespace {
 const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp"};
 
 // What a planned file holds: a view's background, that view's depth picture, an
-// object's sprite, a room file, the room list.
-enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputRoomList };
+// object's sprite, a room file, a room's story file, the room list.
+enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputStory, kOutputRoomList };
 
 // One file the run will write: its name in the world folder, what it holds, and the
 // scene line that asks for it (for reports). New kinds of output join this list.
@@ -78,6 +79,7 @@ void planOutputs(Build& build) {
         for (int i = 0; i < scene.objectCount; ++i)
             build.outputs.push_back({scene.objects[i].sprite, kOutputSprite, (int)s, i, scene.objects[i].line});
         build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine});
+        if (scene.hasStory()) build.outputs.push_back({storyFileName(scene.roomFile), kOutputStory, (int)s, 0, scene.roomLine});
     }
     build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0});
 }
@@ -163,6 +165,10 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else if (out.kind == kOutputStory) {
+        std::vector<std::string> rooms;
+        for (const auto& scene : build.scenes) rooms.push_back(scene->roomFile);
+        ok = build.scenes[out.scene]->writeStoryFile(path.c_str(), rooms);
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
@@ -229,8 +235,8 @@ const ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
-    "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
-    "and Room.txt naming the rooms in the order given; the first is the room that is\n"
+    "sprite bitmap for every object, a story file (.story) for a scene with doors or\n"
+    "things, all written into OUT_FOLDER (which must exist), and Room.txt naming the rooms in the order given; the first is the room that is\n"
     "played. Nothing is written unless every scene reads and checks cleanly. Exit\n"
     "status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 2, 2, -1};
@@ -256,10 +262,20 @@ int main(int argc, char** argv) {
             continue;
         }
         std::vector<SceneMessage> problems;
-        scene->check(problems);
+        scene->check(problems, i == 1);
         for (const SceneMessage& p : problems) report(file, p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
         build.sceneFiles.push_back(file);
         build.scenes.push_back(std::move(scene));
+    }
+    // The scenes together: doors between them and the things of the world.
+    if (reportedErrors() == 0) {
+        std::vector<const Scene*> scenes;
+        for (const auto& scene : build.scenes) scenes.push_back(scene.get());
+        std::vector<WorldProblem> problems;
+        checkWorld(scenes, problems);
+        for (const WorldProblem& p : problems)
+            report(build.sceneFiles[p.scene].c_str(), p.message.line, p.error || strict ? kSeverityError : kSeverityWarning,
+                   "%s", p.message.text);
     }
     if (reportedErrors() == 0) {
         planOutputs(build);

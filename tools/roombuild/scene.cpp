@@ -25,12 +25,13 @@ namespace {
 
 // Kinds and sizes of the game's triggers and player.
 const int kSolid = 1;
-const int kCamera = 2;
-const int kMessage = 3;
+const int kCamera = kSceneCameraArea;
+const int kMessage = kSceneMessageArea;
 const float kPlayerHalf[3] = {0.5f, 2.5f, 0.5f};
 // Every word that may start a line, for suggesting one for a misspelt word.
 const char* const kKeywords[] = {"room", "light", "lamp", "material", "box", "block", "view", "camera",
-                                 "message", "object", "part", "zone", "text", "start"};
+                                 "message", "object", "part", "zone", "text", "start", "thing",
+                                 "carry", "door", "need", "give", "say"};
 // The game's room holds at most this many trigger boxes.
 const int kRoomTriggers = 50;
 // Cells of the grid on which the player's reach is worked out, at most.
@@ -87,13 +88,6 @@ void problem(std::vector<SceneMessage>& problems, int line, const char* format, 
     problems.push_back(message);
 }
 
-bool readNumber(const char* word, float& value) {
-    char* end = nullptr;
-    const float v = strtof(word, &end);
-    if (end == word || *end || !isfinite(v)) return false;
-    value = v;
-    return true;
-}
 
 // Copies a name, refusing one that is empty or too long.
 bool copyName(char* to, const char* from) {
@@ -103,15 +97,6 @@ bool copyName(char* to, const char* from) {
     return true;
 }
 
-// Copies the text at the end of a line without trailing blanks or comment.
-bool copyText(char* to, const char* from) {
-    size_t n = strcspn(from, "#\r\n");
-    while (n > 0 && (from[n - 1] == ' ' || from[n - 1] == '\t')) --n;
-    if (n == 0 || n > (size_t)kMaxNameLength) return false;
-    memcpy(to, from, n);
-    to[n] = 0;
-    return true;
-}
 
 bool boxesTouch(const float amin[3], const float amax[3], const float bmin[3], const float bmax[3]) {
     for (int k = 0; k < 3; ++k)
@@ -134,7 +119,33 @@ int flatAxis(const float min[3], const float max[3], int axes) {
 // Names of the axes by index, for reports.
 const char kAxisNames[] = "xyz";
 
-// Prints a float as briefly as it reads back exactly.
+
+// Prints six floats, each followed by a space.
+void putFloats(FILE* f, float a, float b, float c, float d, float e, float g) {
+    const float values[6] = {a, b, c, d, e, g};
+    for (float v : values) putFloat(f, v, ' ');
+}
+
+
+}  // namespace
+
+bool readNumber(const char* word, float& value) {
+    char* end = nullptr;
+    const float v = strtof(word, &end);
+    if (end == word || *end || !isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool copyText(char* to, const char* from) {
+    size_t n = strcspn(from, "#\r\n");
+    while (n > 0 && (from[n - 1] == ' ' || from[n - 1] == '\t')) --n;
+    if (n == 0 || n > (size_t)kMaxNameLength) return false;
+    memcpy(to, from, n);
+    to[n] = 0;
+    return true;
+}
+
 void putFloat(FILE* f, float value, char after) {
     char text[32];
     snprintf(text, sizeof text, "%g", value);
@@ -143,18 +154,9 @@ void putFloat(FILE* f, float value, char after) {
     fprintf(f, "%s%c", text, after);
 }
 
-// Prints six floats, each followed by a space.
-void putFloats(FILE* f, float a, float b, float c, float d, float e, float g) {
-    const float values[6] = {a, b, c, d, e, g};
-    for (float v : values) putFloat(f, v, ' ');
-}
-
-// Writes a message as a word of the room file: spaces become underscores.
 void writeMessageWord(FILE* f, const char* text) {
     for (const char* c = text; *c; ++c) fputc(*c == ' ' ? '_' : *c, f);
 }
-
-}  // namespace
 
 void lookAtTransform(const float eye[3], const float look[3], float rotation[3], float position[3]) {
     const double dx = look[0] - eye[0], dy = look[1] - eye[1], dz = look[2] - eye[2];
@@ -188,6 +190,7 @@ bool Scene::parse(const char* text, SceneMessage& error) {
     lightDirection[1] = -1.0f;
     lightDirection[2] = -0.5f;
     ambient = 0.5f;
+    storyKind = -1;
     static Line line;
     int number = 0;
     for (const char* at = text; *at;) {
@@ -406,6 +409,8 @@ bool Scene::parse(const char* text, SceneMessage& error) {
                     fail(error, number, "message text longer than %d characters", kMaxNameLength);
                     return false;
                 }
+                storyKind = kStoryMessage;
+                storyIndex = areaCount;
             }
             ++areaCount;
         } else if (!strcmp(key, "object")) {
@@ -421,6 +426,8 @@ bool Scene::parse(const char* text, SceneMessage& error) {
             copyName(object.sprite, line.words[1]);
             object.facing = line.words[2][0] == '+' ? 1 : -1;
             object.line = number;
+            storyKind = kStoryObject;
+            storyIndex = objectCount - 1;
         } else if (!strcmp(key, "part") || !strcmp(key, "zone") || !strcmp(key, "text")) {
             if (objectCount == 0) {
                 fail(error, number, "%s before any object", key);
@@ -458,6 +465,8 @@ bool Scene::parse(const char* text, SceneMessage& error) {
             start[1] = v[1];
             hasStart = true;
             startLine = number;
+        } else if (bool ok = false; parseStoryLine(*this, number, line.words, line.rest, line.count, ok, error)) {
+            if (!ok) return false;
         } else {
             const char* guess = nearestWord(key, kKeywords, (int)(sizeof kKeywords / sizeof kKeywords[0]));
             if (guess) fail(error, number, "unknown line '%s'; did you mean '%s'?", key, guess);
@@ -531,16 +540,18 @@ bool Scene::viewShows(int viewIndex, const float point[3]) const {
     return fabs(ax / depth) <= 1 && fabs(by / depth) <= 1;
 }
 
-bool Scene::canStand(float x, float z) const {
+int Scene::blockerAt(float x, float z) const {
     for (int i = 0; i < boxCount; ++i) {
         const SceneBox& b = boxes[i];
         if (!b.solid || b.max[1] <= -kPlayerHalf[1] || b.min[1] >= kPlayerHalf[1]) continue;
         const float overlapX = fminf(x + kPlayerHalf[0], b.max[0]) - fmaxf(x - kPlayerHalf[0], b.min[0]);
         const float overlapZ = fminf(z + kPlayerHalf[2], b.max[2]) - fmaxf(z - kPlayerHalf[2], b.min[2]);
-        if (overlapX > kTouch && overlapZ > kTouch) return false;
+        if (overlapX > kTouch && overlapZ > kTouch) return i;
     }
-    return true;
+    return -1;
 }
+
+bool Scene::canStand(float x, float z) const { return blockerAt(x, z) < 0; }
 
 namespace {
 
@@ -571,6 +582,7 @@ struct ReachMap {
             const SceneArea& z = scene.objects[i].zone;
             grow(z.x0, z.z0, z.x1, z.z1);
         }
+        for (int i = 0; i < scene.doorCount; ++i) grow(scene.doors[i].x0, scene.doors[i].z0, scene.doors[i].x1, scene.doors[i].z1);
         const float margin = 1.5f;
         x0 = lo[0] - margin;
         z0 = lo[1] - margin;
@@ -643,14 +655,14 @@ struct ReachMap {
 
 }  // namespace
 
-void Scene::check(std::vector<SceneMessage>& problems) const {
+void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom) const {
     problems.clear();
     const int lineChars = messageLineCharacters();
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     const float playerMin[3] = {sx - kPlayerHalf[0], -kPlayerHalf[1], sz - kPlayerHalf[2]};
     const float playerMax[3] = {sx + kPlayerHalf[0], kPlayerHalf[1], sz + kPlayerHalf[2]};
-    if (hasStart && (sx != 0 || sz != 0)) problem(problems, startLine, "the game always starts the player at 0 0");
+    if (firstRoom && hasStart && (sx != 0 || sz != 0)) problem(problems, startLine, "the game always starts the player at 0 0");
     for (int i = 0; i < boxCount; ++i) {
         const SceneBox& box = boxes[i];
         const int flat = flatAxis(box.min, box.max, 7);
@@ -751,6 +763,27 @@ void Scene::check(std::vector<SceneMessage>& problems) const {
                     (int)strlen(object.text), lineChars);
         if (strchr(object.text, '_')) problem(problems, object.textLine, "the game shows '_' as a space");
     }
+    for (int i = 0; i < doorCount; ++i) {
+        const SceneDoor& door = doors[i];
+        SceneArea area = {};
+        area.x0 = door.x0;
+        area.z0 = door.z0;
+        area.x1 = door.x1;
+        area.z1 = door.z1;
+        area.line = door.line;
+        if (!flatArea(area, "door")) unreachable(area, "door");
+    }
+    // Texts of the story lines are shown on the message line too.
+    auto storyText = [&](const char* text, int line, const char* what) {
+        if ((int)strlen(text) > lineChars)
+            problem(problems, line, "the %s is %d characters long; the line on screen holds %d", what, (int)strlen(text),
+                    lineChars);
+        if (strchr(text, '_')) problem(problems, line, "the game shows '_' as a space");
+    };
+    for (int i = 0; i < needCount; ++i) storyText(needs[i].text, needs[i].line, "need's text");
+    for (int i = 0; i < doorCount; ++i)
+        if (doors[i].say[0]) storyText(doors[i].say, doors[i].sayLine, "door's text");
+    for (int i = 0; i < thingCount; ++i) storyText(things[i].words, things[i].line, "thing's words");
 }
 
 bool Scene::writeRoomFile(const char* fileName) const {

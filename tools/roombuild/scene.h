@@ -16,12 +16,24 @@
 //   part MATERIAL X0 Y0 Z0 X1 Y1 Z1   a box of the latest object (drawn in its sprite only)
 //   zone X0 Z0 X1 Z1                  where the player stands to examine the latest object
 //   text TEXT...                      the latest object's message
-//   start X Z                         where the player starts (the game starts at the origin)
+//   start X Z                         where the player starts (the game starts the first room's
+//                                     player at the origin; in other rooms, where doors arrive)
+// and the story lines, which roombuild writes into the room's story file (story.cpp):
+//   thing NAME WORDS...               a thing the player can carry, named in the carried list by WORDS
+//   carry NAME                        taking the latest object carries NAME
+//   door X0 Z0 X1 Z1 ROOM X Z HEADING walk|space   a floor area leading to room file ROOM,
+//                                     arriving at X Z facing HEADING degrees (0 +x, 90 +z)
+//   need NAME keep|use WORDS...       the latest door, message or object needs NAME; WORDS without it
+//   give NAME                         the latest door, message or object gives NAME, once
+//   say WORDS...                      shown as the player goes through the latest door
 // Limits: fixed capacities below; a file over one, or a room over the game's own
 // limits (10 views, 50 trigger boxes, 10 objects), is refused with its line number.
 // Depends on the C library and tools/common.
 #pragma once
 
+#include <stdio.h>
+
+#include <string>
 #include <vector>
 
 const int kMaxMaterials = 32;
@@ -32,6 +44,16 @@ const int kMaxSceneObjects = 10;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
 const int kMaxNameLength = 255;
+const int kMaxSceneDoors = 16;
+const int kMaxSceneThings = 32;
+const int kMaxSceneNeeds = 32;
+const int kMaxSceneGives = 32;
+const int kMaxSceneCarries = kMaxSceneObjects;
+const int kMaxThingName = 31;
+
+// The kinds of floor area, numbered as the game's trigger kinds.
+const int kSceneCameraArea = 2;
+const int kSceneMessageArea = 3;
 
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
@@ -89,6 +111,55 @@ struct SceneObject {
     int textLine;
 };
 
+// What a need or a give is about: a door, a message area or an object.
+enum StoryTargetKind { kStoryDoor, kStoryMessage, kStoryObject };
+
+// A floor area that takes the player to another room of the world.
+struct SceneDoor {
+    float x0, z0, x1, z1;
+    char room[kMaxNameLength + 1];  // the room file of the room it leads to
+    float arrive[2];                // where the player stands there
+    float heading;                  // degrees, the player's heading (0 faces +x, 90 faces +z)
+    bool space;                     // opened with Space, else walked through
+    char say[kMaxNameLength + 1];   // shown while going through, or empty
+    int line;
+    int sayLine;
+};
+
+// A thing the player can carry: its name in the story lines and how the carried
+// list names it.
+struct SceneThing {
+    char name[kMaxThingName + 1];
+    char words[kMaxNameLength + 1];
+    int line;
+};
+
+// Taking object `object` carries `thing`.
+struct SceneCarry {
+    int object;
+    char thing[kMaxThingName + 1];
+    int line;
+};
+
+// A door, message area or object that needs a carried thing, with the words shown
+// without it; `use` takes the thing away when the need is met.
+struct SceneNeed {
+    int kind;   // StoryTargetKind
+    int index;  // door, area (in Scene.areas) or object index
+    char thing[kMaxThingName + 1];
+    bool use;
+    char text[kMaxNameLength + 1];
+    int line;
+};
+
+// A door, message area or object that gives a thing, once in a game.
+struct SceneGive {
+    int kind;
+    int index;
+    char thing[kMaxThingName + 1];
+    int line;
+};
+
 // A point light.
 struct Lamp {
     float position[3];
@@ -129,6 +200,20 @@ struct Scene {
     float start[2];
     bool hasStart;
     int startLine;
+    SceneDoor doors[kMaxSceneDoors];
+    int doorCount;
+    SceneThing things[kMaxSceneThings];
+    int thingCount;
+    SceneCarry carries[kMaxSceneCarries];
+    int carryCount;
+    SceneNeed needs[kMaxSceneNeeds];
+    int needCount;
+    SceneGive gives[kMaxSceneGives];
+    int giveCount;
+    // The door, message area or object the latest need, give and say lines are about
+    // (kind -1 before any).
+    int storyKind;
+    int storyIndex;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
@@ -137,10 +222,14 @@ struct Scene {
     bool parse(const char* text, SceneMessage& error);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views
-    // show, messages that fit the line); puts each problem into problems.
-    void check(std::vector<SceneMessage>& problems) const;
+    // show, messages that fit the line); puts each problem into problems. The first
+    // room's player starts at the origin; in the others the player comes in by doors,
+    // and the start line says where the checks begin.
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
+    // The solid box the player's box centred at x z would sink into, or -1.
+    int blockerAt(float x, float z) const;
     // Index of the material with this name, or -1.
     int findMaterial(const char* name) const;
     // The sprite rectangle of object i.
@@ -152,7 +241,49 @@ struct Scene {
     bool viewShows(int viewIndex, const float point[3]) const;
     // Writes the room file; false if it cannot be written.
     bool writeRoomFile(const char* fileName) const;
+    // Whether the scene has story lines, so that a story file is written for it.
+    bool hasStory() const;
+    // The trigger box number of area i in the room file (solid boxes come first).
+    int triggerIndexOfArea(int areaIndex) const;
+    // Whether the point x z lies in one of the camera areas.
+    bool inCameraArea(float x, float z) const;
+    // Writes the story file; rooms[i] is the room file of room i of the world, by which
+    // doors are numbered. False if it cannot be written or a door's room is not listed.
+    bool writeStoryFile(const char* fileName, const std::vector<std::string>& rooms) const;
 };
+
+// Reads one story line (thing, carry, door, need, give, say) into the scene. Returns
+// false for a word that is not a story line kind; otherwise true, with ok false and
+// error filled when the line is wrong. words[0] is the kind, rest[i] the line from
+// word i on.
+bool parseStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count, bool& ok,
+                    SceneMessage& error);
+
+// The story file's name for a room file: hall.txt gives hall.story.
+std::string storyFileName(const char* roomFile);
+
+// Problems of the world as a whole, each with the scene it is about.
+struct WorldProblem {
+    int scene;
+    bool error;  // an error even without --strict
+    SceneMessage message;
+};
+
+// Checks the story lines of all scenes together (the scenes are the rooms in the
+// order of the room list): doors to rooms that are not built, arrival places that
+// are blocked or outside every camera area, things declared twice or never declared,
+// needs that nothing gives, things given twice.
+void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
+
+// Reads a whole word as a finite number; false when it is not one.
+bool readNumber(const char* word, float& value);
+// Copies the text at the end of a line without trailing blanks or comment, refusing
+// an empty one or one longer than kMaxNameLength.
+bool copyText(char* to, const char* from);
+// Prints a float as briefly as it reads back exactly, then `after`.
+void putFloat(FILE* f, float value, char after);
+// Writes a message as a word of the room file: spaces become underscores.
+void writeMessageWord(FILE* f, const char* text);
 
 // Room rotation angles (degrees) and translation for a camera at eye looking at look:
 // about x by the pitch, about y by the yaw, none about z, and the eye negated.
