@@ -82,13 +82,14 @@ struct Source {
     int line;
 };
 
-}  // namespace
+// The line kinds this file reads.
+const char* const kStoryKinds[] = {"thing", "carry", "door", "need", "give", "say"};
 
-bool parseStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count, bool& ok,
-                    SceneMessage& error) {
+// Reads one story line of a kind this file reads; false (with error filled) when it is wrong.
+bool readStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count,
+                   SceneMessage& error) {
     const char* key = words[0];
     const int args = count - 1;
-    ok = false;
     if (!strcmp(key, "thing")) {
         if (args < 2) return refuse(error, number, "thing needs NAME and the words the carried list names it by");
         if (!thingName(words[1]))
@@ -192,10 +193,18 @@ bool parseStoryLine(Scene& scene, int number, char* const* words, const char* co
         if (args < 1 || !copyText(door.say, rest[1]))
             return refuse(error, number, "say needs words of at most %d characters", kMaxNameLength);
         door.sayLine = number;
-    } else {
-        return false;
     }
-    ok = true;
+    return true;
+}
+
+}  // namespace
+
+bool parseStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count, bool& ok,
+                    SceneMessage& error) {
+    bool known = false;
+    for (const char* kind : kStoryKinds) known = known || !strcmp(words[0], kind);
+    if (!known) return false;
+    ok = readStoryLine(scene, number, words, rest, count, error);
     return true;
 }
 
