@@ -4,7 +4,7 @@
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
 
-#include <math.h>
+#include "character/placement.h"
 
 Game game;
 
@@ -38,27 +38,43 @@ void Game::advanceClock(uint32_t tick) {
 
 void Game::placeCharacter() {
     const PlayerState& player = room().player;
-    const Vec3& p = player.position;
-    const double yaw = 90.0 - (double)player.heading * (180.0 / M_PI);
-    glTranslatef(p.x, p.y - 1, p.z);
-    glRotatef(-90, 1, 0, 0);
-    glRotatef((float)yaw, 0, 0, 1);
-    glScalef(0.05f, 0.05f, 0.06f);
+    multiplyCharacterPlacement(player.position, player.heading);
+}
+
+void setGamePixelFormat(HDC deviceContext) {
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cDepthBits = 24;  // the character is drawn depth-tested
+    request.iLayerType = PFD_MAIN_PLANE;
+    const int format = ChoosePixelFormat(deviceContext, &request);
+    SetPixelFormat(deviceContext, format, &request);
+}
+
+void Game::drawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    room().draw();
+    movePlayer();
+    const bool scenery = putViewDepth();
+    if (scenery) testAgainstScenery(true);
+    room().player.update();
+    if (scenery) testAgainstScenery(false);
+    interact(currentRoom);
+    if (scenery) coverCharacterDepth();
+    placeCharacter();
+    character.draw(frameMs);
+    const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
+    timeScale = shown ? 0.0f : 1.0f;
 }
 
 void Game::frame() {
     if (phase == kPhaseStartup) {
         deviceContext = GetDC(window);
 
-        PIXELFORMATDESCRIPTOR request = {};
-        request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-        request.nVersion = 1;
-        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        request.iPixelType = PFD_TYPE_RGBA;
-        request.cDepthBits = 24;  // the character is drawn depth-tested
-        request.iLayerType = PFD_MAIN_PLANE;
-        const int format = ChoosePixelFormat(deviceContext, &request);
-        SetPixelFormat(deviceContext, format, &request);
+        setGamePixelFormat(deviceContext);
 
         renderContext = wglCreateContext(deviceContext);
         wglMakeCurrent(deviceContext, renderContext);
@@ -81,20 +97,7 @@ void Game::frame() {
         character.setKeyframe(0, 22);
         measureCharacter();
     } else if (phase == kPhaseRunning) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        room().draw();
-        movePlayer();
-        const bool scenery = putViewDepth();
-        if (scenery) testAgainstScenery(true);
-        room().player.update();
-        if (scenery) testAgainstScenery(false);
-        interact(currentRoom);
-        if (scenery) coverCharacterDepth();
-        placeCharacter();
-        character.draw(frameMs);
-        const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
-        timeScale = shown ? 0.0f : 1.0f;
+        drawFrame();
         SwapBuffers(deviceContext);
     }
 

@@ -65,6 +65,10 @@ struct Game {
     // Start-up on the first call; one frame on every later call. Posts the quit
     // request while Escape is held in the current room.
     void frame();
+    // The steps of every frame after start-up in their fixed order, all but the swap:
+    // room, steering, scenery depth, player, interaction, character, message. Tests
+    // and benchmarks draw frames through it.
+    void drawFrame();
     // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
     void setProjection();
     // Starts the frame clock at the tick count read before the message loop.
@@ -107,6 +111,10 @@ extern Game game;
 
 // The window procedure of the game's window class.
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Gives the device context the game's pixel format: RGBA, double-buffered, with a
+// 24-bit depth buffer. Every GL context of the game, its tests and tools is made so.
+void setGamePixelFormat(HDC deviceContext);
 
 // Registers the class and opens the game's hidden-until-shown popup window.
 void openGameWindow();

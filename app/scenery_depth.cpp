@@ -5,11 +5,12 @@
 // character reaches in any keyframe, stretched to the end of the heading line, and
 // as high as it stands; a push-out that carries the character beyond it puts down
 // the rectangle at its new place as well. Depends on the game record, the room's
-// DepthPicture and OpenGL 1.1. Limits: a box reaching behind the near plane takes
+// DepthPicture, the character's placement and OpenGL 1.1. Limits: a box reaching behind the near plane takes
 // the whole screen; without a depth picture nothing here touches GL at all.
 #include <math.h>
 
 #include "app/game.h"
+#include "character/placement.h"
 
 namespace {
 
@@ -42,9 +43,8 @@ void Game::measureCharacter() {
         for (int32_t i = 0; i < corners; ++i) {
             const Vec3& p = character.skinnedPositions[i];
             if (!isfinite(p.x) || !isfinite(p.y) || !isfinite(p.z)) continue;
-            // The placement scales model x and y by 0.05 and model z (up) by 0.06.
-            const float across = 0.05f * sqrtf(p.x * p.x + p.y * p.y);
-            const float up = 0.06f * p.z;
+            const float across = kCharacterScaleAcross * sqrtf(p.x * p.x + p.y * p.y);
+            const float up = kCharacterScaleUp * p.z;
             if (first || across > radius) radius = across;
             if (first || up < bottom) bottom = up;
             if (first || up > top) top = up;
@@ -59,7 +59,7 @@ void Game::measureCharacter() {
 bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
     const PlayerState& player = rooms[currentRoom].player;
     const Vec3& p = player.position;
-    const float feet = p.y - 1;
+    const float feet = characterFeetHeight(p.y);
     const float low = feet + (characterReach.bottom < 0 ? characterReach.bottom : 0) - kReachSlack;
     const float high = feet + (characterReach.top > 0 ? characterReach.top : 0) + kReachSlack;
     const float r = characterReach.radius + kReachSlack;

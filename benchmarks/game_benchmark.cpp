@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "character/placement.h"
 
 extern char** environ;
 
@@ -313,10 +314,7 @@ void drawFloorFrame(const FloorScene& scene) {
     glRotatef(scene.rotation.y, 0, 1, 0);
     glRotatef(scene.rotation.z, 0, 0, 1);
     glTranslatef(scene.translation.x, scene.translation.y, scene.translation.z);
-    glTranslatef(0, -1, 0);
-    glRotatef(-90, 1, 0, 0);
-    glRotatef(90, 0, 0, 1);
-    glScalef(0.05f, 0.05f, 0.06f);
+    multiplyCharacterPlacement(Vec3(0, 0, 0), 0);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glBindTexture(GL_TEXTURE_2D, scene.skin.id);
@@ -473,12 +471,7 @@ int runFloorChild() {
     ShowWindow(window, SW_SHOW);
     ShowCursor(FALSE);
     HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.cDepthBits = 24;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    setGamePixelFormat(dc);
     HGLRC context = wglCreateContext(dc);
     wglMakeCurrent(dc, context);
     glViewport(0, 0, 1024, 768);

@@ -1,5 +1,5 @@
 // The cost of the depth pictures in a frame, side by side in one run, on real GL
-// (Mesa through SDL's offscreen driver): the frame's drawing steps for the sample
+// (Mesa through SDL's offscreen driver): the game's frame for the sample
 // hall's west view with the player behind the table, once without the view's depth
 // picture and once with it, and the depth upload alone. Each iteration ends with
 // glFinish, so the renderer's work is counted. The frame with depth should cost at
@@ -47,24 +47,16 @@ bool setUp() {
     room.player.position.set(-4.5f, 0, -2.6f);
     room.player.heading = -3.14159f;
     room.player.box.size.set(1, 5, 1);
-    game.character.moving = true;
+    room.keys[VK_UP] = 1;
     state = 1;
     return true;
 }
 
-// The frame's drawing steps, as the frame driver makes them (no steering, no swap).
+// The game's frame without its swap, 16 ms on, the walk key held (the player has no
+// speed, so the character walks on the spot).
 void drawFrame() {
-    Room& room = game.rooms[0];
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    room.draw();
-    const bool scenery = game.putViewDepth();
-    if (scenery) game.testAgainstScenery(true);
-    room.player.update();
-    if (scenery) game.testAgainstScenery(false);
-    if (scenery) game.coverCharacterDepth();
-    game.placeCharacter();
-    game.character.draw(16);
+    game.frameMs = game.scaledFrameMs = 16;
+    game.drawFrame();
     glFinish();
 }
 

@@ -11,7 +11,7 @@
 
 #include "character/count_limit.h"
 #include "character/skinned_model.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 namespace {
 

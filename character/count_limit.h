@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 // Documented maxima of the character files, far above any real character (the
 // sample has 5,920 triangles, one group, 14 bones and 16 keyframes) and far below a

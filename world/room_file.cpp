@@ -11,7 +11,7 @@
 #include <string.h>
 
 #include "app/game.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 namespace {
 

@@ -112,12 +112,7 @@ TEST(FrameDriver, StartUpDrawsNothingAndDoesNotSwap) {
     HWND window = testGameWindow();
     // Paint the window's back buffer through a context of the test's own.
     HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.cDepthBits = 24;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    setGamePixelFormat(dc);
     HGLRC painter = wglCreateContext(dc);
     ASSERT_TRUE(wglMakeCurrent(dc, painter));
     glClearColor(1, 0, 1, 1);

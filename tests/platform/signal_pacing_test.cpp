@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "app/game.h"
 #include "platform/linux/layer.h"
 
 namespace {
@@ -106,11 +107,7 @@ HDC contextWindow(const char* uncapped) {
         unsetenv("GAME_UNCAPPED");
     HWND window = makeWindow();
     HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    setGamePixelFormat(dc);
     HGLRC context = wglCreateContext(dc);
     EXPECT_TRUE(wglMakeCurrent(dc, context));
     return dc;

@@ -49,12 +49,7 @@ HDC testGLContext() {
     HWND window = CreateWindowExA(0, "Test window", "Test", WS_POPUP, 0, 0, 1024, 768, nullptr,
                                   nullptr, nullptr, nullptr);
     HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.cDepthBits = 24;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    setGamePixelFormat(dc);
     // Kept for the whole run, as the game keeps its own: the context lives until exit.
     static HGLRC context = nullptr;
     context = wglCreateContext(dc);

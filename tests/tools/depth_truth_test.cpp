@@ -1,7 +1,7 @@
 // Depth pictures against the truth: for every view of the sample hall and many
 // places of the character in front of and behind its furniture, the character drawn
 // into the real scene (every drawn box of the scene in the depth buffer) and the
-// character drawn by the game's frame steps over the view's depth picture, as
+// character drawn by the game's own frame over the view's depth picture, as
 // roombuild wrote it, show the same pixels hidden and the same visible. The
 // character wears a flat magenta texture, so its visible pixels are exactly the
 // magenta ones. Real GL on the offscreen context; no character size is assumed.
@@ -130,21 +130,20 @@ protected:
         return magentaPixels();
     }
 
-    // The character's visible pixels as the game's frame steps draw it over the
-    // view's background and depth picture; withDepth false skips the picture.
+    // The character's visible pixels as the game's frame draws it over the view's
+    // background and depth picture; withDepth false hides the picture from it. In
+    // the frame the walk key is held and no time passes, so the pose stays.
     static std::vector<uint8_t> drawnByGame(int view, bool withDepth) {
         Room& room = game.rooms[0];
         room.currentView = view;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        room.draw();
-        const bool scenery = withDepth && game.putViewDepth();
-        if (scenery) game.testAgainstScenery(true);
-        room.player.update();
-        if (scenery) game.testAgainstScenery(false);
-        if (scenery) game.coverCharacterDepth();
-        game.placeCharacter();
-        game.character.draw(0);
+        DepthPicture& picture = room.views[view].depth;
+        uint32_t* kept = picture.windowDepth;
+        if (!withDepth) picture.windowDepth = nullptr;
+        game.frameMs = game.scaledFrameMs = 0;
+        room.keys[VK_UP] = 1;
+        game.drawFrame();
+        room.keys[VK_UP] = 0;
+        picture.windowDepth = kept;
         return magentaPixels();
     }
 };

@@ -1,15 +1,18 @@
 // The sample character's rig and gait as named numbers: the skeleton, the body's
 // proportions, the walk's timing and the scale between world units and model
 // units. chargen builds the mesh, texture and keyframes from these; the tests read
-// the same numbers to know what to expect. Header only, no dependencies.
+// the same numbers to know what to expect. Header only; the scale comes from the
+// game's character placement.
 // Limits: proportions are in world units (the floor is z = 0, the character stands
 // 1.75 units tall); the model file holds them converted to model units.
 #pragma once
 
-// Model units per world unit across (the game scales the model's X and Y by 0.05).
-const float kModelPerUnitAcross = 20.0f;
-// Model units per world unit up (the game scales the model's Z by 0.06).
-const float kModelPerUnitUp = 1.0f / 0.06f;
+#include "character/placement.h"
+
+// Model units per world unit across, as the game places the model (its X and Y).
+const float kModelPerUnitAcross = 1.0f / kCharacterScaleAcross;
+// Model units per world unit up, as the game places the model (its Z).
+const float kModelPerUnitUp = 1.0f / kCharacterScaleUp;
 
 // The skeleton, parents before children. The character faces -Y with Z up, so its
 // left side is +X.

@@ -35,14 +35,7 @@ bool toolGLContext() {
                                   kViewportHeight, nullptr, nullptr, nullptr, nullptr);
     if (!window) return false;
     HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(request);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cDepthBits = 24;
-    request.iLayerType = PFD_MAIN_PLANE;
-    SetPixelFormat(dc, ChoosePixelFormat(dc, &request), &request);
+    setGamePixelFormat(dc);
     HGLRC context = wglCreateContext(dc);
     if (!context || !wglMakeCurrent(dc, context)) return false;
     game.setProjection();

@@ -37,7 +37,7 @@
 #include "platform/linux/testing.h"
 #include "world/depth_picture.h"
 #include "world/room.h"
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 namespace {
 

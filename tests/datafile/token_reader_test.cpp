@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "datafile/token_reader.h"
 #include "support/gl_context.h"
-#include "world/token_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // most 10 either way) is one correctly rounded float operation, so strtof's own
 // value; every other real number goes to strtof, so rounding is the library's.
 // Depends on the C library and platform/regular_file.h.
-#include "world/token_reader.h"
+#include "datafile/token_reader.h"
 
 #include <float.h>
 #include <limits.h>
