@@ -34,6 +34,7 @@
 #include "diagnostics.h"
 #include "message_line.h"
 #include "platform/bitmap.h"
+#include "story_check.h"
 #include "platform/linux/testing.h"
 #include "world/depth_picture.h"
 #include "world/room.h"
@@ -85,6 +86,9 @@ struct Tally {
 
 // The one tally of the run.
 Tally tally;
+
+// What each room file of the list holds that story files point at, in list order.
+std::vector<RoomShape> shapes;
 
 // Warns when a message, as the game shows it, runs past the right edge of the screen.
 void checkMessageWidth(const char* word, const std::string& file, int line, const char* what) {
@@ -290,6 +294,9 @@ void checkDepthPicture(const char* picture, const DataFile& from, int view) {
 
 // Checks one room file, named by the room list at its current line.
 void checkRoom(const char* fileName, const DataFile& list) {
+    shapes.push_back(RoomShape());
+    RoomShape& shape = shapes.back();
+    shape.file = fileName;
     DataFile room;
     if (!room.open(fileName)) {
         report.error(list.name, list.line, "room file \"%s\" cannot be opened", fileName);
@@ -323,6 +330,8 @@ void checkRoom(const char* fileName, const DataFile& list) {
         int kind = 0;
         snprintf(what, sizeof what, "the kind of trigger %d", i);
         if (!room.readInt(kind, what)) break;
+        if (i < kMaxTriggers)
+            shape.boxes.push_back({{numbers[0], numbers[1], numbers[2]}, {numbers[3], numbers[4], numbers[5]}, kind});
         if (numbers[3] <= 0 || numbers[4] <= 0 || numbers[5] <= 0)
             report.warning(
                 room.name, boxLine,
@@ -369,6 +378,8 @@ void checkRoom(const char* fileName, const DataFile& list) {
         snprintf(what, sizeof what, "the message of object %d", i);
         if (room.readWord(word, what)) checkMessageWidth(word, room.name, room.line, what);
     }
+    shape.objectCount = objects < kMaxObjects ? objects : kMaxObjects;
+    shape.read = !room.stopped;
     room.finish("the last object");
 }
 
@@ -594,11 +605,13 @@ int main(int argc, char** argv) {
     }
     platformCaptureMessageBoxes(true);
     checkRoomList();
+    const int stories = checkStories(shapes);
     checkAnimation(checkModel());
     if (!command.has("-q") || reportedErrors() > 0)
-        printf("worldcheck: %s: %s, %s, %s, %s; %s\n", folder, counted(tally.rooms, "room", "rooms").c_str(),
+        printf("worldcheck: %s: %s, %s, %s, %s%s; %s\n", folder, counted(tally.rooms, "room", "rooms").c_str(),
                counted(tally.views, "view", "views").c_str(),
                counted(tally.triggers, "trigger box", "trigger boxes").c_str(),
-               counted(tally.objects, "object", "objects").c_str(), reportCounts().c_str());
+               counted(tally.objects, "object", "objects").c_str(),
+               stories ? (", " + counted(stories, "story file", "story files")).c_str() : "", reportCounts().c_str());
     return reportedErrors() ? 1 : 0;
 }
