@@ -168,13 +168,21 @@ TEST_P(RoombuildRun, ReportsExitsAndWritesAsItShould) {
 INSTANTIATE_TEST_SUITE_P(Roombuild, RoombuildRun, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-// --help prints the usage and what the tool does on standard output and exits 0.
+// --help prints the usage, what the tool does and the scene lines on standard output
+// and exits 0.
 TEST(RoombuildHelp, AnswersHelpAndExitsZero) {
     const ToolRun run = runTool(std::string(GAME_ROOMBUILD_PATH) + " --help");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("--strict"), std::string::npos);
     EXPECT_EQ(run.err, "");
+    // Every kind of scene line is listed with the items it takes.
+    for (const char* line : {"room FILE", "light DX DY DZ AMBIENT", "lamp X Y Z RANGE STRENGTH", "material NAME PATTERN",
+                             "box MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]", "block X0 Y0 Z0 X1 Y1 Z1",
+                             "view PICTURE EX EY EZ LX LY LZ", "camera VIEW X0 Z0 X1 Z1", "message X0 Z0 X1 Z1 TEXT",
+                             "object SPRITE", "part MATERIAL X0 Y0 Z0 X1 Y1 Z1", "zone X0 Z0 X1 Z1", "text TEXT",
+                             "start X Z"})
+        EXPECT_NE(run.out.find(std::string("\n  ") + line), std::string::npos) << line;
 }
 
 }  // namespace

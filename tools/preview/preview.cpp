@@ -147,6 +147,85 @@ const ToolUsage kUsage = {
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 2, 3, 3};
 
+// Opens every picture the room file names as the game would; reports each one the
+// bitmap reader refuses, with its message.
+void checkPictures(const char* roomFile, const RoomPictures& found) {
+    platformCaptureMessageBoxes(true);
+    for (const NamedPicture& picture : found.pictures) {
+        platformClearCapturedMessageBoxes();
+        BitmapImage* image = readBitmapFile(picture.name.c_str());
+        if (image) {
+            releaseBitmapImage(image);
+            continue;
+        }
+        std::string message = platformCapturedMessageBoxText(0);
+        while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
+        report(roomFile, picture.line, kSeverityError, "picture \"%s\" cannot be read: %s", picture.name.c_str(),
+               message.c_str());
+    }
+}
+
+// With --depth: reads the view's depth picture as the game would; reports why it
+// cannot be used, or that the room file names no picture for the view.
+void checkDepthPicture(const char* roomFile, const RoomPictures& found, long view, bool depth) {
+    if (!depth) return;
+    // The view's picture is the view-th one the walk found, when the file names it.
+    if (view >= (long)found.pictures.size()) {
+        report(roomFile, found.viewCountLine, kSeverityError, "the room file ends before the picture of view %ld", view);
+        return;
+    }
+    const NamedPicture& picture = found.pictures[view];
+    std::vector<char> name(picture.name.size() + 8);
+    depthFileName(picture.name.c_str(), name.data(), name.size());
+    long badPixel = -1;
+    const DepthFileStatus depthStatus = readDepthFile(name.data(), nullptr, &badPixel);
+    if (depthStatus == kDepthFileOk) return;
+    std::string where;
+    if (badPixel >= 0)
+        where = " (pixel " + std::to_string(badPixel % kDepthPictureWidth) + ", " +
+                std::to_string(badPixel / kDepthPictureWidth) + " from the bottom left)";
+    report(roomFile, picture.line, kSeverityError, "depth picture \"%s\" of view %ld cannot be used: %s%s", name.data(),
+           view, depthFileProblem(depthStatus), where.c_str());
+}
+
+// Draws the view (or its depth picture) through the game's own room and writes the
+// PNG; the exit status (reported on failure).
+int drawAndWrite(const CommandLine& command, const std::string& roomInFolder, long view, bool depth,
+                 const std::string& out) {
+    const char* roomFile = command.operands[0];
+    if (!toolGLContext()) {
+        report(roomFile, 0, kSeverityError, "no OpenGL context to draw with");
+        return 1;
+    }
+    static Room room;
+    room.load(roomInFolder.c_str());
+    // Checked above; the game's own reading of it is what is drawn.
+    if (depth && !room.views[view].depth.prepare()) {
+        report(roomFile, 0, kSeverityError, "the game did not take the depth picture of view %ld", view);
+        return 1;
+    }
+    // The doors of the room's story file, when it has one ("hall.txt" -> "hall.story").
+    std::string storyName = roomInFolder;
+    const size_t dot = storyName.rfind('.');
+    if (dot != std::string::npos) storyName.erase(dot);
+    const std::vector<TriggerBox> doors = readStoryDoors((storyName + ".story").c_str());
+    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view, doors);
+    if (!writePng(out.c_str(), 1024, 768, frame.data())) {
+        report(command.operands[2], 0, kSeverityError, "cannot write the picture: %s", strerror(errno));
+        remove(out.c_str());
+        return 1;
+    }
+    if (!command.has("-q"))
+        printf(depth ? "preview: %s: depth picture of view %ld of %s\n" : "preview: %s: view %ld of %s with %s%s%s\n",
+               command.operands[2], view, roomFile,
+               counted(room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers, "trigger box", "trigger boxes").c_str(),
+               doors.empty() ? " and " : ", ",
+               (counted(room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects, "object zone", "object zones") +
+                (doors.empty() ? "" : " and " + counted((int)doors.size(), "door", "doors")))
+                   .c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,70 +264,11 @@ int main(int argc, char** argv) {
         report(roomFile, 0, kSeverityError, "cannot enter the room file's folder: %s", strerror(errno));
         return 1;
     }
-    platformCaptureMessageBoxes(true);
-    for (const NamedPicture& picture : found.pictures) {
-        platformClearCapturedMessageBoxes();
-        BitmapImage* image = readBitmapFile(picture.name.c_str());
-        if (image) {
-            releaseBitmapImage(image);
-            continue;
-        }
-        std::string message = platformCapturedMessageBoxText(0);
-        while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
-        report(roomFile, picture.line, kSeverityError, "picture \"%s\" cannot be read: %s", picture.name.c_str(),
-               message.c_str());
-    }
-    // The view's picture is the view-th one the walk found, when the file names it.
-    if (depth && view < (long)found.pictures.size()) {
-        const NamedPicture& picture = found.pictures[view];
-        std::vector<char> name(picture.name.size() + 8);
-        depthFileName(picture.name.c_str(), name.data(), name.size());
-        long badPixel = -1;
-        const DepthFileStatus depthStatus = readDepthFile(name.data(), nullptr, &badPixel);
-        if (depthStatus != kDepthFileOk) {
-            std::string where;
-            if (badPixel >= 0)
-                where = " (pixel " + std::to_string(badPixel % kDepthPictureWidth) + ", " +
-                        std::to_string(badPixel / kDepthPictureWidth) + " from the bottom left)";
-            report(roomFile, picture.line, kSeverityError, "depth picture \"%s\" of view %ld cannot be used: %s%s",
-                   name.data(), view, depthFileProblem(depthStatus), where.c_str());
-        }
-    } else if (depth) {
-        report(roomFile, found.viewCountLine, kSeverityError, "the room file ends before the picture of view %ld", view);
-    }
+    checkPictures(roomFile, found);
+    checkDepthPicture(roomFile, found, view, depth);
     if (reportedErrors() > 0) {
         fprintf(stderr, "preview: nothing written; %s\n", reportCounts().c_str());
         return 1;
     }
-    if (!toolGLContext()) {
-        report(roomFile, 0, kSeverityError, "no OpenGL context to draw with");
-        return 1;
-    }
-    static Room room;
-    room.load(roomInFolder.c_str());
-    // Checked above; the game's own reading of it is what is drawn.
-    if (depth && !room.views[view].depth.prepare()) {
-        report(roomFile, 0, kSeverityError, "the game did not take the depth picture of view %ld", view);
-        return 1;
-    }
-    // The doors of the room's story file, when it has one ("hall.txt" -> "hall.story").
-    std::string storyName = roomInFolder;
-    const size_t dot = storyName.rfind('.');
-    if (dot != std::string::npos) storyName.erase(dot);
-    const std::vector<TriggerBox> doors = readStoryDoors((storyName + ".story").c_str());
-    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view, doors);
-    if (!writePng(out.c_str(), 1024, 768, frame.data())) {
-        report(command.operands[2], 0, kSeverityError, "cannot write the picture: %s", strerror(errno));
-        remove(out.c_str());
-        return 1;
-    }
-    if (!command.has("-q"))
-        printf(depth ? "preview: %s: depth picture of view %ld of %s\n" : "preview: %s: view %ld of %s with %s%s%s\n",
-               command.operands[2], view, roomFile,
-               counted(room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers, "trigger box", "trigger boxes").c_str(),
-               doors.empty() ? " and " : ", ",
-               (counted(room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects, "object zone", "object zones") +
-                (doors.empty() ? "" : " and " + counted((int)doors.size(), "door", "doors")))
-                   .c_str());
-    return 0;
+    return drawAndWrite(command, roomInFolder, view, depth, out);
 }

@@ -141,6 +141,51 @@ void applyGameCamera(const float rotation[3], const float position[3]) {
     room.draw();
 }
 
+// Draws a box's six faces in flat white, for telling an object's pixels from the surround.
+void drawFlatBox(const SceneBox& flat) {
+    glBegin(GL_QUADS);
+    for (int axis = 0; axis < 3; ++axis) {
+        const int a = axis == 0 ? 2 : 0;
+        const int b = axis == 1 ? 2 : 1;
+        for (int s = 0; s < 2; ++s) {
+            float p0[3], p1[3], p2[3], p3[3];
+            float* corners[4] = {p0, p1, p2, p3};
+            for (int c = 0; c < 4; ++c) {
+                corners[c][axis] = s ? flat.max[axis] : flat.min[axis];
+                corners[c][a] = (c == 1 || c == 2) ? flat.max[a] : flat.min[a];
+                corners[c][b] = (c >= 2) ? flat.max[b] : flat.min[b];
+            }
+            glColor3f(1, 1, 1);
+            for (int c = 0; c < 4; ++c) glVertex3f(corners[c][0], corners[c][1], corners[c][2]);
+        }
+    }
+    glEnd();
+}
+
+// Blacks out the sprite's pixels outside the object's mask (RGB, white inside) and
+// lifts the object's dark pixels, which would vanish under the game's brightness key,
+// to a sum of at least 160.
+void keyOutSurround(std::vector<uint8_t>& colour, const std::vector<uint8_t>& mask) {
+    for (size_t i = 0; i < colour.size() / 3; ++i) {
+        uint8_t* c = &colour[i * 3];
+        if (mask[i * 3] < 128) {
+            c[0] = c[1] = c[2] = 0;
+            continue;
+        }
+        const int sum = c[0] + c[1] + c[2];
+        if (sum < 160) {
+            if (sum == 0) {
+                c[0] = c[1] = c[2] = 54;
+            } else {
+                for (int k = 0; k < 3; ++k) {
+                    const int lifted = (c[k] * 160 + sum - 1) / sum;
+                    c[k] = (uint8_t)(lifted > 255 ? 255 : lifted);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool shadowed(const Scene& scene, const float from[3], const float towards[3], float reach) {
@@ -304,50 +349,12 @@ std::vector<uint8_t> SceneRenderer::renderSprite(int objectIndex, int& width, in
 
     // The same parts in flat white tell the object's pixels from the surround.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (int p = 0; p < object.partCount; ++p) {
-        const SceneBox& flat = object.parts[p];
-        glBegin(GL_QUADS);
-        for (int axis = 0; axis < 3; ++axis) {
-            const int a = axis == 0 ? 2 : 0;
-            const int b = axis == 1 ? 2 : 1;
-            for (int s = 0; s < 2; ++s) {
-                float p0[3], p1[3], p2[3], p3[3];
-                float* corners[4] = {p0, p1, p2, p3};
-                for (int c = 0; c < 4; ++c) {
-                    corners[c][axis] = s ? flat.max[axis] : flat.min[axis];
-                    corners[c][a] = (c == 1 || c == 2) ? flat.max[a] : flat.min[a];
-                    corners[c][b] = (c >= 2) ? flat.max[b] : flat.min[b];
-                }
-                glColor3f(1, 1, 1);
-                for (int c = 0; c < 4; ++c) glVertex3f(corners[c][0], corners[c][1], corners[c][2]);
-            }
-        }
-        glEnd();
-    }
+    for (int p = 0; p < object.partCount; ++p) drawFlatBox(object.parts[p]);
     glFinish();
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, mask.data());
     glDisable(GL_DEPTH_TEST);
 
-    for (size_t i = 0; i < (size_t)width * height; ++i) {
-        uint8_t* c = &colour[i * 3];
-        if (mask[i * 3] < 128) {
-            c[0] = c[1] = c[2] = 0;
-            continue;
-        }
-        // Dark parts of the object would vanish under the game's brightness key:
-        // lift them to a sum of at least 160.
-        const int sum = c[0] + c[1] + c[2];
-        if (sum < 160) {
-            if (sum == 0) {
-                c[0] = c[1] = c[2] = 54;
-            } else {
-                for (int k = 0; k < 3; ++k) {
-                    const int lifted = (c[k] * 160 + sum - 1) / sum;
-                    c[k] = (uint8_t)(lifted > 255 ? 255 : lifted);
-                }
-            }
-        }
-    }
+    keyOutSurround(colour, mask);
     game.setProjection();
     return colour;
 }

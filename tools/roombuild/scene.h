@@ -1,34 +1,14 @@
 // Scene: the readable description of one room, from which roombuild makes both the
 // pictures and the room file, so what the player sees and what blocks the player
 // come from the same boxes. A scene file is line-based text; '#' starts a comment.
-// Lines (numbers are world units, the floor is the plane y = -1):
-//   room FILE                         the room file to write
-//   light DX DY DZ AMBIENT            direction the light travels, ambient share 0..1
-//   lamp X Y Z RANGE STRENGTH         a point light (at most kMaxLamps)
-//   material NAME plain R G B
-//   material NAME KIND R G B R2 G2 B2 SIZE   KIND: checker, stripes, bricks; SIZE: tile in units
-//   box MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]   drawn in every picture; solid also blocks
-//   block X0 Y0 Z0 X1 Y1 Z1           blocks the player, never drawn
-//   view PICTURE EX EY EZ LX LY LZ    a camera at E looking at L
-//   camera VIEW X0 Z0 X1 Z1           a floor area that switches to VIEW
-//   message X0 Z0 X1 Z1 TEXT...       a floor area where Space shows TEXT
-//   object SPRITE FACING              FACING +z or -z: the side the views see
-//   part MATERIAL X0 Y0 Z0 X1 Y1 Z1   a box of the latest object (drawn in its sprite only)
-//   zone X0 Z0 X1 Z1                  where the player stands to examine the latest object
-//   text TEXT...                      the latest object's message
-//   start X Z                         where the player starts (the game starts the first room's
-//                                     player at the origin; in other rooms, where doors arrive)
-// and the story lines, which roombuild writes into the room's story file (story.cpp):
-//   thing NAME WORDS...               a thing the player can carry, named in the carried list by WORDS
-//   carry NAME                        taking the latest object carries NAME
-//   door X0 Z0 X1 Z1 ROOM X Z HEADING walk|space   a floor area leading to room file ROOM,
-//                                     arriving at X Z facing HEADING degrees (0 +x, 90 +z)
-//   need NAME keep|use WORDS...       the latest door, message or object needs NAME; WORDS without it
-//   give NAME                         the latest door, message or object gives NAME, once
-//   say WORDS...                      shown as the player goes through the latest door
+// The kinds of line (room, light, lamp, material, box, block, view, camera, message,
+// object, part, zone, text, start, and the story lines thing, carry, door, need,
+// give, say) and the items each takes are listed, with what they do, in the line
+// table (scene_lines.cpp); numbers are world units and the floor is the plane y = -1.
+// The story lines become the room's story file (story.cpp).
 // Limits: fixed capacities below; a file over one, or a room over the game's own
-// limits (10 views, 50 trigger boxes, 10 objects), is refused with its line number.
-// Depends on the C library and tools/common.
+// capacities (world/room.h: views, trigger boxes, objects), is refused with its line
+// number. Depends on the C library, world/room.h and tools/common.
 #pragma once
 
 #include <stdio.h>
@@ -36,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "world/room.h"
+
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
-const int kMaxSceneViews = 10;
 const int kMaxSceneAreas = 200;
-const int kMaxSceneObjects = 10;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
 const int kMaxNameLength = 255;
@@ -48,12 +28,8 @@ const int kMaxSceneDoors = 16;
 const int kMaxSceneThings = 32;
 const int kMaxSceneNeeds = 32;
 const int kMaxSceneGives = 32;
-const int kMaxSceneCarries = kMaxSceneObjects;
+const int kMaxSceneCarries = kMaxObjects;
 const int kMaxThingName = 31;
-
-// The kinds of floor area, numbered as the game's trigger kinds.
-const int kSceneCameraArea = 2;
-const int kSceneMessageArea = 3;
 
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
@@ -91,7 +67,7 @@ struct SceneView {
 // A floor area: x0..x1 by z0..z1, from kAreaBottom to kAreaTop.
 struct SceneArea {
     float x0, z0, x1, z1;
-    int kind;        // kTriggerCamera or kTriggerMessage of the game
+    int kind;        // kTriggerCamera or kTriggerMessage
     int targetView;  // camera areas
     char text[kMaxNameLength + 1];  // message areas, spaces as written
     int line;
@@ -191,11 +167,11 @@ struct Scene {
     int materialCount;
     SceneBox boxes[kMaxSceneBoxes];
     int boxCount;
-    SceneView views[kMaxSceneViews];
+    SceneView views[kMaxViews];
     int viewCount;
     SceneArea areas[kMaxSceneAreas];
     int areaCount;
-    SceneObject objects[kMaxSceneObjects];
+    SceneObject objects[kMaxObjects];
     int objectCount;
     float start[2];
     bool hasStart;
@@ -252,15 +228,13 @@ struct Scene {
     bool writeStoryFile(const char* fileName, const std::vector<std::string>& rooms) const;
 };
 
-// Reads one story line (thing, carry, door, need, give, say) into the scene. Returns
-// false for a word that is not a story line kind; otherwise true, with ok false and
-// error filled when the line is wrong. words[0] is the kind, rest[i] the line from
-// word i on.
-bool parseStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count, bool& ok,
-                    SceneMessage& error);
-
 // The story file's name for a room file: hall.txt gives hall.story.
 std::string storyFileName(const char* roomFile);
+
+// Prints a float as briefly as it reads back exactly, then `after`.
+void putFloat(FILE* f, float value, char after);
+// Writes a message as a word of the room file: spaces become underscores.
+void writeMessageWord(FILE* f, const char* text);
 
 // Problems of the world as a whole, each with the scene it is about.
 struct WorldProblem {
@@ -274,16 +248,6 @@ struct WorldProblem {
 // are blocked or outside every camera area, things declared twice or never declared,
 // needs that nothing gives, things given twice.
 void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
-
-// Reads a whole word as a finite number; false when it is not one.
-bool readNumber(const char* word, float& value);
-// Copies the text at the end of a line without trailing blanks or comment, refusing
-// an empty one or one longer than kMaxNameLength.
-bool copyText(char* to, const char* from);
-// Prints a float as briefly as it reads back exactly, then `after`.
-void putFloat(FILE* f, float value, char after);
-// Writes a message as a word of the room file: spaces become underscores.
-void writeMessageWord(FILE* f, const char* text);
 
 // Room rotation angles (degrees) and translation for a camera at eye looking at look:
 // about x by the pitch, about y by the yaw, none about z, and the eye negated.

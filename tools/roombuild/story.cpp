@@ -1,6 +1,7 @@
 // The story lines of a scene and the room's story file: doors to other rooms, things
 // the player can carry, what needs and what gives them. Reads the lines into the
-// Scene record, checks the scenes of a world together (doors name rooms by their
+// Scene record (the readers of the line table's thing, carry, door, need, give and
+// say entries), checks the scenes of a world together (doors name rooms by their
 // room file, things are the world's), and writes the story file the game reads
 // beside the room file ("hall.txt" -> "hall.story"). Depends on the scene record
 // and tools/common's nearest-word guess. Limits: the story file's own (16 doors,
@@ -14,7 +15,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "scene.h"
+#include "scene_line.h"
+#include "story.h"
 
 namespace {
 
@@ -25,32 +27,12 @@ const float kPlayerHalfWidth = 0.5f;
 // Words of a target kind as the story file and the reports write them.
 const char* const kKindWords[] = {"door", "message", "object"};
 
-// Puts a message about a line into the caller's record; returns false for the caller.
-bool refuse(SceneMessage& error, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
-bool refuse(SceneMessage& error, int line, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vsnprintf(error.text, sizeof error.text, format, args);
-    va_end(args);
-    error.line = line;
-    return false;
-}
-
 // Whether a word is a thing's name: 1 to 31 of a-z, 0-9, '_' and '-'.
 bool thingName(const char* word) {
     const size_t n = strlen(word);
     if (n == 0 || n > (size_t)kMaxThingName) return false;
     for (const char* c = word; *c; ++c)
         if (!((*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_' || *c == '-')) return false;
-    return true;
-}
-
-// Reads the thing name of a carry, need or give line into `to`.
-bool readThingName(const char* kind, const char* word, int number, char* to, SceneMessage& error) {
-    if (!thingName(word))
-        return refuse(error, number, "%s: '%s' is not a thing's name (1 to %d of a-z, 0-9, _ and -)", kind, word,
-                      kMaxThingName);
-    strcpy(to, word);
     return true;
 }
 
@@ -82,129 +64,129 @@ struct Source {
     int line;
 };
 
-// The line kinds this file reads.
-const char* const kStoryKinds[] = {"thing", "carry", "door", "need", "give", "say"};
+// Whether a door, message area or object line came before (else fails the line).
+bool haveStoryTarget(const Scene& scene, SceneLine& line) {
+    if (scene.storyKind >= 0) return true;
+    return line.fail("%s before any door, message or object", line.key);
+}
 
-// Reads one story line of a kind this file reads; false (with error filled) when it is wrong.
-bool readStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count,
-                   SceneMessage& error) {
-    const char* key = words[0];
-    const int args = count - 1;
-    if (!strcmp(key, "thing")) {
-        if (args < 2) return refuse(error, number, "thing needs NAME and the words the carried list names it by");
-        if (!thingName(words[1]))
-            return refuse(error, number, "thing: '%s' is not a thing's name (1 to %d of a-z, 0-9, _ and -)", words[1],
-                          kMaxThingName);
-        for (int i = 0; i < scene.thingCount; ++i)
-            if (!strcmp(scene.things[i].name, words[1]))
-                return refuse(error, number, "thing %s is already declared at line %d", words[1], scene.things[i].line);
-        if (scene.thingCount >= kMaxSceneThings)
-            return refuse(error, number, "more than %d things in one room", kMaxSceneThings);
-        SceneThing& thing = scene.things[scene.thingCount];
-        strcpy(thing.name, words[1]);
-        if (!copyText(thing.words, rest[2]))
-            return refuse(error, number, "thing words longer than %d characters", kMaxNameLength);
-        thing.line = number;
-        ++scene.thingCount;
-    } else if (!strcmp(key, "carry")) {
-        if (scene.objectCount == 0) return refuse(error, number, "carry before any object");
-        if (args != 1) return refuse(error, number, "carry needs one thing's name");
-        const int object = scene.objectCount - 1;
-        for (int i = 0; i < scene.carryCount; ++i)
-            if (scene.carries[i].object == object)
-                return refuse(error, number, "the object of line %d already carries %s (line %d)",
-                              scene.objects[object].line, scene.carries[i].thing, scene.carries[i].line);
-        SceneCarry& carry = scene.carries[scene.carryCount];
-        if (!readThingName("carry", words[1], number, carry.thing, error)) return false;
-        carry.object = object;
-        carry.line = number;
-        ++scene.carryCount;
-    } else if (!strcmp(key, "door")) {
-        if (args != 9) return refuse(error, number, "door needs X0 Z0 X1 Z1 ROOM X Z HEADING walk|space; the line has %d item%s after 'door'", args, args == 1 ? "" : "s");
-        const char* const names[] = {"X0", "Z0", "X1", "Z1", "ROOM", "X", "Z", "HEADING"};
-        float v[8] = {};
-        for (int i = 0; i < 8; ++i) {
-            if (i == 4) continue;
-            if (!readNumber(words[1 + i], v[i]))
-                return refuse(error, number, "door %s: \"%s\" is not a number", names[i], words[1 + i]);
-        }
-        const char* mode = words[9];
-        if (strcmp(mode, "walk") && strcmp(mode, "space")) {
-            const char* const modes[] = {"walk", "space"};
-            const char* guess = nearestWord(mode, modes, 2);
-            return refuse(error, number, "door: '%s' is neither walk nor space%s%s%s", mode, guess ? "; did you mean '" : "",
-                          guess ? guess : "", guess ? "'?" : "");
-        }
-        if (scene.doorCount >= kMaxSceneDoors) return refuse(error, number, "more than %d doors in one room", kMaxSceneDoors);
-        SceneDoor& door = scene.doors[scene.doorCount];
-        if (!copyText(door.room, words[5]) || strchr(door.room, ' '))
-            return refuse(error, number, "door ROOM: a room file name of at most %d characters", kMaxNameLength);
-        door.x0 = fminf(v[0], v[2]);
-        door.x1 = fmaxf(v[0], v[2]);
-        door.z0 = fminf(v[1], v[3]);
-        door.z1 = fmaxf(v[1], v[3]);
-        door.arrive[0] = v[5];
-        door.arrive[1] = v[6];
-        door.heading = v[7];
-        door.space = mode[0] == 's';
-        door.line = number;
-        scene.storyKind = kStoryDoor;
-        scene.storyIndex = scene.doorCount++;
-    } else if (!strcmp(key, "need") || !strcmp(key, "give")) {
-        const bool need = key[0] == 'n';
-        if (scene.storyKind < 0) return refuse(error, number, "%s before any door, message or object", key);
-        if (need ? args < 3 : args != 1)
-            return refuse(error, number, need ? "need needs NAME, keep or use, and the words shown without it"
-                                              : "give needs one thing's name");
-        if (need) {
-            if (scene.needCount >= kMaxSceneNeeds) return refuse(error, number, "more than %d needs in one room", kMaxSceneNeeds);
-            for (int i = 0; i < scene.needCount; ++i)
-                if (scene.needs[i].kind == scene.storyKind && scene.needs[i].index == scene.storyIndex)
-                    return refuse(error, number, "this %s already needs %s (line %d); it can need one thing",
-                                  kKindWords[scene.storyKind], scene.needs[i].thing, scene.needs[i].line);
-            SceneNeed& n = scene.needs[scene.needCount];
-            if (!readThingName("need", words[1], number, n.thing, error)) return false;
-            if (strcmp(words[2], "keep") && strcmp(words[2], "use")) {
-                const char* const modes[] = {"keep", "use"};
-                const char* guess = nearestWord(words[2], modes, 2);
-                return refuse(error, number, "need: '%s' is neither keep nor use%s%s%s", words[2],
-                              guess ? "; did you mean '" : "", guess ? guess : "", guess ? "'?" : "");
-            }
-            n.use = words[2][0] == 'u';
-            if (!copyText(n.text, rest[3]))
-                return refuse(error, number, "need words longer than %d characters", kMaxNameLength);
-            n.kind = scene.storyKind;
-            n.index = scene.storyIndex;
-            n.line = number;
-            ++scene.needCount;
-        } else {
-            if (scene.giveCount >= kMaxSceneGives) return refuse(error, number, "more than %d gives in one room", kMaxSceneGives);
-            SceneGive& g = scene.gives[scene.giveCount];
-            if (!readThingName("give", words[1], number, g.thing, error)) return false;
-            g.kind = scene.storyKind;
-            g.index = scene.storyIndex;
-            g.line = number;
-            ++scene.giveCount;
-        }
-    } else if (!strcmp(key, "say")) {
-        if (scene.storyKind != kStoryDoor) return refuse(error, number, "say belongs after a door line");
-        SceneDoor& door = scene.doors[scene.storyIndex];
-        if (door.say[0]) return refuse(error, number, "the door already says something (line %d)", door.sayLine);
-        if (args < 1 || !copyText(door.say, rest[1]))
-            return refuse(error, number, "say needs words of at most %d characters", kMaxNameLength);
-        door.sayLine = number;
-    }
+// Reads a thing's name at word `at` into `to`.
+bool readThingName(SceneLine& line, int at, char* to) {
+    if (!thingName(line.words[at]))
+        return line.fail("%s: '%s' is not a thing's name (1 to %d of a-z, 0-9, _ and -)", line.key, line.words[at],
+                         kMaxThingName);
+    strcpy(to, line.words[at]);
     return true;
+}
+
+// The word of two that a mistyped one is closest to, as "; did you mean 'x'?", or "".
+std::string guessOf(const char* word, const char* a, const char* b) {
+    const char* const words[] = {a, b};
+    const char* guess = nearestWord(word, words, 2);
+    return guess ? std::string("; did you mean '") + guess + "'?" : "";
 }
 
 }  // namespace
 
-bool parseStoryLine(Scene& scene, int number, char* const* words, const char* const* rest, int count, bool& ok,
-                    SceneMessage& error) {
-    bool known = false;
-    for (const char* kind : kStoryKinds) known = known || !strcmp(words[0], kind);
-    if (!known) return false;
-    ok = readStoryLine(scene, number, words, rest, count, error);
+bool readThing(Scene& scene, SceneLine& line) {
+    if (line.args < 2) return line.fail("thing needs NAME and the words the carried list names it by");
+    SceneThing& thing = scene.things[scene.thingCount < kMaxSceneThings ? scene.thingCount : 0];
+    if (!readThingName(line, 1, thing.name)) return false;
+    for (int i = 0; i < scene.thingCount; ++i)
+        if (!strcmp(scene.things[i].name, line.words[1]))
+            return line.fail("thing %s is already declared at line %d", line.words[1], scene.things[i].line);
+    if (scene.thingCount >= kMaxSceneThings) return line.fail("more than %d things in one room", kMaxSceneThings);
+    if (!copyText(thing.words, line.rest[2])) return line.fail("thing words longer than %d characters", kMaxNameLength);
+    thing.line = line.number;
+    ++scene.thingCount;
+    return true;
+}
+
+bool readCarry(Scene& scene, SceneLine& line) {
+    if (scene.objectCount == 0) return line.fail("carry before any object");
+    if (line.args != 1) return line.fail("carry needs one thing's name");
+    const int object = scene.objectCount - 1;
+    for (int i = 0; i < scene.carryCount; ++i)
+        if (scene.carries[i].object == object)
+            return line.fail("the object of line %d already carries %s (line %d)", scene.objects[object].line,
+                             scene.carries[i].thing, scene.carries[i].line);
+    SceneCarry& carry = scene.carries[scene.carryCount];
+    if (!readThingName(line, 1, carry.thing)) return false;
+    carry.object = object;
+    carry.line = line.number;
+    ++scene.carryCount;
+    return true;
+}
+
+bool readDoor(Scene& scene, SceneLine& line) {
+    // The corners, then the arrival place and heading; ROOM and the mode are words.
+    if (!line.shape(9, 9, 1, 4)) return false;
+    const float corners[4] = {line.v[0], line.v[1], line.v[2], line.v[3]};
+    if (!line.shape(9, 9, 6, 3)) return false;
+    const char* mode = line.words[9];
+    if (strcmp(mode, "walk") && strcmp(mode, "space"))
+        return line.fail("door: '%s' is neither walk nor space%s", mode, guessOf(mode, "walk", "space").c_str());
+    if (scene.doorCount >= kMaxSceneDoors) return line.fail("more than %d doors in one room", kMaxSceneDoors);
+    SceneDoor& door = scene.doors[scene.doorCount];
+    if (!copyName(door.room, line.words[5]))
+        return line.fail("door ROOM: a room file name of at most %d characters", kMaxNameLength);
+    door.x0 = fminf(corners[0], corners[2]);
+    door.x1 = fmaxf(corners[0], corners[2]);
+    door.z0 = fminf(corners[1], corners[3]);
+    door.z1 = fmaxf(corners[1], corners[3]);
+    door.arrive[0] = line.v[0];
+    door.arrive[1] = line.v[1];
+    door.heading = line.v[2];
+    door.space = mode[0] == 's';
+    door.say[0] = 0;
+    door.line = line.number;
+    scene.storyKind = kStoryDoor;
+    scene.storyIndex = scene.doorCount++;
+    return true;
+}
+
+bool readNeed(Scene& scene, SceneLine& line) {
+    if (!haveStoryTarget(scene, line)) return false;
+    if (line.args < 3) return line.fail("need needs NAME, keep or use, and the words shown without it");
+    if (scene.needCount >= kMaxSceneNeeds) return line.fail("more than %d needs in one room", kMaxSceneNeeds);
+    for (int i = 0; i < scene.needCount; ++i)
+        if (scene.needs[i].kind == scene.storyKind && scene.needs[i].index == scene.storyIndex)
+            return line.fail("this %s already needs %s (line %d); it can need one thing", kKindWords[scene.storyKind],
+                             scene.needs[i].thing, scene.needs[i].line);
+    SceneNeed& need = scene.needs[scene.needCount];
+    if (!readThingName(line, 1, need.thing)) return false;
+    const char* keep = line.words[2];
+    if (strcmp(keep, "keep") && strcmp(keep, "use"))
+        return line.fail("need: '%s' is neither keep nor use%s", keep, guessOf(keep, "keep", "use").c_str());
+    need.use = keep[0] == 'u';
+    if (!copyText(need.text, line.rest[3])) return line.fail("need words longer than %d characters", kMaxNameLength);
+    need.kind = scene.storyKind;
+    need.index = scene.storyIndex;
+    need.line = line.number;
+    ++scene.needCount;
+    return true;
+}
+
+bool readGive(Scene& scene, SceneLine& line) {
+    if (!haveStoryTarget(scene, line)) return false;
+    if (line.args != 1) return line.fail("give needs one thing's name");
+    if (scene.giveCount >= kMaxSceneGives) return line.fail("more than %d gives in one room", kMaxSceneGives);
+    SceneGive& give = scene.gives[scene.giveCount];
+    if (!readThingName(line, 1, give.thing)) return false;
+    give.kind = scene.storyKind;
+    give.index = scene.storyIndex;
+    give.line = line.number;
+    ++scene.giveCount;
+    return true;
+}
+
+bool readSay(Scene& scene, SceneLine& line) {
+    if (scene.storyKind != kStoryDoor) return line.fail("say belongs after a door line");
+    SceneDoor& door = scene.doors[scene.storyIndex];
+    if (door.say[0]) return line.fail("the door already says something (line %d)", door.sayLine);
+    if (line.args < 1 || !copyText(door.say, line.rest[1]))
+        return line.fail("say needs words of at most %d characters", kMaxNameLength);
+    door.sayLine = line.number;
     return true;
 }
 
@@ -227,7 +209,7 @@ int Scene::triggerIndexOfArea(int areaIndex) const {
 bool Scene::inCameraArea(float x, float z) const {
     for (int i = 0; i < areaCount; ++i) {
         const SceneArea& a = areas[i];
-        if (a.kind == kSceneCameraArea && x >= a.x0 && x <= a.x1 && z >= a.z0 && z <= a.z1) return true;
+        if (a.kind == kTriggerCamera && x >= a.x0 && x <= a.x1 && z >= a.z0 && z <= a.z1) return true;
     }
     return false;
 }

@@ -1,0 +1,300 @@
+// The scene line table and one reading function per kind of line. Each function
+// checks its line's items, reads them into the scene and returns the line's error;
+// limits the whole scene must keep (the room's trigger count, a room line, complete
+// objects) are checked once the file is read (scene_read.cpp).
+// Depends on scene_line.h, world/room.h (the room's capacities and trigger kinds)
+// and tools/common's nearest-word guess.
+#include "scene_lines.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "command_line.h"
+#include "story.h"
+#include "world/room.h"
+
+namespace {
+
+// The texture patterns a material may have, by the word that names them.
+struct PatternName {
+    const char* word;
+    Pattern pattern;
+};
+const PatternName kPatterns[] = {
+    {"plain", kPatternPlain}, {"checker", kPatternChecker}, {"stripes", kPatternStripes}, {"bricks", kPatternBricks}};
+const int kPatternCount = (int)(sizeof kPatterns / sizeof kPatterns[0]);
+
+bool readRoom(Scene& scene, SceneLine& line) {
+    if (line.args != 1 || !copyName(scene.roomFile, line.words[1])) return line.fail("room needs one file name");
+    scene.roomLine = line.number;
+    return true;
+}
+
+bool readLight(Scene& scene, SceneLine& line) {
+    if (!line.shape(4, 4, 1, 4)) return false;
+    const float* v = line.v;
+    const float length = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length <= 0 || v[3] < 0 || v[3] > 1) return line.fail("light needs a direction and an ambient share from 0 to 1");
+    for (int k = 0; k < 3; ++k) scene.lightDirection[k] = v[k] / length;
+    scene.ambient = v[3];
+    return true;
+}
+
+bool readLamp(Scene& scene, SceneLine& line) {
+    if (!line.shape(5, 5, 1, 5)) return false;
+    if (line.v[3] <= 0) return line.fail("lamp RANGE must be above 0, not %s", line.words[4]);
+    if (scene.lampCount >= kMaxLamps) return line.fail("more than %d lamps", kMaxLamps);
+    Lamp& lamp = scene.lamps[scene.lampCount++];
+    for (int k = 0; k < 3; ++k) lamp.position[k] = line.v[k];
+    lamp.range = line.v[3];
+    lamp.strength = line.v[4];
+    return true;
+}
+
+// Reads a material's pattern word and its colours (and tile size) into m.
+bool readPattern(Material& m, SceneLine& line) {
+    const char* word = line.words[2];
+    int found = -1;
+    for (int i = 0; i < kPatternCount && found < 0; ++i)
+        if (!strcmp(word, kPatterns[i].word)) found = i;
+    if (found < 0) {
+        const char* words[kPatternCount];
+        for (int i = 0; i < kPatternCount; ++i) words[i] = kPatterns[i].word;
+        const char* guess = nearestWord(word, words, kPatternCount);
+        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes and bricks", word,
+                         guess ? "; did you mean '" : "", guess ? guess : "", guess ? "'?" : "");
+    }
+    m.pattern = kPatterns[found].pattern;
+    if (m.pattern == kPatternPlain) {
+        if (!line.shapeAs("NAME plain R G B", 5, 5, 3, 3)) return false;
+        for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = line.v[k];
+        m.size = 1;
+        return true;
+    }
+    if (!line.shapeAs("NAME PATTERN R G B R2 G2 B2 SIZE", 9, 9, 3, 7)) return false;
+    if (line.v[6] <= 0) return line.fail("material SIZE must be above 0, not %s", line.words[9]);
+    for (int k = 0; k < 3; ++k) {
+        m.colour[k] = line.v[k];
+        m.colour2[k] = line.v[k + 3];
+    }
+    m.size = line.v[6];
+    return true;
+}
+
+bool readMaterial(Scene& scene, SceneLine& line) {
+    if (line.args < 2) return line.fail("material needs NAME and a pattern (plain, checker, stripes or bricks)");
+    if (scene.materialCount >= kMaxMaterials) return line.fail("more than %d materials", kMaxMaterials);
+    if (scene.findMaterial(line.words[1]) >= 0) return line.fail("material %s is already defined", line.words[1]);
+    Material& m = scene.materials[scene.materialCount];
+    if (!readPattern(m, line)) return false;
+    for (int k = 0; k < 3; ++k)
+        if (m.colour[k] < 0 || m.colour[k] > 1 || m.colour2[k] < 0 || m.colour2[k] > 1)
+            return line.fail("colours run from 0 to 1");
+    copyName(m.name, line.words[1]);
+    ++scene.materialCount;
+    return true;
+}
+
+// Whether the scene has room for one more box; fails the line when it has not.
+bool roomForBox(const Scene& scene, SceneLine& line) {
+    return scene.boxCount < kMaxSceneBoxes || line.fail("more than %d boxes", kMaxSceneBoxes);
+}
+
+// Adds a box from the line's corners: drawn in `material`, or never drawn (-1).
+void addBox(Scene& scene, const SceneLine& line, int material, bool solid) {
+    SceneBox& box = scene.boxes[scene.boxCount++];
+    box.material = material;
+    line.boxInto(box);
+    box.solid = solid;
+}
+
+bool readBox(Scene& scene, SceneLine& line) {
+    if (!line.shape(7, 8, 2, 6)) return false;
+    const bool solidWord = line.args == 8 && !strcmp(line.words[8], "solid");
+    if (line.args == 8 && !solidWord) {
+        const char* const words[] = {"solid"};
+        const bool close = nearestWord(line.words[8], words, 1) != nullptr;
+        return line.fail("box: unknown word '%s' after the corners; %s", line.words[8],
+                         close ? "did you mean 'solid'?" : "the only word allowed there is 'solid'");
+    }
+    if (!roomForBox(scene, line)) return false;
+    const int material = scene.findMaterial(line.words[1]);
+    if (material < 0) return line.fail("unknown material %s", line.words[1]);
+    addBox(scene, line, material, solidWord);
+    return true;
+}
+
+bool readBlock(Scene& scene, SceneLine& line) {
+    if (!line.shape(6, 6, 1, 6) || !roomForBox(scene, line)) return false;
+    addBox(scene, line, -1, true);
+    return true;
+}
+
+bool readView(Scene& scene, SceneLine& line) {
+    if (!line.shape(7, 7, 2, 6)) return false;
+    if (scene.viewCount >= kMaxViews)
+        return line.fail("this is view %d; a room holds at most %d views", scene.viewCount + 1, kMaxViews);
+    SceneView& view = scene.views[scene.viewCount];
+    view.line = line.number;
+    if (!copyName(view.picture, line.words[1])) return line.fail("picture name too long");
+    const float* v = line.v;
+    for (int k = 0; k < 3; ++k) {
+        view.eye[k] = v[k];
+        view.look[k] = v[k + 3];
+    }
+    if (v[0] == v[3] && v[1] == v[4] && v[2] == v[5])
+        return line.fail("view: the eye and the look-at point are the same point, so the camera looks nowhere");
+    if (v[0] == v[3] && v[2] == v[5])
+        return line.fail(
+            "view: a camera cannot look straight up or down; move the eye or the look-at point a little in x or z");
+    ++scene.viewCount;
+    return true;
+}
+
+// The next floor area of the scene with the line's corners, or nullptr (failed)
+// when the scene holds no more.
+SceneArea* nextArea(Scene& scene, SceneLine& line) {
+    if (scene.areaCount >= kMaxSceneAreas) {
+        line.fail("more than %d camera and message areas", kMaxSceneAreas);
+        return nullptr;
+    }
+    SceneArea& area = scene.areas[scene.areaCount];
+    line.areaInto(area);
+    return &area;
+}
+
+bool readCamera(Scene& scene, SceneLine& line) {
+    if (!line.shape(5, 5, 2, 4)) return false;
+    SceneArea* area = nextArea(scene, line);
+    if (!area) return false;
+    char* end = nullptr;
+    const long target = strtol(line.words[1], &end, 10);
+    if (*end || target < 0 || target >= kMaxViews)
+        return line.fail("camera view must be a number from 0 to %d", kMaxViews - 1);
+    area->kind = kTriggerCamera;
+    area->targetView = (int)target;
+    ++scene.areaCount;
+    return true;
+}
+
+bool readMessage(Scene& scene, SceneLine& line) {
+    if (!line.shape(5, kMaxLineWords, 1, 4)) return false;
+    SceneArea* area = nextArea(scene, line);
+    if (!area) return false;
+    area->kind = kTriggerMessage;
+    if (!copyText(area->text, line.rest[5])) return line.fail("message text longer than %d characters", kMaxNameLength);
+    scene.storyKind = kStoryMessage;
+    scene.storyIndex = scene.areaCount++;
+    return true;
+}
+
+bool readObject(Scene& scene, SceneLine& line) {
+    if (line.args != 2 || (strcmp(line.words[2], "+z") && strcmp(line.words[2], "-z")))
+        return line.fail("object needs SPRITE and +z or -z");
+    if (scene.objectCount >= kMaxObjects)
+        return line.fail("this is object %d; a room holds at most %d objects", scene.objectCount + 1, kMaxObjects);
+    SceneObject& object = scene.objects[scene.objectCount++];
+    copyName(object.sprite, line.words[1]);
+    object.facing = line.words[2][0] == '+' ? 1 : -1;
+    object.line = line.number;
+    scene.storyKind = kStoryObject;
+    scene.storyIndex = scene.objectCount - 1;
+    return true;
+}
+
+// The object the line belongs to (the latest), or nullptr (failed) before any.
+SceneObject* latestObject(Scene& scene, SceneLine& line) {
+    if (scene.objectCount == 0) {
+        line.fail("%s before any object", line.key);
+        return nullptr;
+    }
+    return &scene.objects[scene.objectCount - 1];
+}
+
+bool readPart(Scene& scene, SceneLine& line) {
+    SceneObject* object = latestObject(scene, line);
+    if (!object || !line.shape(7, 7, 2, 6)) return false;
+    if (object->partCount >= kMaxObjectParts) return line.fail("more than %d parts", kMaxObjectParts);
+    SceneBox& part = object->parts[object->partCount];
+    part.material = scene.findMaterial(line.words[1]);
+    if (part.material < 0) return line.fail("unknown material %s", line.words[1]);
+    line.boxInto(part);
+    ++object->partCount;
+    return true;
+}
+
+bool readZone(Scene& scene, SceneLine& line) {
+    SceneObject* object = latestObject(scene, line);
+    if (!object || !line.shape(4, 4, 1, 4)) return false;
+    line.areaInto(object->zone);
+    object->hasZone = true;
+    return true;
+}
+
+bool readText(Scene& scene, SceneLine& line) {
+    SceneObject* object = latestObject(scene, line);
+    if (!object) return false;
+    if (line.args < 1 || !copyText(object->text, line.rest[1]))
+        return line.fail("text needs a message of at most %d characters", kMaxNameLength);
+    object->textLine = line.number;
+    return true;
+}
+
+bool readStart(Scene& scene, SceneLine& line) {
+    if (!line.shape(2, 2, 1, 2)) return false;
+    scene.start[0] = line.v[0];
+    scene.start[1] = line.v[1];
+    scene.hasStart = true;
+    scene.startLine = line.number;
+    return true;
+}
+
+}  // namespace
+
+const SceneLineKind kSceneLineKinds[] = {
+    {"room", "FILE", "the room file to write", readRoom},
+    {"light", "DX DY DZ AMBIENT", "direction the light travels, ambient share 0..1", readLight},
+    {"lamp", "X Y Z RANGE STRENGTH", "a point light", readLamp},
+    {"material", "NAME PATTERN R G B [R2 G2 B2 SIZE]",
+     "PATTERN plain (R G B), or checker, stripes or bricks (two colours, SIZE: the tile)", readMaterial},
+    {"box", "MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]", "drawn in every picture; solid also blocks", readBox},
+    {"block", "X0 Y0 Z0 X1 Y1 Z1", "blocks the player, never drawn", readBlock},
+    {"view", "PICTURE EX EY EZ LX LY LZ", "a camera at E looking at L", readView},
+    {"camera", "VIEW X0 Z0 X1 Z1", "a floor area that switches to VIEW", readCamera},
+    {"message", "X0 Z0 X1 Z1 TEXT", "a floor area where Space shows TEXT", readMessage},
+    {"object", "SPRITE FACING", "an object to examine; FACING +z or -z, the side the views see", readObject},
+    {"part", "MATERIAL X0 Y0 Z0 X1 Y1 Z1", "a box of the latest object (drawn in its sprite only)", readPart},
+    {"zone", "X0 Z0 X1 Z1", "where the player stands to examine the latest object", readZone},
+    {"text", "TEXT", "the latest object's message", readText},
+    {"start", "X Z", "where the checks start the player (the first room's player starts at the origin)", readStart},
+    {"thing", "NAME WORDS", "a thing the player can carry, named WORDS in the carried list", readThing},
+    {"carry", "NAME", "taking the latest object carries NAME", readCarry},
+    {"door", "X0 Z0 X1 Z1 ROOM X Z HEADING walk|space",
+     "a floor area leading to room file ROOM, arriving at X Z facing HEADING degrees (0 +x, 90 +z)", readDoor},
+    {"need", "NAME keep|use WORDS", "the latest door, message or object needs NAME; WORDS without it", readNeed},
+    {"give", "NAME", "the latest door, message or object gives NAME, once", readGive},
+    {"say", "WORDS", "shown as the player goes through the latest door", readSay},
+};
+const int kSceneLineKindCount = (int)(sizeof kSceneLineKinds / sizeof kSceneLineKinds[0]);
+
+const SceneLineKind* findSceneLineKind(const char* key) {
+    for (int i = 0; i < kSceneLineKindCount; ++i)
+        if (!strcmp(kSceneLineKinds[i].key, key)) return &kSceneLineKinds[i];
+    return nullptr;
+}
+
+const char* guessSceneLineKind(const char* key) {
+    const char* keys[kSceneLineKindCount];
+    for (int i = 0; i < kSceneLineKindCount; ++i) keys[i] = kSceneLineKinds[i].key;
+    return nearestWord(key, keys, kSceneLineKindCount);
+}
+
+std::string sceneLinesHelp() {
+    std::string text;
+    for (int i = 0; i < kSceneLineKindCount; ++i) {
+        const SceneLineKind& kind = kSceneLineKinds[i];
+        text += std::string("  ") + kind.key + " " + kind.usage + "\n      " + kind.help + "\n";
+    }
+    return text;
+}

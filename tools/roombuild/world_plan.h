@@ -1,0 +1,40 @@
+// The files a roombuild run will write, planned from its scenes before anything is
+// written, and the checks of that plan: plain names, none the game reads for
+// itself, no two outputs with one name, no folder in the way, a world folder that
+// exists and can be written into. Depends on scene.h and tools/common's reports.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene.h"
+
+// What a planned file holds: a view's background, that view's depth picture, an
+// object's sprite, a room file, a room's story file, the room list.
+enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputStory, kOutputRoomList };
+
+// One file the run will write: its name in the world folder, what it holds, and the
+// scene line that asks for it (for reports). New kinds of output join this list.
+struct PlannedOutput {
+    std::string name;
+    OutputKind kind;
+    int scene;  // index into the scenes; -1 for the room list
+    int index;  // view or object index within the scene
+    int line;
+};
+
+// What the run has read and will write.
+struct Build {
+    std::vector<std::string> sceneFiles;
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::vector<PlannedOutput> outputs;
+    std::string folder;
+};
+
+// The scene file a planned output comes from, for reports.
+const char* sourceOf(const Build& build, const PlannedOutput& out);
+// Lists every file the scenes ask for, then the room list.
+void planOutputs(Build& build);
+// Checks every planned output before anything is written; reports each problem.
+void checkOutputs(const Build& build);

@@ -1,0 +1,105 @@
+// Writing a planned roombuild run: every output under a temporary name, the
+// pictures drawn by the scene renderer and read back, then all renamed into place,
+// or all removed when one fails. Depends on the renderer, the room file writer,
+// tools/common (bitmap and depth picture writers, reports) and the C library.
+// Limits: rename is atomic per file, not for the whole set.
+#include "world_write.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "depth_write.h"
+#include "diagnostics.h"
+#include "image_write.h"
+#include "render.h"
+#include "view_depth.h"
+#include "world/depth_picture.h"
+
+namespace {
+
+// The temporary name an output is written under until every output is written.
+std::string temporaryPath(const Build& build, const PlannedOutput& out) {
+    return build.folder + "/." + out.name + ".roombuild-new";
+}
+
+// Writes one output under its temporary name; false (reported) on failure. drawnView
+// is the view whose drawing the depth buffer holds (-1 for none): a depth picture is
+// read from that drawing, and its view is drawn again only when another came between.
+bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer, int& drawnView) {
+    const std::string path = temporaryPath(build, out);
+    bool ok = false;
+    if (out.kind == kOutputView) {
+        const std::vector<uint8_t> picture = renderer.renderView(out.index);
+        drawnView = out.index;
+        ok = writeBitmap24(path.c_str(), 1024, 768, picture.data());
+    } else if (out.kind == kOutputDepth) {
+        if (drawnView != out.index) renderer.renderView(out.index);
+        drawnView = out.index;
+        const std::vector<float> distances = readViewDistances();
+        ok = writeDepthPicture(path.c_str(), kDepthPictureWidth, kDepthPictureHeight, distances.data());
+    } else if (out.kind == kOutputSprite) {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> sprite = renderer.renderSprite(out.index, width, height);
+        drawnView = -1;
+        ok = writeBitmap24(path.c_str(), width, height, sprite.data());
+    } else if (out.kind == kOutputRoomFile) {
+        ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else if (out.kind == kOutputStory) {
+        std::vector<std::string> rooms;
+        for (const auto& scene : build.scenes) rooms.push_back(scene->roomFile);
+        ok = build.scenes[out.scene]->writeStoryFile(path.c_str(), rooms);
+    } else {
+        std::string list = std::to_string(build.scenes.size()) + "\n";
+        for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
+        FILE* f = fopen(path.c_str(), "w");
+        ok = f && fputs(list.c_str(), f) >= 0;
+        if (f && fclose(f) != 0) ok = false;
+    }
+    if (!ok) report(sourceOf(build, out), out.line, kSeverityError, "cannot write '%s': %s", out.name.c_str(), strerror(errno));
+    return ok;
+}
+
+}  // namespace
+
+bool writeAll(const Build& build) {
+    std::vector<const PlannedOutput*> written;
+    bool ok = true;
+    for (size_t s = 0; s < build.scenes.size() && ok; ++s) {
+        SceneRenderer renderer;
+        if (!renderer.begin(*build.scenes[s])) {
+            report(build.sceneFiles[s].c_str(), 0, kSeverityError, "no OpenGL context to draw the pictures with");
+            ok = false;
+            break;
+        }
+        int drawnView = -1;
+        for (const PlannedOutput& out : build.outputs) {
+            if (out.scene != (int)s) continue;
+            if (!writeOutput(build, out, renderer, drawnView)) {
+                ok = false;
+                break;
+            }
+            written.push_back(&out);
+        }
+        renderer.end();
+    }
+    if (ok) {
+        SceneRenderer none;
+        int drawnView = -1;
+        if (writeOutput(build, build.outputs.back(), none, drawnView)) written.push_back(&build.outputs.back());
+        else ok = false;
+    }
+    if (!ok) {
+        for (const PlannedOutput* out : written) remove(temporaryPath(build, *out).c_str());
+        return false;
+    }
+    for (const PlannedOutput* out : written) {
+        const std::string to = build.folder + "/" + out->name;
+        if (rename(temporaryPath(build, *out).c_str(), to.c_str()) != 0) {
+            report(sourceOf(build, *out), out->line, kSeverityError, "cannot put '%s' in place: %s", out->name.c_str(),
+                   strerror(errno));
+            ok = false;
+        }
+    }
+    return ok;
+}

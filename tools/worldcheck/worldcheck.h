@@ -1,0 +1,31 @@
+// The stages of worldcheck, each reporting what it finds as it goes: the room list
+// with its rooms and their pictures (check_rooms.cpp), the character model and its
+// animation (check_character.cpp), the story files beside the room files
+// (story_check.cpp), and the picture checks the first two use (check_pictures.cpp). Depends on data_file.h.
+#pragma once
+
+#include <vector>
+
+#include "data_file.h"
+#include "story_check.h"
+
+// What the world holds: counts for the summary line, and what each room file holds
+// that the story files point at (story_check.cpp), in the room list's order.
+struct Tally {
+    int rooms, views, triggers, objects;
+    std::vector<RoomShape> shapes;
+};
+
+// Checks "Room.txt" and every room it names, adding what they hold to tally.
+void checkRoomList(Tally& tally);
+// Checks "terror.txt"; returns the model's bone count, or -1 when it is unknown.
+int checkModel();
+// Checks "run.txt" against a model of modelBones bones (-1 when unknown).
+void checkAnimation(int modelBones);
+
+// Opens a picture as the game would; reports the bitmap reader's message if it
+// fails, at the line of `from` read last.
+void checkPicture(const char* picture, const DataFile& from, const char* what);
+// Reads a view's depth picture, when it has one, as the game would; reports why the
+// game would go without it.
+void checkDepthPicture(const char* picture, const DataFile& from, int view);
