@@ -63,9 +63,11 @@ void Game::drawFrame() {
     room().player.update();
     if (scenery) testAgainstScenery(false);
     interact(currentRoom);
+    playStory();
     if (scenery) coverCharacterDepth();
     placeCharacter();
     character.draw(frameMs);
+    drawFade();
     const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
     timeScale = shown ? 0.0f : 1.0f;
 }
@@ -83,6 +85,7 @@ void Game::frame() {
         phase = kPhaseRunning;
 
         loadRoomList();
+        loadStories();
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);

@@ -11,8 +11,10 @@
 #include "platform/platform.h"
 #include "text/message_overlay.h"
 #include "world/room.h"
+#include "world/story.h"
 
 const int kMaxRooms = 10;
+static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
 
@@ -104,6 +106,43 @@ struct Game {
 
     // The current room.
     Room& room() { return rooms[currentRoom]; }
+
+    // Doors, things carried, needs, gives and saved games (app/story_start.cpp,
+    // player/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
+    // app/saved_game.cpp). Without story files none of it acts.
+    Story story;
+    // Milliseconds of the fade from black left after a room change.
+    float fadeMs;
+    // The current room's key table as the story step last saw it, so a press acts once.
+    uint8_t keysBefore[256];
+
+    // Reads the story file beside every room file that "Room.txt" names.
+    void loadStories();
+    // The story's part of a frame: doors, then Tab / I, F5 and F9.
+    void playStory();
+    // Whether every need of that door, message box or object is met; when one is not,
+    // refusal points at the text to show instead.
+    bool storyNeedsMet(int roomIndex, int kind, int index, const char** refusal) const;
+    // Meets the needs of that door, message box or object: things to be used are used up.
+    void meetStoryNeeds(int roomIndex, int kind, int index);
+    // Whether the gives of that door, message box or object still to be done fit
+    // among the things carried.
+    bool storyGivesFit(int roomIndex, int kind, int index) const;
+    // Does the gives of that door, message box or object not yet done.
+    void doStoryGives(int roomIndex, int kind, int index);
+    // The number in the room file of the object now at slot in the room's array.
+    int originalObject(int roomIndex, int slot) const;
+    // Acts on the door of the current room that the player walks into or opens.
+    void useDoors();
+    // Takes the player into room target at (x, z) with heading, keeping the keys held,
+    // showing the view whose camera box holds the place, fading in from black.
+    void enterRoom(int target, float x, float z, float heading);
+    // Draws the black of the fade over the frame while it lasts.
+    void drawFade();
+    // F5: writes this game to the world's save file; says so or why not.
+    void saveGame();
+    // F9: puts back the game saved last in this world; says so or why not.
+    void loadGame();
 };
 
 // The game record: one static instance, zero-filled before it is constructed.

@@ -4,9 +4,16 @@
 // action key is held, and an object touched with the action key held shows its
 // text and leaves the room. Depends on the box test, the room record and the
 // message overlay in the game record. A camera box naming a view the room never
-// loaded is ignored, so the view in use always indexes a loaded view.
+// loaded is ignored, so the view in use always indexes a loaded view. With story
+// files, message boxes and objects may need a thing carried and give things
+// (player/story_rules.cpp); without them they act as they always did.
 #include "app/game.h"
 #include "player/box_test.h"
+
+#include <string.h>
+
+// Shown instead of an object's text when what it gives would not fit.
+static const char kCarryingTooMuch[] = "You cannot carry any more.";
 
 void Game::interact(int roomIndex) {
     if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
@@ -27,7 +34,18 @@ void Game::interact(int roomIndex) {
             if (r.hasView(trigger.targetView)) r.currentView = trigger.targetView;
         } else if (trigger.kind == kTriggerMessage) {
             if (actionHeld && !messageTried) {
-                overlay.show(trigger.text, false);
+                // A box that needs a thing not carried shows its other text; one whose
+                // own text goes up now meets its needs and gives.
+                const char* refusal = nullptr;
+                if (storyNeedsMet(roomIndex, kStoryMessage, i, &refusal)) {
+                    overlay.show(trigger.text, false);
+                    if (overlay.visible && overlay.sinceShownMs == 0 && strcmp(overlay.text, trigger.text) == 0) {
+                        meetStoryNeeds(roomIndex, kStoryMessage, i);
+                        doStoryGives(roomIndex, kStoryMessage, i);
+                    }
+                } else {
+                    overlay.show(refusal, false);
+                }
                 messageTried = true;
             }
         }
@@ -37,7 +55,21 @@ void Game::interact(int roomIndex) {
     // and the one that moves into its slot is first tested in the next frame.
     for (int i = 0; i < r.objectCount && i < kMaxObjects; ++i) {
         if (boxesOverlap(player.box, r.objects[i].zone, push) && actionHeld) {
+            // An object that needs a thing not carried, or whose things would not fit
+            // among those carried, shows why and stays.
+            const int original = originalObject(roomIndex, i);
+            const char* refusal = nullptr;
+            if (!storyNeedsMet(roomIndex, kStoryObject, original, &refusal)) {
+                overlay.show(refusal, false);
+                continue;
+            }
+            if (!storyGivesFit(roomIndex, kStoryObject, original)) {
+                overlay.show(kCarryingTooMuch, false);
+                continue;
+            }
             overlay.show(r.objects[i].zone.text, true);
+            meetStoryNeeds(roomIndex, kStoryObject, original);
+            doStoryGives(roomIndex, kStoryObject, original);
             removeObject(roomIndex, i);
         }
     }
@@ -48,6 +80,8 @@ void Game::removeObject(int roomIndex, int objectIndex) {
     Room& r = rooms[roomIndex];
     const int count = r.objectCount < kMaxObjects ? r.objectCount : kMaxObjects;
     if (objectIndex < 0 || objectIndex >= count) return;
+    // The story remembers it by its number in the room file, for the save.
+    if (story.present) story.progress[roomIndex].taken |= 1u << originalObject(roomIndex, objectIndex);
     for (int j = objectIndex; j < count - 1; ++j) r.objects[j] = r.objects[j + 1];
     r.objectCount = count - 1;
 }

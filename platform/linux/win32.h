@@ -93,6 +93,8 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 #define VK_DOWN 0x28
 #define VK_F1 0x70
 #define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F9 0x78
 #define VK_F10 0x79
 
 // Pixel formats.

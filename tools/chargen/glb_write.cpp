@@ -148,24 +148,17 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-}  // namespace
+// The accessors of the mesh: every corner its own vertex.
+struct MeshAccessors {
+    int position, uv, joint, weight;
+};
 
-bool writeGlb(const char* fileName, const GlbCharacter& character, std::string& error) {
-    const size_t joints = character.parents.size();
-    if (joints == 0 || joints > 255 || character.restPose.size() != joints ||
-        character.jointNames.size() != joints) {
-        error = "the skeleton is empty, too large or inconsistent";
-        return false;
-    }
-    const float scale = character.metresPerModelUnit;
-    Buffer buffer;
-
-    // The mesh: every corner its own vertex.
+MeshAccessors addMesh(const GlbCharacter& character, Buffer& buffer) {
     std::vector<float> positions, uvs, weights;
     std::vector<uint8_t> jointIndices;
     for (const GlbCorner& c : character.corners) {
         double p[3];
-        gltfVector(c.position, scale, p);
+        gltfVector(c.position, character.metresPerModelUnit, p);
         for (double v : p) positions.push_back((float)v);
         uvs.push_back(c.uv[0]);
         uvs.push_back(1 - c.uv[1]);
@@ -174,20 +167,25 @@ bool writeGlb(const char* fileName, const GlbCharacter& character, std::string& 
         const float w[4] = {1, 0, 0, 0};
         weights.insert(weights.end(), w, w + 4);
     }
-    const int positionAccessor = buffer.addFloats(positions, "VEC3", 3, true);
-    const int uvAccessor = buffer.addFloats(uvs, "VEC2", 2);
-    const int jointAccessor = buffer.addJoints(jointIndices);
-    const int weightAccessor = buffer.addFloats(weights, "VEC4", 4);
+    MeshAccessors out;
+    out.position = buffer.addFloats(positions, "VEC3", 3, true);
+    out.uv = buffer.addFloats(uvs, "VEC2", 2);
+    out.joint = buffer.addJoints(jointIndices);
+    out.weight = buffer.addFloats(weights, "VEC4", 4);
+    return out;
+}
 
-    // Rest transforms and inverse bind matrices: each joint's place in glTF space
-    // as a rotation and a translation, built down the tree.
+// The inverse bind matrices' accessor: each joint's rest place in glTF space as a
+// rotation and a translation, built down the tree, inverted.
+int addInverseBinds(const GlbCharacter& character, Buffer& buffer) {
+    const size_t joints = character.parents.size();
     std::vector<Rotation> worldRotation(joints);
     std::vector<std::vector<double>> worldTranslation(joints, std::vector<double>(3, 0));
     std::vector<float> inverseBind;
     for (size_t j = 0; j < joints; ++j) {
         const Rotation local = gltfRotation(character.restPose[j].rotation);
         double t[3];
-        gltfVector(character.restPose[j].translation, scale, t);
+        gltfVector(character.restPose[j].translation, character.metresPerModelUnit, t);
         const int parent = character.parents[j];
         if (parent < 0) {
             worldRotation[j] = local;
@@ -220,57 +218,60 @@ bool writeGlb(const char* fileName, const GlbCharacter& character, std::string& 
                 inverseBind.push_back((float)v);
             }
     }
-    const int inverseBindAccessor = buffer.addFloats(inverseBind, "MAT4", 16);
+    return buffer.addFloats(inverseBind, "MAT4", 16);
+}
 
-    // Animations: one time accessor per animation, one sampler per joint and path.
-    std::string animations;
-    for (size_t a = 0; a < character.animations.size(); ++a) {
-        const GlbAnimation& animation = character.animations[a];
-        const size_t count = animation.keyframes.size();
-        const size_t keys = count + (animation.loop && count > 1 ? 1 : 0);
-        std::vector<float> times;
-        for (size_t k = 0; k < keys; ++k) times.push_back((float)(k * (double)animation.secondsPerKeyframe));
-        const int timeAccessor = buffer.addFloats(times, "SCALAR", 1, true);
-        std::string samplers, channels;
-        for (size_t j = 0; j < joints; ++j) {
-            std::vector<float> translations, rotations;
-            double previous[4] = {0, 0, 0, 1};
-            for (size_t k = 0; k < keys; ++k) {
-                const GlbJointPose& pose = animation.keyframes[k % count][j];
-                double t[3], q[4];
-                gltfVector(pose.translation, scale, t);
-                quaternion(gltfRotation(pose.rotation), q);
-                // Each key on the side of the previous one, so no key turns the long way.
-                const double d = q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3];
-                for (int i = 0; i < 4 && d < 0; ++i) q[i] = -q[i];
-                memcpy(previous, q, sizeof q);
-                for (double v : t) translations.push_back((float)v);
-                for (double v : q) rotations.push_back((float)v);
-            }
-            const int translationAccessor = buffer.addFloats(translations, "VEC3", 3);
-            const int rotationAccessor = buffer.addFloats(rotations, "VEC4", 4);
-            char text[320];
-            snprintf(text, sizeof text,
-                     "%s{\"input\":%d,\"output\":%d,\"interpolation\":\"LINEAR\"},"
-                     "{\"input\":%d,\"output\":%d,\"interpolation\":\"LINEAR\"}",
-                     j ? "," : "", timeAccessor, translationAccessor, timeAccessor, rotationAccessor);
-            samplers += text;
-            snprintf(text, sizeof text,
-                     "%s{\"sampler\":%zu,\"target\":{\"node\":%zu,\"path\":\"translation\"}},"
-                     "{\"sampler\":%zu,\"target\":{\"node\":%zu,\"path\":\"rotation\"}}",
-                     j ? "," : "", 2 * j, j, 2 * j + 1, j);
-            channels += text;
+// One animation as JSON, its key times and values added to the buffer: one time
+// accessor, one sampler per joint and path.
+std::string addAnimation(const GlbCharacter& character, const GlbAnimation& animation, Buffer& buffer) {
+    const size_t joints = character.parents.size();
+    const size_t count = animation.keyframes.size();
+    const size_t keys = count + (animation.loop && count > 1 ? 1 : 0);
+    std::vector<float> times;
+    for (size_t k = 0; k < keys; ++k) times.push_back((float)(k * (double)animation.secondsPerKeyframe));
+    const int timeAccessor = buffer.addFloats(times, "SCALAR", 1, true);
+    std::string samplers, channels;
+    for (size_t j = 0; j < joints; ++j) {
+        std::vector<float> translations, rotations;
+        double previous[4] = {0, 0, 0, 1};
+        for (size_t k = 0; k < keys; ++k) {
+            const GlbJointPose& pose = animation.keyframes[k % count][j];
+            double t[3], q[4];
+            gltfVector(pose.translation, character.metresPerModelUnit, t);
+            quaternion(gltfRotation(pose.rotation), q);
+            // Each key on the side of the previous one, so no key turns the long way.
+            const double d = q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3];
+            for (int i = 0; i < 4 && d < 0; ++i) q[i] = -q[i];
+            memcpy(previous, q, sizeof q);
+            for (double v : t) translations.push_back((float)v);
+            for (double v : q) rotations.push_back((float)v);
         }
-        animations += (a ? "," : "") + std::string("{\"name\":") + quoted(animation.name) +
-                      ",\"samplers\":[" + samplers + "],\"channels\":[" + channels + "]}";
+        const int translationAccessor = buffer.addFloats(translations, "VEC3", 3);
+        const int rotationAccessor = buffer.addFloats(rotations, "VEC4", 4);
+        char text[320];
+        snprintf(text, sizeof text,
+                 "%s{\"input\":%d,\"output\":%d,\"interpolation\":\"LINEAR\"},"
+                 "{\"input\":%d,\"output\":%d,\"interpolation\":\"LINEAR\"}",
+                 j ? "," : "", timeAccessor, translationAccessor, timeAccessor, rotationAccessor);
+        samplers += text;
+        snprintf(text, sizeof text,
+                 "%s{\"sampler\":%zu,\"target\":{\"node\":%zu,\"path\":\"translation\"}},"
+                 "{\"sampler\":%zu,\"target\":{\"node\":%zu,\"path\":\"rotation\"}}",
+                 j ? "," : "", 2 * j, j, 2 * j + 1, j);
+        channels += text;
     }
-    const int imageView = buffer.addView(character.png.data(), character.png.size());
+    return std::string("{\"name\":") + quoted(animation.name) + ",\"samplers\":[" + samplers + "],\"channels\":[" +
+           channels + "]}";
+}
 
-    // Nodes: the joints first (node j is joint j), then the mesh, then the scene root.
+// The nodes as JSON: the joints first (node j is joint j), then the mesh, then the
+// scene root.
+std::string nodesJson(const GlbCharacter& character) {
+    const size_t joints = character.parents.size();
     std::string nodes;
     for (size_t j = 0; j < joints; ++j) {
         double t[3], q[4];
-        gltfVector(character.restPose[j].translation, scale, t);
+        gltfVector(character.restPose[j].translation, character.metresPerModelUnit, t);
         quaternion(gltfRotation(character.restPose[j].rotation), q);
         std::string children;
         for (size_t c = 0; c < joints; ++c)
@@ -284,35 +285,16 @@ bool writeGlb(const char* fileName, const GlbCharacter& character, std::string& 
     std::string rootChildren = std::to_string(joints);
     for (size_t j = 0; j < joints; ++j)
         if (character.parents[j] < 0) rootChildren += "," + std::to_string(j);
-    std::string jointList;
-    for (size_t j = 0; j < joints; ++j) jointList += (j ? "," : "") + std::to_string(j);
     nodes += ",{\"name\":\"Body\",\"mesh\":0,\"skin\":0}";
     nodes += ",{\"name\":\"Character\",\"children\":[" + rootChildren + "]}";
+    return nodes;
+}
 
-    char mesh[400];
-    snprintf(mesh, sizeof mesh,
-             "[{\"name\":\"Body\",\"primitives\":[{\"attributes\":{\"POSITION\":%d,\"TEXCOORD_0\":%d,"
-             "\"JOINTS_0\":%d,\"WEIGHTS_0\":%d},\"material\":0,\"mode\":4}]}]",
-             positionAccessor, uvAccessor, jointAccessor, weightAccessor);
-    const std::string json =
-        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"chargen\"},\"scene\":0,"
-        "\"scenes\":[{\"nodes\":[" + std::to_string(joints + 1) + "]}],"
-        "\"nodes\":[" + nodes + "],\"meshes\":" + mesh + ","
-        "\"skins\":[{\"inverseBindMatrices\":" + std::to_string(inverseBindAccessor) +
-        ",\"skeleton\":0,\"joints\":[" + jointList + "]}],"
-        "\"materials\":[{\"name\":\"Body\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0},"
-        "\"metallicFactor\":0,\"roughnessFactor\":1}}],"
-        "\"textures\":[{\"sampler\":0,\"source\":0}],"
-        "\"samplers\":[{\"magFilter\":9729,\"minFilter\":9729}],"
-        "\"images\":[{\"bufferView\":" + std::to_string(imageView) + ",\"mimeType\":\"image/png\"}],"
-        "\"animations\":[" + animations + "],"
-        "\"accessors\":[" + buffer.accessors + "],"
-        "\"bufferViews\":[" + buffer.views + "],"
-        "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.bytes.size()) + "}]}";
-
+// The GLB container of a JSON document and its one binary buffer.
+std::vector<uint8_t> glbContainer(const std::string& json, const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> jsonChunk(json.begin(), json.end());
     while (jsonChunk.size() % 4) jsonChunk.push_back(' ');
-    std::vector<uint8_t> binChunk = buffer.bytes;
+    std::vector<uint8_t> binChunk = bytes;
     while (binChunk.size() % 4) binChunk.push_back(0);
     std::vector<uint8_t> out;
     put32(out, 0x46546C67);  // "glTF"
@@ -324,6 +306,49 @@ bool writeGlb(const char* fileName, const GlbCharacter& character, std::string& 
     put32(out, (uint32_t)binChunk.size());
     put32(out, 0x004E4942);  // "BIN"
     out.insert(out.end(), binChunk.begin(), binChunk.end());
+    return out;
+}
+
+}  // namespace
+
+bool writeGlb(const char* fileName, const GlbCharacter& character, std::string& error) {
+    const size_t joints = character.parents.size();
+    if (joints == 0 || joints > 255 || character.restPose.size() != joints ||
+        character.jointNames.size() != joints) {
+        error = "the skeleton is empty, too large or inconsistent";
+        return false;
+    }
+    Buffer buffer;
+    const MeshAccessors meshAccessors = addMesh(character, buffer);
+    const int inverseBindAccessor = addInverseBinds(character, buffer);
+    std::string animations;
+    for (size_t a = 0; a < character.animations.size(); ++a)
+        animations += (a ? "," : "") + addAnimation(character, character.animations[a], buffer);
+    const int imageView = buffer.addView(character.png.data(), character.png.size());
+    std::string jointList;
+    for (size_t j = 0; j < joints; ++j) jointList += (j ? "," : "") + std::to_string(j);
+
+    char mesh[400];
+    snprintf(mesh, sizeof mesh,
+             "[{\"name\":\"Body\",\"primitives\":[{\"attributes\":{\"POSITION\":%d,\"TEXCOORD_0\":%d,"
+             "\"JOINTS_0\":%d,\"WEIGHTS_0\":%d},\"material\":0,\"mode\":4}]}]",
+             meshAccessors.position, meshAccessors.uv, meshAccessors.joint, meshAccessors.weight);
+    const std::string json =
+        "{\"asset\":{\"version\":\"2.0\",\"generator\":\"chargen\"},\"scene\":0,"
+        "\"scenes\":[{\"nodes\":[" + std::to_string(joints + 1) + "]}],"
+        "\"nodes\":[" + nodesJson(character) + "],\"meshes\":" + mesh + ","
+        "\"skins\":[{\"inverseBindMatrices\":" + std::to_string(inverseBindAccessor) +
+        ",\"skeleton\":0,\"joints\":[" + jointList + "]}],"
+        "\"materials\":[{\"name\":\"Body\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0},"
+        "\"metallicFactor\":0,\"roughnessFactor\":1}}],"
+        "\"textures\":[{\"sampler\":0,\"source\":0}],"
+        "\"samplers\":[{\"magFilter\":9729,\"minFilter\":9729}],"
+        "\"images\":[{\"bufferView\":" + std::to_string(imageView) + ",\"mimeType\":\"image/png\"}],"
+        "\"animations\":[" + animations + "],"
+        "\"accessors\":[" + buffer.accessors + "],"
+        "\"bufferViews\":[" + buffer.views + "],"
+        "\"buffers\":[{\"byteLength\":" + std::to_string(buffer.bytes.size()) + "}]}";
+    const std::vector<uint8_t> out = glbContainer(json, buffer.bytes);
 
     FILE* f = fopen(fileName, "wb");
     if (!f) {

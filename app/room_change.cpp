@@ -1,0 +1,77 @@
+// Changing rooms: the player steps into another room (or another place of the same
+// one) through a door or a loaded save. The keys held go along to the new room's key
+// table, the player keeps its box and speed, the view becomes the one whose camera
+// box holds the arrival place, and the picture fades in from black. Each room keeps
+// everything else of its own (objects, views, progress). Depends on the game record,
+// the room and story records and OpenGL. Limits: the fade lasts kFadeMs of unscaled
+// frame time, starting with one wholly black frame (the frame of the change itself,
+// whose scenery is still the room left).
+#include <string.h>
+
+#include "app/game.h"
+
+// How long the fade from black after a room change lasts.
+const float kFadeMs = 250.0f;
+
+void Game::enterRoom(int target, float x, float z, float heading) {
+    if (target < 0 || target >= kMaxRooms) return;
+    Room& from = room();
+    Room& to = rooms[target];
+    if (&from != &to) {
+        memcpy(to.keys, from.keys, sizeof to.keys);
+        memset(from.keys, 0, sizeof from.keys);
+        to.player.box.size = from.player.box.size;
+        to.player.speed = from.player.speed;
+    }
+    PlayerState& player = to.player;
+    player.position.set(x, from.player.position.y, z);
+    player.heading = heading;
+    player.direction.set(1, 0, 0);
+    player.direction.rotateY(heading);
+    player.box.centre = player.position;
+    currentRoom = target;
+
+    // The view of the camera box that holds the place; the last such box wins, as in
+    // the interaction pass.
+    const int triggers = to.triggerCount < kMaxTriggers ? to.triggerCount : kMaxTriggers;
+    for (int i = 0; i < triggers; ++i) {
+        const TriggerBox& box = to.triggers[i];
+        if (box.kind != kTriggerCamera || !to.hasView(box.targetView)) continue;
+        if (x >= box.centre.x - box.size.x / 2 && x <= box.centre.x + box.size.x / 2 &&
+            z >= box.centre.z - box.size.z / 2 && z <= box.centre.z + box.size.z / 2)
+            to.currentView = box.targetView;
+    }
+
+    // Doors the player arrives in wait until the player steps out of them.
+    RoomProgress& p = story.progress[target];
+    p.doorsWaiting = 0;
+    const RoomStory& s = story.rooms[target];
+    for (int d = 0; d < s.doorCount; ++d)
+        if (s.doors[d].holds(x, z)) p.doorsWaiting |= 1u << d;
+
+    fadeMs = kFadeMs;
+}
+
+void Game::drawFade() {
+    if (fadeMs <= 0) return;
+    const float alpha = fadeMs >= kFadeMs ? 1.0f : fadeMs / kFadeMs;
+    fadeMs -= frameMs;
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, alpha);
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, -1);
+    glVertex3f(1, -1, -1);
+    glVertex3f(1, 1, -1);
+    glVertex3f(-1, 1, -1);
+    glEnd();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+}

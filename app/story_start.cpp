@@ -1,0 +1,57 @@
+// Start-up of the story: reads "Room.txt" once more for the room files' names, reads
+// the story file beside each room file, ties their lines to the world, keeps each
+// room's objects as the room file gave them (for loading saves) and takes a
+// fingerprint of the world's text files, which a save carries so that a save of a
+// changed world is refused. Depends on the game record, the story reader, the token
+// reader and the C library. Limits: the fingerprint covers Room.txt, the room files
+// and the story files, not the pictures, model or animation.
+#include <stdio.h>
+#include <string.h>
+
+#include "app/game.h"
+#include "platform/regular_file.h"
+#include "datafile/token_reader.h"
+
+namespace {
+
+// FNV-1a over the bytes of a file, continued from hash; a missing file adds nothing
+// but its name's absence (one marker byte).
+uint64_t fingerprint(uint64_t hash, const char* name) {
+    const uint64_t kPrime = 1099511628211ull;
+    FILE* file = isRegularFile(name) ? fopen(name, "rb") : nullptr;
+    if (!file) return (hash ^ 0xffu) * kPrime;
+    unsigned char buffer[8192];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        for (size_t i = 0; i < got; ++i) hash = (hash ^ buffer[i]) * kPrime;
+    fclose(file);
+    return (hash ^ 0xfeu) * kPrime;
+}
+
+}  // namespace
+
+void Game::loadStories() {
+    for (int r = 0; r < kMaxRooms; ++r) {
+        RoomProgress& p = story.progress[r];
+        p.objectTotal = rooms[r].objectCount;
+        memcpy(p.originals, rooms[r].objects, sizeof p.originals);
+    }
+
+    TokenReader reader = {};
+    if (!reader.open("Room.txt")) return;
+    uint64_t hash = fingerprint(14695981039346656037ull, "Room.txt");
+    int count = 0;
+    reader.readInt(count);
+    if (count > kMaxRooms) count = kMaxRooms;
+    for (int i = 0; i < count; ++i) {
+        char name[kMaxWordLength + 1] = {};
+        if (!reader.readWord(name)) break;
+        story.load(i, name);
+        char storyName[kStoryFileNameSize];
+        hash = fingerprint(hash, name);
+        if (storyFileName(name, storyName, sizeof storyName)) hash = fingerprint(hash, storyName);
+    }
+    reader.close();
+    story.worldFiles = hash;
+    if (story.present) story.resolve(rooms, roomCount);
+}

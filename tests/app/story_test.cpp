@@ -1,0 +1,599 @@
+// Doors, things carried, needs and gives, played through real frames of the game on
+// a real GL context, in a small two-room world written by the fixture: a hall with a
+// lantern, a key and a locked chest, and a door that needs the lantern into a
+// closet of two views with a door back. Also the world without story files, whose
+// story keys do nothing, the story files that are refused or point nowhere, and
+// saved games: F5 and F9 across a restart, bad saves, an unwritable save folder and
+// a save killed midway.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <string>
+
+#include "app/save_file.h"
+#include "platform/linux/testing.h"
+#include "support/gl_context.h"
+
+namespace {
+
+// A 2 x 2 24-bit bitmap of one colour.
+void writeBitmap(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    uint8_t file[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24};
+    file[34] = 16;  // image size
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 2; ++x) {
+            uint8_t* p = file + 54 + row * 8 + x * 3;
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    writeFile(name, file, sizeof file);
+}
+
+// The hall: one white view with a camera box over the whole floor; a message box
+// (the chest) at z -5; objects 0 (the lantern, at x 5) and 1 (the key, at x -5).
+const char kHall[] =
+    "1 white.bmp 0 0 0 0 0 0\n"
+    "2\n"
+    "0 0 -5 2 4 2 3 A_heavy_chest.\n"
+    "0 0 0 100 4 100 2 0\n"
+    "2\n"
+    "0 0 0 0 0 0 none.bmp 1 1 1 1 0 0 5 0 0 2 4 2 A_brass_lantern.\n"
+    "0 0 0 0 0 0 none.bmp 1 1 1 1 0 0 -5 0 0 2 4 2 A_small_key.\n";
+// The closet: views 0 (white) and 1 (grey), camera boxes for x < 0 and x > 0.
+const char kCloset[] =
+    "2 white.bmp 0 0 0 0 0 0 grey.bmp 0 0 0 0 0 0\n"
+    "2\n"
+    "-10 0 0 20 4 40 2 0\n"
+    "10 0 0 20 4 40 2 1\n"
+    "0\n";
+const char kHallStory[] =
+    "# the hall\n"
+    "story 1\n"
+    "thing lantern a_brass_lantern\n"
+    "thing key a_small_key   # comment after a line\n"
+    "\n"
+    "carry 0 lantern\n"
+    "carry 1 key\n"
+    "door 9 -1 11 1 1 3 0 90 walk\n"
+    "need door 0 lantern keep It_is_too_dark.\n"
+    "need message 0 key use The_chest_is_locked.\n"
+    "give message 0 map\n"
+    "say door 0 You_step_into_the_closet.\n";
+const char kClosetStory[] =
+    "story 1\n"
+    "thing map an_old_map\n"
+    "door -6 -1 -4 1 0 8 0 180 walk\n"
+    "door 4 -1 6 1 1 -3 0 0 space\n";
+
+// Writes the world, with the given story files (nullptr: none).
+void writeWorld(const char* hallStory, const char* closetStory) {
+    writeBitmap("white.bmp", 255, 255, 255);
+    writeBitmap("grey.bmp", 128, 128, 128);
+    writeTextFile("Room.txt", "2 hall.txt closet.txt\n");
+    writeTextFile("hall.txt", kHall);
+    writeTextFile("closet.txt", kCloset);
+    remove("hall.story");
+    remove("closet.story");
+    if (hallStory) writeTextFile("hall.story", hallStory);
+    if (closetStory) writeTextFile("closet.story", closetStory);
+}
+
+uint32_t tick = 1000;
+
+// Start-up in the world of the working folder.
+void startGame() {
+    HWND window = testGameWindow();
+    resetGame();
+    game.window = window;
+    game.frame();
+    MSG message = {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    game.startClock(tick);
+}
+
+// One frame, ms after the last.
+void runFrame(uint32_t ms = 16) {
+    tick += ms;
+    game.advanceClock(tick);
+    game.frame();
+}
+
+// Puts the player of the current room at (x, z).
+void placePlayer(float x, float z) { game.room().player.position.set(x, 0, z); }
+
+// Presses key for one frame and lets go of it in the next.
+void press(int key) {
+    game.room().keys[key] = 1;
+    runFrame();
+    game.room().keys[key] = 0;
+    runFrame();
+}
+
+std::string shown() { return game.overlay.visible ? game.overlay.text : ""; }
+
+// Takes every message down by letting the overlay's timer run out with Space.
+void clearMessage() {
+    game.overlay.visible = 0;
+    game.overlay.sinceShownMs = kMessageHoldMs;
+}
+
+std::string carriedNames() {
+    std::string names;
+    for (int i = 0; i < game.story.carriedCount; ++i)
+        names += std::string(i ? " " : "") + game.story.things[game.story.carried[i]].name;
+    return names;
+}
+
+class Story : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platformCaptureMessageBoxes(true);
+        writeWorld(kHallStory, kClosetStory);
+        startGame();
+        ASSERT_TRUE(game.story.present);
+        ASSERT_EQ(game.roomCount, 2);
+    }
+    void TearDown() override { platformCaptureMessageBoxes(false); }
+};
+
+TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
+    placePlayer(10, 0);
+    runFrame();
+    EXPECT_EQ(game.currentRoom, 0);
+    EXPECT_EQ(shown(), "It is too dark.");
+    // Standing on, it does not say it again every frame; stepping out and in does.
+    clearMessage();
+    runFrame();
+    EXPECT_EQ(shown(), "");
+    placePlayer(0, 0);
+    runFrame();
+    placePlayer(10, 0);
+    runFrame();
+    EXPECT_EQ(shown(), "It is too dark.");
+
+    // Take the lantern: it is carried under its name, and gone from the hall.
+    clearMessage();
+    placePlayer(5, 0);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A brass lantern.");
+    EXPECT_EQ(carriedNames(), "lantern");
+    EXPECT_EQ(game.rooms[0].objectCount, 1);
+
+    // Now the door takes the player to the closet, at its place and heading, in the
+    // view whose camera box holds the place, with Up still held there.
+    clearMessage();
+    placePlayer(0, 0);
+    runFrame();
+    game.room().keys[VK_UP] = 1;
+    placePlayer(10, 0);
+    runFrame();
+    ASSERT_EQ(game.currentRoom, 1);
+    const PlayerState& player = game.rooms[1].player;
+    EXPECT_FLOAT_EQ(player.position.x, 3);
+    EXPECT_FLOAT_EQ(player.position.z, 0);
+    EXPECT_NEAR(player.heading, 3.14159265f / 2, 1e-6);
+    EXPECT_EQ(game.rooms[1].currentView, 1);
+    EXPECT_EQ(game.rooms[1].keys[VK_UP], 1);
+    EXPECT_EQ(game.rooms[0].keys[VK_UP], 0);
+    EXPECT_EQ(player.speed, 0.003f);
+    EXPECT_EQ(player.box.size.y, 5.0f);
+    EXPECT_EQ(shown(), "You step into the closet.");
+    // The frame of the change is black; the fade then lets the grey view through.
+    EXPECT_EQ(readPixel(900, 700).r, 0);
+    game.rooms[1].keys[VK_UP] = 0;
+    for (int i = 0; i < 20; ++i) runFrame();
+    EXPECT_EQ(readPixel(900, 700).r, 128);
+    // The keyframe clock and the overlay are the game's, not the room's: they go on.
+    EXPECT_EQ(game.currentRoom, 1);
+}
+
+TEST_F(Story, EachRoomKeepsWhatWasTakenAndObjectsKeepTheirNumbers) {
+    // The lantern (object 0) is taken first, so the key slides into slot 0: taking it
+    // must still carry the key, object 1 of the room file.
+    placePlayer(5, 0);
+    runFrame();
+    press(VK_SPACE);
+    clearMessage();
+    placePlayer(-5, 0);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A small key.");
+    EXPECT_EQ(carriedNames(), "lantern key");
+    EXPECT_EQ(game.rooms[0].objectCount, 0);
+    EXPECT_EQ(game.story.progress[0].taken, 3u);
+
+    // Through the door and back: the hall is as it was left.
+    placePlayer(10, 0);
+    runFrame();
+    ASSERT_EQ(game.currentRoom, 1);
+    placePlayer(-5, 0);
+    runFrame();
+    ASSERT_EQ(game.currentRoom, 0);
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 8);
+    EXPECT_EQ(game.rooms[0].objectCount, 0);
+}
+
+TEST_F(Story, AMessageBoxNeedsItsKeyUsesItAndGivesOnce) {
+    placePlayer(0, -5);
+    runFrame();
+    game.room().keys[VK_SPACE] = 1;
+    runFrame();
+    EXPECT_EQ(shown(), "The chest is locked.");
+    game.room().keys[VK_SPACE] = 0;
+    runFrame();
+
+    game.story.addCarried(game.story.findThing("key"));
+    clearMessage();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_EQ(carriedNames(), "map");  // the key is used up, the map given
+    // The lock stays open, and the map is not given twice.
+    game.story.dropCarried(game.story.findThing("map"));
+    clearMessage();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_EQ(carriedNames(), "");
+}
+
+TEST_F(Story, TabAndIShowWhatIsCarriedOncePerPress) {
+    const struct {
+        int key;
+        const char* carried[3];
+        const char* text;
+    } cases[] = {
+        {VK_TAB, {}, "You carry nothing."},
+        {'I', {"lantern"}, "You carry: a brass lantern"},
+        {VK_TAB, {"lantern", "key"}, "You carry: a brass lantern, a small key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        game.story.carriedCount = 0;
+        for (const char* name : c.carried)
+            if (name) game.story.addCarried(game.story.findThing(name));
+        clearMessage();
+        press(c.key);
+        EXPECT_EQ(shown(), c.text);
+    }
+    // Held, it does not put the list up again once it has been taken down.
+    game.room().keys[VK_TAB] = 1;
+    runFrame();
+    clearMessage();
+    runFrame();
+    EXPECT_EQ(shown(), "");
+    game.room().keys[VK_TAB] = 0;
+}
+
+TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
+    placePlayer(10, 0);
+    game.story.addCarried(game.story.findThing("lantern"));
+    runFrame();
+    ASSERT_EQ(game.currentRoom, 1);
+    placePlayer(5, 0);
+    runFrame();
+    runFrame();
+    EXPECT_EQ(game.currentRoom, 1);
+    press(VK_SPACE);
+    // The space door leads to the closet itself, at (-3, 0): view 0 there.
+    EXPECT_EQ(game.currentRoom, 1);
+    EXPECT_FLOAT_EQ(game.room().player.position.x, -3);
+    EXPECT_EQ(game.rooms[1].currentView, 0);
+}
+
+TEST(StoryAbsent, AWorldWithoutStoryFilesIgnoresTheStoryKeys) {
+    platformCaptureMessageBoxes(true);
+    writeWorld(nullptr, nullptr);
+    char data[64];
+    snprintf(data, sizeof data, "%s", "story-absent-data");
+    char folder[4096];
+    ASSERT_TRUE(getcwd(folder, sizeof folder));
+    const std::string dataHome = std::string(folder) + "/" + data;
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    startGame();
+    EXPECT_FALSE(game.story.present);
+    for (int key : {VK_TAB, (int)'I', VK_F5, VK_F9}) {
+        press(key);
+        EXPECT_FALSE(game.overlay.visible) << key;
+    }
+    // Walking where a door would be changes nothing either.
+    placePlayer(10, 0);
+    runFrame();
+    EXPECT_EQ(game.currentRoom, 0);
+    struct stat status;
+    EXPECT_NE(stat(dataHome.c_str(), &status), 0);  // no save folder made
+    unsetenv("XDG_DATA_HOME");
+    platformCaptureMessageBoxes(false);
+}
+
+// Story files that break the format are refused whole with one line naming
+// file:line; lines that point nowhere are reported and do nothing. Play goes on.
+TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
+    const std::string closetOk = kClosetStory;
+    const struct {
+        const char* what;
+        std::string hall;
+        std::string message;  // what stderr must hold
+        bool hallRead;        // the hall's story is used
+    } cases[] = {
+        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: the door line is cut short",
+         false},
+        {"unknown kind", "story 1\nteleport 1 2\n", "hall.story:2: unknown line kind \"teleport\"", false},
+        {"no header", "thing lantern a_lantern\n", "hall.story:1: the first line is not \"story 1\"", false},
+        {"thing twice", "story 1\nthing map a_map\n", "hall.story:2: the thing \"map\" is declared twice", false},
+        {"bad number", "story 1\ndoor 9 -1 eleven 1 1 3 0 90 walk\n", "hall.story:2: \"eleven\" is not a number", false},
+        {"door to room 37", "story 1\ndoor 9 -1 11 1 37 3 0 90 walk\n",
+         "hall.story:2: door 0 leads to room 37, but the world has 2 rooms", true},
+        {"need names nothing", "story 1\ndoor 9 -1 11 1 1 3 0 90 walk\nneed door 0 torch keep Too_dark.\n",
+         "hall.story:3: the need names \"torch\", which no story file declares", true},
+        {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
+        {"no such box", "story 1\nneed message 1 map keep No.\n", "hall.story:2: the room has no message box 1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The closet's file comes second; the hall's "map" clash is the hall's fault
+        // only when the closet declares it first, so here the hall is room 1.
+        writeWorld(nullptr, nullptr);
+        writeTextFile("Room.txt", "2 closet.txt hall.txt\n");
+        writeTextFile("closet.story", closetOk.c_str());
+        writeTextFile("hall.story", c.hall.c_str());
+        platformCaptureMessageBoxes(true);
+        testing::internal::CaptureStderr();
+        startGame();
+        const std::string err = testing::internal::GetCapturedStderr();
+        platformCaptureMessageBoxes(false);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // One line for the one fault.
+        size_t lines = 0;
+        for (char ch : err) lines += ch == '\n';
+        EXPECT_EQ(lines, 1u) << err;
+        EXPECT_EQ(game.story.rooms[1].file[0] != 0, c.hallRead);
+        EXPECT_TRUE(game.story.present);  // the closet's file still counts
+        // Play goes on: the hall's door, if any, does nothing.
+        game.currentRoom = 1;
+        game.rooms[1].player.speed = 0.003f;
+        game.rooms[1].player.box.size.set(1, 5, 1);
+        placePlayer(10, 0);
+        runFrame();
+        runFrame();
+        EXPECT_EQ(game.currentRoom, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The save folder of these tests: a folder of the test's own working folder.
+std::string useDataFolder(const char* name) {
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder)) return "";
+    const std::string dataHome = std::string(folder) + "/" + name;
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    return dataHome;
+}
+
+// The save file of the world in the working folder.
+std::string savePath() {
+    char folder[4096], path[4096], why[512];
+    if (!getcwd(folder, sizeof folder) || !saveFilePath(folder, false, path, sizeof path, why, sizeof why)) return "";
+    return path;
+}
+
+class SavedGames : public Story {
+protected:
+    void SetUp() override {
+        useDataFolder("data");
+        Story::SetUp();
+        remove(savePath().c_str());
+    }
+    void TearDown() override {
+        unsetenv("XDG_DATA_HOME");
+        Story::TearDown();
+    }
+
+    // Into the closet with the lantern and the key, the hall's two objects taken.
+    void playIntoTheCloset() {
+        placePlayer(5, 0);
+        runFrame();
+        press(VK_SPACE);
+        placePlayer(-5, 0);
+        runFrame();
+        press(VK_SPACE);
+        placePlayer(10, 0);
+        runFrame();
+        ASSERT_EQ(game.currentRoom, 1);
+        placePlayer(7.5f, 1.25f);
+        game.room().player.heading = 2.5f;
+        runFrame();
+    }
+};
+
+TEST_F(SavedGames, F9PutsBackWhatF5SavedAfterARestart) {
+    playIntoTheCloset();
+    clearMessage();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+
+    // A new start is fresh: the hall, both objects there, nothing carried.
+    startGame();
+    EXPECT_EQ(game.currentRoom, 0);
+    EXPECT_EQ(game.rooms[0].objectCount, 2);
+    EXPECT_EQ(carriedNames(), "");
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    EXPECT_EQ(game.currentRoom, 1);
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 7.5f);
+    EXPECT_FLOAT_EQ(game.room().player.position.z, 1.25f);
+    EXPECT_FLOAT_EQ(game.room().player.heading, 2.5f);
+    EXPECT_EQ(game.room().currentView, 1);
+    EXPECT_EQ(carriedNames(), "lantern key");
+    EXPECT_EQ(game.rooms[0].objectCount, 0);
+    EXPECT_EQ(game.story.progress[0].taken, 3u);
+}
+
+TEST_F(SavedGames, LoadingPutsTakenObjectsBackAndUndoesGives) {
+    placePlayer(5, 0);
+    runFrame();
+    press(VK_SPACE);  // the lantern
+    press(VK_F5);
+    placePlayer(-5, 0);
+    runFrame();
+    press(VK_SPACE);  // the key, after the save
+    placePlayer(0, -5);
+    runFrame();
+    clearMessage();
+    press(VK_SPACE);  // the chest: the key used, the map given
+    ASSERT_EQ(carriedNames(), "lantern map");
+    press(VK_F9);
+    EXPECT_EQ(carriedNames(), "lantern");
+    ASSERT_EQ(game.rooms[0].objectCount, 1);
+    EXPECT_STREQ(game.rooms[0].objects[0].zone.text, "A small key.");
+    EXPECT_EQ(game.story.progress[0].given, 1u);  // only the lantern's carry line
+    EXPECT_EQ(game.story.progress[0].needsMet, 0u);
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 5);
+    // The key taken again is carried as the key.
+    placePlayer(-5, 0);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(carriedNames(), "lantern key");
+}
+
+// Each bad save is refused with its reason on the message line and on stderr; the
+// game goes on exactly where it was.
+TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
+    press(VK_F5);
+    std::string good;
+    {
+        FILE* f = fopen(savePath().c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buffer[4096];
+        good.assign(buffer, fread(buffer, 1, sizeof buffer, f));
+        fclose(f);
+    }
+    std::string random(3000, 0);
+    uint32_t seed = 12345;
+    for (char& c : random) c = (char)((seed = seed * 1103515245u + 12345u) >> 16);
+    std::string otherWorld = good;
+    const size_t folderAt = otherWorld.find("\nfolder ") + 8;
+    otherWorld.insert(folderAt, "/elsewhere");
+    std::string changedWorld = good;
+    changedWorld[changedWorld.find("world ") + 6] ^= 1;
+    const struct {
+        const char* what;
+        std::string file;  // empty: no save at all
+        const char* text;
+    } cases[] = {
+        {"none", "", "No game of this world has been saved."},
+        {"random bytes", random, "The saved game is damaged; it is not loaded."},
+        {"cut short", good.substr(0, good.size() / 2), "The saved game is damaged; it is not loaded."},
+        {"one line less", good.substr(0, good.rfind("end")), "The saved game is damaged; it is not loaded."},
+        {"a room it lacks", std::string(good).replace(good.find("room 0"), 6, "room 7"),
+         "The saved game is damaged; it is not loaded."},
+        {"a thing it lacks", std::string(good).replace(good.find("carried"), 7, "carried sword"),
+         "The saved game is damaged; it is not loaded."},
+        {"another world", otherWorld, "The saved game is of another world; it is not loaded."},
+        {"a changed world", changedWorld, "The saved game is of a changed world; it is not loaded."},
+    };
+    placePlayer(2, 3);
+    game.story.addCarried(game.story.findThing("key"));
+    runFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(savePath().c_str());
+        if (!c.file.empty()) writeFile(savePath().c_str(), c.file.data(), c.file.size());
+        clearMessage();
+        testing::internal::CaptureStderr();
+        press(VK_F9);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown(), c.text);
+        EXPECT_EQ(err.find(c.text), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(game.currentRoom, 0);
+        EXPECT_FLOAT_EQ(game.room().player.position.x, 2);
+        EXPECT_EQ(carriedNames(), "key");
+        EXPECT_EQ(game.rooms[0].objectCount, 2);
+    }
+}
+
+TEST_F(SavedGames, AnUnwritableSaveFolderIsSaidAndTheOldSaveStays) {
+    press(VK_F5);
+    const std::string old = savePath();
+    // A plain file where a folder must be made: refused even for root.
+    writeTextFile("plain-file", "x");
+    const struct {
+        const char* what;
+        const char* dataHome;  // under the working folder
+        const char* text;
+    } cases[] = {
+        {"data folder is a file", "plain-file", "The game cannot be saved: no save folder."},
+        {"below a file", "plain-file/deeper", "The game cannot be saved: no save folder."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useDataFolder(c.dataHome);
+        clearMessage();
+        testing::internal::CaptureStderr();
+        press(VK_F5);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown(), c.text);
+        EXPECT_NE(err.find("cannot make the folder"), std::string::npos) << err;
+        EXPECT_EQ(game.currentRoom, 0);
+    }
+    // The save file itself cannot be written: its temporary name is taken by a folder.
+    useDataFolder("data");
+    ASSERT_EQ(mkdir((old + ".tmp").c_str(), 0700), 0);
+    clearMessage();
+    testing::internal::CaptureStderr();
+    press(VK_F5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown(), "The game cannot be saved: the save folder cannot be written.");
+    EXPECT_NE(err.find(".tmp"), std::string::npos) << err;
+    rmdir((old + ".tmp").c_str());
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+}
+
+// A save killed with SIGKILL halfway through writing leaves the previous save whole.
+TEST_F(SavedGames, ASaveKilledMidwayLeavesThePreviousOne) {
+    placePlayer(2, 3);
+    runFrame();
+    press(VK_F5);
+    placePlayer(-2, -3);
+    game.story.addCarried(game.story.findThing("key"));
+    runFrame();
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        saveMidwayHook = [] { raise(SIGKILL); };
+        game.saveGame();
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    struct stat partial;
+    ASSERT_EQ(stat((savePath() + ".tmp").c_str(), &partial), 0);  // it was cut off midway
+    EXPECT_GT(partial.st_size, 0);
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 2);
+    EXPECT_EQ(carriedNames(), "");
+    // And the next save replaces the leftover.
+    press(VK_F5);
+    EXPECT_NE(stat((savePath() + ".tmp").c_str(), &partial), 0);
+}
+
+}  // namespace

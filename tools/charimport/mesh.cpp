@@ -1,0 +1,181 @@
+// The mesh stage; see mesh.h.
+#include "mesh.h"
+
+#include <math.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gltf_file.h"
+#include "limits.h"
+
+namespace {
+
+// One primitive's vertex data, read and checked against its POSITION count.
+struct PrimitiveData {
+    std::vector<double> positions;
+    std::vector<double> uvs;
+    std::vector<int> joint;  // per vertex, into s.joints
+    std::vector<size_t> indices;
+    std::vector<double> colours;
+    int colourWidth = 0;
+    size_t vertexCount = 0;
+};
+
+// The accessor of a primitive's attribute, or -1.
+int attributeOf(const tinygltf::Primitive& primitive, const char* name) {
+    auto it = primitive.attributes.find(name);
+    return it == primitive.attributes.end() ? -1 : it->second;
+}
+
+// The joint of each vertex's largest weight over every JOINTS_n/WEIGHTS_n set.
+void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, PrimitiveData& d) {
+    const size_t skinJoints = s.model.skins[s.skin].joints.size();
+    d.joint.assign(d.vertexCount, 0);
+    std::vector<double> best(d.vertexCount, -1);
+    for (int set = 0;; ++set) {
+        const std::string suffix = std::to_string(set);
+        const int joints = attributeOf(primitive, ("JOINTS_" + suffix).c_str());
+        const int weights = attributeOf(primitive, ("WEIGHTS_" + suffix).c_str());
+        if (joints < 0 || weights < 0) break;
+        int jw = 0, ww = 0;
+        const std::vector<double> j = readAccessor(s.model, joints, ("JOINTS_" + suffix).c_str(), jw);
+        const std::vector<double> w = readAccessor(s.model, weights, ("WEIGHTS_" + suffix).c_str(), ww);
+        if (jw != 4 || ww != 4 || j.size() / 4 < d.vertexCount || w.size() / 4 < d.vertexCount)
+            fail("JOINTS_" + suffix + " or WEIGHTS_" + suffix + " does not fit POSITION");
+        for (size_t v = 0; v < d.vertexCount; ++v)
+            for (int c = 0; c < 4; ++c) {
+                const int jointIndex = (int)j[4 * v + c];
+                if (w[4 * v + c] > best[v]) {
+                    if (jointIndex < 0 || jointIndex >= (int)skinJoints)
+                        fail("a vertex names joint " + std::to_string(jointIndex) + "; the skin has " +
+                             std::to_string(skinJoints));
+                    best[v] = w[4 * v + c];
+                    d.joint[v] = s.jointOfSkinIndex[jointIndex];
+                }
+            }
+    }
+}
+
+// Positions, texture coordinates, joints, indices and vertex colours of a primitive.
+PrimitiveData readPrimitiveData(const Source& s, const tinygltf::Primitive& primitive) {
+    const tinygltf::Model& model = s.model;
+    if (attributeOf(primitive, "POSITION") < 0) fail("a primitive has no POSITION");
+    if (attributeOf(primitive, "JOINTS_0") < 0 || attributeOf(primitive, "WEIGHTS_0") < 0)
+        fail("a primitive of the skinned mesh has no JOINTS_0 or WEIGHTS_0");
+    PrimitiveData d;
+    int width = 0;
+    d.positions = readAccessor(model, attributeOf(primitive, "POSITION"), "POSITION", width);
+    if (width != 3) fail("POSITION is not VEC3");
+    d.vertexCount = d.positions.size() / 3;
+    if (attributeOf(primitive, "TEXCOORD_0") >= 0)
+        d.uvs = readAccessor(model, attributeOf(primitive, "TEXCOORD_0"), "TEXCOORD_0", width);
+    if (!d.uvs.empty() && (width != 2 || d.uvs.size() / 2 < d.vertexCount)) fail("TEXCOORD_0 does not fit POSITION");
+    readStrongestJoints(s, primitive, d);
+    if (primitive.indices >= 0) {
+        const std::vector<double> list = readAccessor(model, primitive.indices, "indices", width);
+        for (double v : list) {
+            if (v < 0 || v >= d.vertexCount) fail("an index points past the primitive's vertices");
+            d.indices.push_back((size_t)v);
+        }
+    } else {
+        for (size_t v = 0; v < d.vertexCount; ++v) d.indices.push_back(v);
+    }
+    // Vertex colours, used where the material has no texture.
+    if (attributeOf(primitive, "COLOR_0") >= 0) {
+        d.colours = readAccessor(model, attributeOf(primitive, "COLOR_0"), "COLOR_0", d.colourWidth);
+        if ((d.colourWidth != 3 && d.colourWidth != 4) || d.colours.size() / d.colourWidth < d.vertexCount)
+            fail("COLOR_0 does not fit POSITION");
+    }
+    return d;
+}
+
+// The texture group a primitive's material gives: its base colour texture, or its
+// colour (times the vertex colours when the primitive has them).
+GroupSource groupSourceOf(const tinygltf::Model& model, const tinygltf::Primitive& primitive, bool hasColours) {
+    GroupSource source = {kPlainColour, {1, 1, 1, 1}};
+    if (primitive.material >= 0) {
+        if (primitive.material >= (int)model.materials.size()) fail("a primitive names a missing material");
+        const tinygltf::Material& material = model.materials[primitive.material];
+        const std::vector<double>& f = material.pbrMetallicRoughness.baseColorFactor;
+        for (size_t c = 0; c < 4 && c < f.size(); ++c) {
+            if (!std::isfinite(f[c])) fail("material " + material.name + ": a colour that is not finite");
+            source.factor[c] = f[c];
+        }
+        const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
+        if (texture >= 0) {
+            if (texture >= (int)model.textures.size() || model.textures[texture].source < 0 ||
+                model.textures[texture].source >= (int)model.images.size())
+                fail("material " + material.name + ": its texture has no image");
+            source.image = model.textures[texture].source;
+            const tinygltf::Image& image = model.images[source.image];
+            if (image.image.empty() || image.width <= 0 || image.height <= 0)
+                fail("image " + std::to_string(source.image) + " (" + image.uri + "): could not be read");
+        }
+    }
+    if (source.image == kPlainColour && hasColours) source.image = kVertexColours;
+    return source;
+}
+
+// Points a triangle's corners at the palette cell of their mean colour.
+void usePaletteCell(Corner* t, const GroupSource& source) {
+    int cell = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double mean = (t[0].colour[i] + t[1].colour[i] + t[2].colour[i]) / 3 * source.factor[i];
+        const int level = (int)lround(fmin(fmax(mean, 0), 1) * (kPaletteLevels - 1));
+        cell = cell * kPaletteLevels + level;
+    }
+    const int x = cell % (kPaletteWidth / 2) * 2, y = cell / (kPaletteWidth / 2) * 2;
+    for (int c = 0; c < 3; ++c) {
+        t[c].uv[0] = (x + 1.0) / kPaletteWidth;
+        t[c].uv[1] = 1 - (y + 1.0) / kPaletteHeight;  // glTF counts v from the top
+    }
+}
+
+// Appends the primitive's triangles to s.corners in the given group.
+void addTriangles(Source& s, const PrimitiveData& d, const GroupSource& source, int group) {
+    for (size_t k = 0; k + 2 < d.indices.size(); k += 3) {
+        for (int c = 0; c < 3; ++c) {
+            const size_t v = d.indices[k + c];
+            Corner corner;
+            corner.position = {d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2]};
+            corner.uv[0] = d.uvs.empty() ? 0.5 : d.uvs[2 * v];
+            corner.uv[1] = d.uvs.empty() ? 0.5 : d.uvs[2 * v + 1];
+            if (source.image < 0) corner.uv[0] = corner.uv[1] = 0.5;
+            corner.joint = d.joint[v];
+            corner.group = group;
+            for (int i = 0; i < 3; ++i) corner.colour[i] = d.colours.empty() ? 1 : d.colours[d.colourWidth * v + i];
+            s.corners.push_back(corner);
+        }
+        if (source.image == kVertexColours) usePaletteCell(&s.corners[s.corners.size() - 3], source);
+        if ((int)(s.corners.size() / 3) > kMaxTriangles)
+            fail("more than " + std::to_string(kMaxTriangles) + " triangles; the game takes at most that");
+    }
+}
+
+}  // namespace
+
+void readMesh(Source& s) {
+    const tinygltf::Model& model = s.model;
+    std::map<std::pair<int, int>, int> groupOfSource;
+    for (size_t i = 0; i < model.nodes.size(); ++i) {
+        const tinygltf::Node& node = model.nodes[i];
+        if (node.mesh < 0 || node.skin != s.skin) continue;
+        if (node.mesh >= (int)model.meshes.size()) fail("mesh " + std::to_string(node.mesh) + " does not exist");
+        for (const tinygltf::Primitive& primitive : model.meshes[node.mesh].primitives) {
+            if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
+            const PrimitiveData d = readPrimitiveData(s, primitive);
+            const GroupSource source = groupSourceOf(model, primitive, !d.colours.empty());
+            const std::pair<int, int> key(source.image, primitive.material);
+            if (!groupOfSource.count(key)) {
+                groupOfSource[key] = (int)s.groups.size();
+                s.groups.push_back(source);
+                if ((int)s.groups.size() > kMaxGroups)
+                    fail("more than " + std::to_string(kMaxGroups) + " materials on the character");
+            }
+            addTriangles(s, d, source, groupOfSource[key]);
+        }
+    }
+    if (s.corners.empty()) fail("the skinned mesh has no triangles");
+}
