@@ -2,7 +2,9 @@
 // runs them) in a world folder for a number of frames, with the player walking,
 // turning and pressing Space on a fixed schedule of the game's own clock, while the
 // process's resident memory is read every 500 frames. It fails when memory after
-// frame 500 rises more than the allowance above what it was at frame 500.
+// frame 500 rises more than the allowance above what it was at frame 500. The
+// depth pictures, which the game reads when their view is first shown, are all
+// read before the run, so that they count in the first reading.
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
@@ -89,6 +91,11 @@ int main(int argc, char** argv) {
 
     openGameWindow();
     if (!game.window) return 2;
+    // Every view's depth picture is read the first time the view is drawn, once; read
+    // them all now, so that a view or room first entered after frame 500 is not taken
+    // for growth.
+    for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r)
+        for (int v = 0; v < kMaxViews; ++v) game.rooms[r].views[v].depth.prepare();
     const uint32_t startTick = GetTickCount();
     game.startClock(startTick);
     MSG message = {};

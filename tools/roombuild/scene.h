@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "world/room.h"
+#include "world/story.h"
 
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
@@ -29,7 +30,6 @@ const int kMaxSceneThings = 32;
 const int kMaxSceneNeeds = 32;
 const int kMaxSceneGives = 32;
 const int kMaxSceneCarries = kMaxObjects;
-const int kMaxThingName = 31;
 
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
@@ -87,9 +87,6 @@ struct SceneObject {
     int textLine;
 };
 
-// What a need or a give is about: a door, a message area or an object.
-enum StoryTargetKind { kStoryDoor, kStoryMessage, kStoryObject };
-
 // A floor area that takes the player to another room of the world.
 struct SceneDoor {
     float x0, z0, x1, z1;
@@ -120,7 +117,7 @@ struct SceneCarry {
 // A door, message area or object that needs a carried thing, with the words shown
 // without it; `use` takes the thing away when the need is met.
 struct SceneNeed {
-    int kind;   // StoryTargetKind
+    int kind;   // kStoryDoor, kStoryMessage or kStoryObject, as the game numbers them
     int index;  // door, area (in Scene.areas) or object index
     char thing[kMaxThingName + 1];
     bool use;
@@ -227,9 +224,6 @@ struct Scene {
     // doors are numbered. False if it cannot be written or a door's room is not listed.
     bool writeStoryFile(const char* fileName, const std::vector<std::string>& rooms) const;
 };
-
-// The story file's name for a room file: hall.txt gives hall.story.
-std::string storyFileName(const char* roomFile);
 
 // Prints a float as briefly as it reads back exactly, then `after`.
 void putFloat(FILE* f, float value, char after);

@@ -190,14 +190,6 @@ bool readSay(Scene& scene, SceneLine& line) {
     return true;
 }
 
-std::string storyFileName(const char* roomFile) {
-    std::string name = roomFile;
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-    return name + ".story";
-}
-
 bool Scene::hasStory() const { return doorCount || thingCount || carryCount || needCount || giveCount; }
 
 int Scene::triggerIndexOfArea(int areaIndex) const {

@@ -1,7 +1,8 @@
 // The story files' check: each file read line by line as the game reads it (a
 // first line "story 1", then thing, carry, door, need, give and say lines), its
 // faults reported as the game would meet them, then the world's things and doors
-// checked across all rooms. Depends on tools/common (reports, message-line width).
+// checked across all rooms. Depends on tools/common (reports, message-line width)
+// and the game's story limits and file naming (world/story.h).
 #include "story_check.h"
 
 #include <math.h>
@@ -14,6 +15,7 @@
 
 #include "diagnostics.h"
 #include "message_line.h"
+#include "world/story.h"
 
 namespace {
 
@@ -25,13 +27,6 @@ const int kMessageKind = 3;
 const float kHalf[3] = {0.5f, 2.5f, 0.5f};
 // Overlap below this much is taken as touching, which never stops the player.
 const float kTouch = 1e-3f;
-// The story file's limits.
-const int kMaxThingName = 31;
-const int kMaxRoomThings = 32;
-const int kMaxWorldThings = 64;
-const int kMaxDoors = 16;
-const int kMaxNeeds = 32;
-const int kMaxGives = 32;  // and as many carry lines
 const char* const kNotUsed = "the game does not use the story file";
 const char* const kKinds[] = {"door", "message", "object"};
 
@@ -63,12 +58,10 @@ struct Thing {
     std::vector<std::pair<std::string, int>> sources;
 };
 
+// The story file the game looks for beside a room file ("" when the name is too long).
 std::string storyNameOf(const std::string& roomFile) {
-    std::string name = roomFile;
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-    return name + ".story";
+    char name[kStoryFileNameSize];
+    return storyFileName(roomFile.c_str(), name, sizeof name) ? name : "";
 }
 
 bool isThingName(const std::string& word) {
@@ -269,8 +262,8 @@ void checkStory(World& world, int roomIndex) {
             return;
         }
     }
-    if ((int)(world.things.size() + declared.size()) > kMaxWorldThings) {
-        report(file, declared.back().line, kSeverityError, "the world has more than %d things; %s", kMaxWorldThings, kNotUsed);
+    if ((int)(world.things.size() + declared.size()) > kMaxStoryThings) {
+        report(file, declared.back().line, kSeverityError, "the world has more than %d things; %s", kMaxStoryThings, kNotUsed);
         return;
     }
     for (const Thing& t : declared) world.things.push_back(t);
