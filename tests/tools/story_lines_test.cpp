@@ -1,7 +1,7 @@
 // The story lines of scene files (thing, carry, door, need, give, say): mistakes in
 // one line are refused at their line; the scenes of a world are checked together by
 // roombuild run as the program it is (doors to rooms it does not build, arrivals
-// that are blocked, off camera or on a door, needs nothing gives, things given twice
+// that are blocked or off camera, needs nothing gives, things given twice
 // or never declared, doors the player cannot get to), each reported at its
 // file:line; and the story file written for a sound world holds exactly the lines
 // the game reads, with rooms numbered as Room.txt lists them and message boxes as
@@ -95,23 +95,24 @@ struct WorldCase {
 
 void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
 
-const char* const kDoorAB = "door -1 -4.6 1 -4.2 b.txt 0 0 90 walk\n";
-const char* const kDoorBA = "door -1 -4.6 1 -4.2 a.txt 0 2 -90 walk\n";
+const char* const kDoorAB = "door -1 -4.6 1 -3.8 b.txt 0 0 90 walk\n";
+const char* const kDoorBA = "door -1 -4.6 1 -3.8 a.txt 0 2 -90 walk\n";
 
 const WorldCase kWorldCases[] = {
     {"DoorsBothWays", kDoorAB, kDoorBA, nullptr},
-    {"DoorToARoomNotBuilt", "door -1 -4.6 1 -4.2 c.txt 0 0 90 walk\n", "", 
+    {"DoorToARoomNotBuilt", "door -1 -4.6 1 -3.8 c.txt 0 0 90 walk\n", "", 
      "A.scene:9: error: the door leads to room file c.txt, which no scene of this world makes (its rooms are a.txt, b.txt)"},
-    {"ArrivalInsideASolidBox", "door -1 -4.6 1 -4.2 b.txt 2.5 2.5 90 walk\n", "box m 2 -1 2 3 1 3 solid\n",
+    {"ArrivalInsideASolidBox", "door -1 -4.6 1 -3.8 b.txt 2.5 2.5 90 walk\n", "box m 2 -1 2 3 1 3 solid\n",
      "A.scene:9: error: the door's arrival place 2.5 2.5 in b.txt is inside the solid box of line 9 there"},
-    {"ArrivalOutsideEveryCameraArea", "door -1 -4.6 1 -4.2 b.txt 4 0 90 walk\n", "",
+    {"ArrivalOutsideEveryCameraArea", "door -1 -4.6 1 -3.8 b.txt 4 0 90 walk\n", "",
      "A.scene:9: error: the door's arrival place 4 0 in b.txt is outside every camera area there"},
-    {"ArrivalOnADoorThatLeadsStraightBack", "door -1 -4.6 1 -4.2 b.txt 0 -3.8 90 walk\n",
-     std::string("camera 0 -1 -4.2 1 -3\n") + kDoorBA,
-     "A.scene:9: error: the door's arrival place 0 -3.8 in b.txt touches the door of line 10 there, which the player "
-     "would walk straight through"},
-    // A door opened with Space does not take the player on by arriving on it.
-    {"ArrivalOnASpaceDoor", "door -1 -4.6 1 -4.2 b.txt 0 -3.8 90 walk\n", "camera 0 -1 -4.2 1 -3\ndoor -1 -4.6 1 -4.2 a.txt 0 2 -90 space\n", nullptr},
+    // Arriving inside a door there is no fault: it acts once the player steps out and in.
+    {"ArrivalInsideADoorThere", "door -1 -4.6 1 -3.8 b.txt 0 -4 90 walk\n",
+     std::string("camera 0 -1 -4.2 1 -3\n") + kDoorBA, nullptr},
+    // A door acts where the player's middle stands, half a unit from the wall at best.
+    {"DoorOnlyTheBoxReaches", "door -1 -4.6 1 -4.2 b.txt 0 0 90 walk\n", "",
+     "A.scene:9: error: the middle of the player never gets inside the door, which is where it acts (the player's box "
+     "keeps the middle 0.5 from walls)"},
     {"DoorNoFloorReaches", "door 6 0 7 1 b.txt 0 0 0 walk\n", "",
      "A.scene:9: error: the player cannot get to the door from the start (it is outside the walls or shut off)"},
     {"DoorInsideASolidBox", "box m 2 -1 2 4 1 4 solid\ndoor 2.5 2.5 3.5 3.5 b.txt 0 0 0 walk\n", "",
@@ -174,7 +175,7 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
                           "give key\n"                                                              // 14
                           "object l.bmp +z\npart m 0 -1 0 0.3 0 0.2\nzone -0.5 -0.5 0.5 0.5\n"     // 15-17
                           "text A lamp.\ncarry lamp\n"                                              // 18-19
-                          "door -1 -4.6 1 -4.2 b.txt 0 0.5 -90 space\n"                            // 20
+                          "door -1 -4.6 1 -3.8 b.txt 0 0.5 -90 space\n"                            // 20
                           "need key use The door is locked.\n"                                      // 21
                           "say The key turns.\n";                                                   // 22
     writeFile(world + "/A.scene", a);
@@ -190,7 +191,7 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
               "thing lamp a_brass_lamp\n"
               "thing key a_small_key\n"
               "carry 0 lamp\n"
-              "door -1 -4.6 1 -4.2 0 0 0.5 -90 space\n"
+              "door -1 -4.6 1 -3.8 0 0 0.5 -90 space\n"
               "need message 6 lamp keep Too_dark_to_see_the_lid.\n"
               "need door 0 key use The_door_is_locked.\n"
               "give message 6 key\n"

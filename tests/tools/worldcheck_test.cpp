@@ -341,7 +341,8 @@ TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
         {"StoryArrivalOffCamera", "story 1\ndoor -0.5 -0.5 0.5 0.5 0 1.5 -1.5 0 walk\n", nullptr, nullptr, 0,
          "hall.story:2: warning: door 0 arrives at 1.5 -1.5 in hall.txt, outside every camera box there"},
         {"StoryDoorNoFloorReaches", "story 1\ndoor -0.5 4.5 0.5 5.5 0 0 0 0 walk\n", solidHall, nullptr, 0,
-         "hall.story:2: warning: door 0 lies where no floor reaches: the player cannot stand beside it"},
+         "hall.story:2: warning: door 0 lies where no floor reaches: the player's middle, where a door acts, never gets "
+         "inside it"},
         // One room file listed twice: its story declares the same thing twice in the world.
         {"StoryThingDeclaredTwiceInTheWorld", "story 1\nthing gem a_gem\ncarry 0 gem\n", nullptr, "2\nhall.txt\nhall.txt\n",
          1, "hall.story:2: error: the thing \"gem\" is also declared at hall.story:2; the game does not use the story file"},

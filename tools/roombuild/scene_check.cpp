@@ -155,9 +155,10 @@ struct ReachMap {
         return true;
     }
 
-    // Whether the player's box, at some cell it reaches, touches the floor area.
-    bool touches(const SceneArea& area) const {
-        const float reachX = kPlayerHalf[0] + cell * 0.5f, reachZ = kPlayerHalf[2] + cell * 0.5f;
+    // Whether the player's box, at some cell it reaches, touches the floor area; with
+    // middle, whether the player's middle gets inside it (as doors are entered).
+    bool touches(const SceneArea& area, bool middle = false) const {
+        const float reachX = (middle ? 0 : kPlayerHalf[0]) + cell * 0.5f, reachZ = (middle ? 0 : kPlayerHalf[2]) + cell * 0.5f;
         const int i0 = std::max(0, (int)floorf((area.x0 - reachX - x0) / cell));
         const int i1 = std::min(nx - 1, (int)ceilf((area.x1 + reachX - x0) / cell));
         const int k0 = std::max(0, (int)floorf((area.z0 - reachZ - z0) / cell));
@@ -205,8 +206,9 @@ struct SceneCheck {
         }
     }
 
-    // Why the player never gets to a floor area: inside a solid box, or cut off.
-    void unreachable(const SceneArea& area, const char* what) {
+    // Why the player never gets to a floor area: inside a solid box, or cut off; with
+    // middle, the area is one the player's middle must get inside.
+    void unreachable(const SceneArea& area, const char* what, bool middle = false) {
         for (int b = 0; b < scene.boxCount; ++b) {
             const SceneBox& box = scene.boxes[b];
             if (box.solid && box.max[1] > -kPlayerHalf[1] && box.min[1] < kPlayerHalf[1] &&
@@ -219,6 +221,11 @@ struct SceneCheck {
         if (reachKnown && !reach.touches(area))
             problem(problems, area.line,
                     "the player cannot get to the %s from the start (it is outside the walls or shut off)", what);
+        else if (reachKnown && middle && !reach.touches(area, true))
+            problem(problems, area.line,
+                    "the middle of the player never gets inside the %s, which is where it acts (the player's box keeps "
+                    "the middle %g from walls)",
+                    what, kPlayerHalf[0]);
     }
 
     // Reports a floor area with no size; true when it has none.
@@ -305,7 +312,7 @@ struct SceneCheck {
         if (strchr(object.text, '_')) problem(problems, object.textLine, "the game shows '_' as a space");
     }
 
-    // A door is a floor area the player must be able to get to.
+    // A door is a floor area the player's middle must be able to get inside.
     void door(const SceneDoor& door) {
         SceneArea area = {};
         area.x0 = door.x0;
@@ -313,7 +320,7 @@ struct SceneCheck {
         area.x1 = door.x1;
         area.z1 = door.z1;
         area.line = door.line;
-        if (!flatArea(area, "door")) unreachable(area, "door");
+        if (!flatArea(area, "door")) unreachable(area, "door", true);
     }
 
     // A text of a story line, which the message line shows too.

@@ -22,8 +22,6 @@ namespace {
 
 // Things a world holds at most, over all its rooms.
 const int kMaxWorldThings = 64;
-// The player's half size across the floor, as the game's box.
-const float kPlayerHalfWidth = 0.5f;
 // Words of a target kind as the story file and the reports write them.
 const char* const kKindWords[] = {"door", "message", "object"};
 
@@ -316,7 +314,8 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
     }
 
     // Doors: to a room of the world, arriving where the player can stand and some
-    // camera shows, clear of the doors there that would take the player straight on.
+    // camera shows. (Arriving inside a door there is no fault: the game lets a door
+    // act only once the player has stepped out of it.)
     for (size_t s = 0; s < scenes.size(); ++s) {
         const Scene& scene = *scenes[s];
         for (int i = 0; i < scene.doorCount; ++i) {
@@ -339,16 +338,6 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
                 worldProblem(problems, (int)s, false, door.line,
                              "the door's arrival place %g %g in %s is outside every camera area there", x, z,
                              door.room);
-            for (int j = 0; j < there.doorCount; ++j) {
-                const SceneDoor& back = there.doors[j];
-                if (back.space) continue;
-                if (x + kPlayerHalfWidth >= back.x0 && x - kPlayerHalfWidth <= back.x1 && z + kPlayerHalfWidth >= back.z0 &&
-                    z - kPlayerHalfWidth <= back.z1)
-                    worldProblem(problems, (int)s, false, door.line,
-                                 "the door's arrival place %g %g in %s touches the door of line %d there, which the "
-                                 "player would walk straight through",
-                                 x, z, door.room, back.line);
-            }
         }
     }
 }

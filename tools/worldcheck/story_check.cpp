@@ -115,11 +115,11 @@ bool inCameraBox(const RoomShape& room, float x, float z) {
     return false;
 }
 
-// Whether the player can stand somewhere touching the floor area (a grid of spots
-// a tenth of a unit apart over the area grown by the player's half).
-bool standsBeside(const RoomShape& room, const Door& d) {
-    for (float x = d.x0 - kHalf[0]; x <= d.x1 + kHalf[0] + 1e-4f; x += 0.1f)
-        for (float z = d.z0 - kHalf[2]; z <= d.z1 + kHalf[2] + 1e-4f; z += 0.1f)
+// Whether the player can stand with its middle inside the door, where a door acts
+// (a grid of spots a tenth of a unit apart over the door's area).
+bool standsInside(const RoomShape& room, const Door& d) {
+    for (float x = d.x0; x <= d.x1 + 1e-4f; x += 0.1f)
+        for (float z = d.z0; z <= d.z1 + 1e-4f; z += 0.1f)
             if (blockerAt(room, x, z) < 0) return true;
     return false;
 }
@@ -274,9 +274,9 @@ void checkStory(World& world, int roomIndex) {
                    door.room, rooms.size() == 1 ? "only room 0" : ("rooms 0 to " + std::to_string(rooms.size() - 1)).c_str());
             continue;
         }
-        if (!standsBeside(room, door))
-            report(file, door.line, kSeverityWarning, "door %d lies where no floor reaches: the player cannot stand beside it",
-                   (int)d);
+        if (!standsInside(room, door))
+            report(file, door.line, kSeverityWarning,
+                   "door %d lies where no floor reaches: the player's middle, where a door acts, never gets inside it", (int)d);
         const RoomShape& there = rooms[door.room];
         if (!there.read) continue;
         const int blocker = blockerAt(there, door.x, door.z);

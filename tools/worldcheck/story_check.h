@@ -4,7 +4,7 @@
 // wrong: a door to a room the world lacks, an arrival place inside a solid box or
 // outside every camera box, a door no floor reaches, a need nothing gives, a thing
 // given twice. Depends on tools/common's reports and message-line width.
-// Limits: where the player can get to is judged from the boxes alone (a spot beside
+// Limits: where the player can get to is judged from the boxes alone (a spot inside
 // the door where the player's box stands clear), not walked from the start.
 #pragma once
 
