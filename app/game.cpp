@@ -1,10 +1,11 @@
 // The game record and the frame driver: start-up on the first call of frame(),
 // then the fixed sequence of every frame (room, steering, player, interaction,
-// character, message, swap). Later steps rely on what earlier steps leave behind,
+// character, message, sound, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
 
 #include "character/placement.h"
+#include "sound/game_sound.h"
 
 Game game;
 
@@ -99,8 +100,10 @@ void Game::frame() {
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
         measureCharacter();
+        gameSound.start(*this);
     } else if (phase == kPhaseRunning) {
         drawFrame();
+        gameSound.frame(*this);
         SwapBuffers(deviceContext);
     }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the hand-made seed corpora of the reader fuzz targets into OUT/<target>/,
 and, when a built world folder is given, copies its files in as seeds too: the room
-list, the room files, the model, the animation and the smaller pictures.
+list, the room files, the model, the animation, the smaller pictures, the sound side
+files and the smaller sounds.
 
     fuzz/seeds.py OUT [WORLD_FOLDER]
 
@@ -89,6 +90,29 @@ ANIMATIONS = {
 }
 
 
+def wave(channels, rate, bits, data, extra=b""):
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * bits // 8, channels * bits // 8, bits)
+    body = b"WAVE" + extra + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+WAVES = {
+    "mono16.wav": wave(1, 44100, 16, struct.pack("<4h", 0, 1000, -1000, 32767)),
+    "stereo8.wav": wave(2, 22050, 8, bytes([0, 255, 128, 128, 200, 50])),
+    "mono8_11025.wav": wave(1, 11025, 8, bytes(range(0, 256, 16))),
+    "stereo16_48000.wav": wave(2, 48000, 16, struct.pack("<6h", 1, -1, 2, -2, 3, -3)),
+    "list_chunk.wav": wave(1, 44100, 16, struct.pack("<2h", 5, 6), b"LIST" + struct.pack("<I", 3) + b"abc\0"),
+}
+
+SOUND_SIDES = {
+    "room.sound": "sound 1\nsteps sounds/a.wav 0.5\nfloor -1 -1 1 1 sounds/b.wav 1\n"
+                  "ambience sounds/c.wav 0.3 0 0 1 4\nambience sounds/c.wav 0.2\non message sounds/d.wav 0.6\n"
+                  "on take sounds/d.wav 1  # a comment\non door x.wav 0\non locked y.wav 0.1\n",
+    "steps.steps": "steps 1\nland 5\nland 13\n",
+    "bad.sound": "sound 1\nfloor 1 2 3\n",
+}
+
+
 def write_all(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, content in files.items():
@@ -105,6 +129,8 @@ def main():
     write_all(os.path.join(out, "room_list"), ROOM_LISTS)
     write_all(os.path.join(out, "model"), MODELS)
     write_all(os.path.join(out, "animation"), ANIMATIONS)
+    write_all(os.path.join(out, "wave"), WAVES)
+    write_all(os.path.join(out, "sound_side"), SOUND_SIDES)
     world = sys.argv[2] if len(sys.argv) == 3 else None
     if world and os.path.isdir(world):
         for name in sorted(os.listdir(world)):
@@ -119,9 +145,17 @@ def main():
                 target = "room_file"
             elif name.endswith(".bmp") and os.path.getsize(path) <= MAX_PICTURE:
                 target = "bitmap"
+            elif name.endswith(".sound") or name.endswith(".steps"):
+                target = "sound_side"
             else:
                 continue
             shutil.copy(path, os.path.join(out, target, "world_" + name))
+        sounds = os.path.join(world, "sounds")
+        if os.path.isdir(sounds):
+            for name in sorted(os.listdir(sounds)):
+                path = os.path.join(sounds, name)
+                if name.endswith(".wav") and os.path.getsize(path) <= MAX_PICTURE:
+                    shutil.copy(path, os.path.join(out, "wave", "world_" + name))
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/file_size.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
 
@@ -91,19 +92,6 @@ uint16_t readU16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 uint32_t readU32(const uint8_t* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-// Size of an open file in bytes, or -1; 64-bit on every platform.
-int64_t fileSize(FILE* file) {
-#ifdef _WIN32
-    if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
-    const int64_t size = _ftelli64(file);
-#else
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const int64_t size = ftello(file);
-#endif
-    rewind(file);
-    return size;
 }
 
 // Moves an open file to a 64-bit offset; false when it cannot.
@@ -450,7 +438,7 @@ BitmapImage* readBitmapFile(const char* fileName) {
     // FIFOs, devices and folders are refused before they are opened: they would
     // block or never end.
     FILE* file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
-    const int64_t size = file ? fileSize(file) : -1;
+    const int64_t size = file ? openFileSize(file) : -1;
     if (size <= 0) {
         if (file) fclose(file);
         showOpenFailure(fileName);

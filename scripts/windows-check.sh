@@ -43,7 +43,7 @@ dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'a-z' 'A-Z' 
 say "imports: $(echo $dlls)"
 for dll in $dlls; do
     case "$dll" in
-    KERNEL32.DLL | USER32.DLL | GDI32.DLL | OPENGL32.DLL | MSVCRT.DLL | API-MS-WIN-*) ;;
+    KERNEL32.DLL | USER32.DLL | GDI32.DLL | OPENGL32.DLL | WINMM.DLL | MSVCRT.DLL | API-MS-WIN-*) ;;
     *) say "FAIL: adventure.exe needs $dll"; exit 1 ;;
     esac
 done

@@ -88,6 +88,9 @@ struct Room {
     // Bit v is set once view v has been read from the room file, so a camera box
     // that names a view the room never had can be told apart from a real one.
     uint32_t loadedViews;
+    // The room file this room was read from, as Room.txt names it; side files sit
+    // beside it under the same base name.
+    char fileName[256];
 
     // Reads one room file into this room, loading its pictures as textures.
     void load(const char* fileName);

@@ -8,6 +8,7 @@
 // their pictures, so the rest of the file stays in step; once such a block reads
 // nothing, or the file has ended, no further surplus blocks are read. Stored counts
 // are clamped to 0 .. capacity (a negative count is stored as 0).
+#include <stdio.h>
 #include <string.h>
 
 #include "app/game.h"
@@ -117,9 +118,10 @@ void Game::loadRoomList() {
     reader.close();
 }
 
-void Room::load(const char* fileName) {
+void Room::load(const char* name) {
+    snprintf(fileName, sizeof fileName, "%s", name);
     TokenReader reader = {};
-    if (!reader.open(fileName)) return;
+    if (!reader.open(name)) return;
 
     int count = viewCount;
     reader.readInt(count);

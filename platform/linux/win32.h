@@ -245,6 +245,99 @@ HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object);
 // Builds one glBitmap display list per character of the selected font, from listBase on.
 BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase);
 
+// Wave output (platform/linux/wave_out.cpp): the winmm calls the game plays sound
+// through, over SDL2's audio. One device at a time; no callbacks (CALLBACK_NULL): the
+// caller polls WHDR_DONE in each header it wrote.
+
+struct PlatformWaveOut;
+typedef PlatformWaveOut* HWAVEOUT;
+typedef HWAVEOUT* LPHWAVEOUT;
+typedef UINT MMRESULT;
+typedef uintptr_t DWORD_PTR;
+typedef uintptr_t UINT_PTR;
+
+#define WAVE_MAPPER ((UINT)-1)
+#define WAVE_FORMAT_PCM 1
+#define CALLBACK_NULL 0x00000000u
+
+#define MMSYSERR_NOERROR 0
+#define MMSYSERR_ERROR 1
+#define MMSYSERR_BADDEVICEID 2
+#define MMSYSERR_ALLOCATED 4
+#define MMSYSERR_INVALHANDLE 5
+#define MMSYSERR_NODRIVER 6
+#define MMSYSERR_INVALPARAM 11
+#define WAVERR_BADFORMAT 32
+#define WAVERR_STILLPLAYING 33
+#define WAVERR_UNPREPARED 34
+
+// Header flags: done (handed back, or never written), prepared, and in the queue.
+#define WHDR_DONE 0x00000001u
+#define WHDR_PREPARED 0x00000002u
+#define WHDR_INQUEUE 0x00000010u
+
+// Kinds of time waveOutGetPosition can give.
+#define TIME_MS 0x0001
+#define TIME_SAMPLES 0x0002
+#define TIME_BYTES 0x0004
+
+// The format of the samples a device is opened for (PCM: tag, channels, rate,
+// bytes a second, bytes a frame, bits a sample, no extra bytes).
+struct WAVEFORMATEX {
+    WORD wFormatTag;
+    WORD nChannels;
+    DWORD nSamplesPerSec;
+    DWORD nAvgBytesPerSec;
+    WORD nBlockAlign;
+    WORD wBitsPerSample;
+    WORD cbSize;
+};
+
+// One buffer of samples handed to a device: data, length in bytes and flags.
+struct WAVEHDR {
+    LPSTR lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesRecorded;
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD dwLoops;
+    WAVEHDR* lpNext;
+    DWORD_PTR reserved;
+};
+typedef WAVEHDR* LPWAVEHDR;
+
+// A position asked for in one of the TIME_ kinds, given back in that kind or another.
+struct MMTIME {
+    UINT wType;
+    union {
+        DWORD ms;
+        DWORD sample;
+        DWORD cb;
+        DWORD ticks;
+    } u;
+};
+typedef MMTIME* LPMMTIME;
+
+// Opens the default output (WAVE_MAPPER) for PCM of the given format; MMSYSERR_NODRIVER
+// or MMSYSERR_BADDEVICEID when there is no device to open, WAVERR_BADFORMAT for a
+// format other than 8/16-bit PCM, one or two channels.
+MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMATEX* format,
+                     DWORD_PTR callback, DWORD_PTR instance, DWORD flags);
+// Marks a header prepared so it may be written.
+MMRESULT waveOutPrepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Undoes the preparation; WAVERR_STILLPLAYING while the header is queued.
+MMRESULT waveOutUnprepareHeader(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Queues a prepared header behind the ones queued before; WHDR_DONE is set in it once
+// its samples have been played.
+MMRESULT waveOutWrite(HWAVEOUT device, LPWAVEHDR header, UINT size);
+// Stops playing and hands every queued header back (WHDR_DONE).
+MMRESULT waveOutReset(HWAVEOUT device);
+// Closes the device; WAVERR_STILLPLAYING while headers are queued.
+MMRESULT waveOutClose(HWAVEOUT device);
+// How far the device has played since it was opened, gaps with nothing queued
+// included: in samples (frames) or bytes; any other kind is answered in bytes.
+MMRESULT waveOutGetPosition(HWAVEOUT device, LPMMTIME time, UINT size);
+
 // Entry point of the program, called by the layer's main().
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand);

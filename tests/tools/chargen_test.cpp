@@ -2,7 +2,8 @@
 // through the game's readers with the expected counts; its keyframes stand it on
 // the floor, plant each foot while the body walks over it at the walking speed
 // (also frame by frame through the game's own clock at 60 frames a second), and
-// swing the arms against the legs; drawn on real GL it stands on the floor, every
+// swing the arms against the legs; its footstep file marks the keyframes where a
+// foot is set down; drawn on real GL it stands on the floor, every
 // visible face is a front face, and bent knees and elbows show no gap.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "character/character_files.h"
 #include "platform/linux/testing.h"
+#include "sound/steps_file.h"
 #include "tools/chargen/rig.h"
 
 namespace {
@@ -149,6 +151,26 @@ TEST_F(SampleCharacter, PlantedFeetKeepStillWhileTheBodyWalksAndTheArmsSwingAgai
         EXPECT_TRUE(part(corners, kBoneFootL).lowest < kOnFloor || part(corners, kBoneFootR).lowest < kOnFloor)
             << "keyframe " << k;
     }
+}
+
+TEST_F(SampleCharacter, TheFootstepFileMarksTheKeyframesWhereAFootIsSetDown) {
+    // Found from the posed mesh: keyframes of the cycle (1 .. n - 1, wrapping from
+    // the last to the first) at which a foot is on the floor after being off it in
+    // the keyframe before. Keyframe 0, the standing pose, is left out: it takes the
+    // cycle's place for one keyframe and sets the swinging foot down only for it.
+    std::vector<int> landings;
+    const int feet[2] = {kBoneFootL, kBoneFootR};
+    const int n = model->keyframeCount;
+    for (int k = 1; k < n; ++k) {
+        const std::vector<Vec3> before = posed(k == 1 ? n - 1 : k - 1), now = posed(k);
+        for (int s = 0; s < 2; ++s)
+            if (part(before, feet[s]).lowest > kOnFloor && part(now, feet[s]).lowest <= kOnFloor) landings.push_back(k);
+    }
+    EXPECT_EQ(landings.size(), 2u) << "one landing for each foot in a cycle";
+    StepKeyframes steps;
+    ASSERT_TRUE(steps.read(GAME_SAMPLE_WORLD_DIR "/run.steps"));
+    EXPECT_EQ(steps.count, (int)landings.size());
+    for (int k : landings) EXPECT_TRUE(steps.lands(k)) << "keyframe " << k;
 }
 
 // How far the side camera stands from the character.

@@ -4,11 +4,12 @@
 // (colours with the shading baked in, since the game draws without lighting) and
 // the walk "run.txt" (a standing keyframe, then a walk cycle whose feet are placed
 // by two-bone leg solving so a foot on the floor keeps still while the body passes
-// over it); or the same character as a binary glTF file. This file writes the
-// files; the body's mesh is built in body.cpp, the skeleton and walk in
-// walk_cycle.cpp, the texture in texture_paint.cpp and the glTF in glb_write.cpp.
-// Depends on the rig in rig.h, Vec3 from math/ and the picture writers in
-// tools/common. Limits: the body is fixed by the tables in body.cpp.
+// over it), with the keyframes where a foot lands in "run.steps"; or the same
+// character as a binary glTF file. This file writes the files; the body's mesh is
+// built in body.cpp, the skeleton and walk in walk_cycle.cpp, the texture in
+// texture_paint.cpp and the glTF in glb_write.cpp. Depends on the rig in rig.h,
+// Vec3 from math/ and the picture writers in tools/common. Limits: the body is
+// fixed by the tables in body.cpp.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -64,6 +65,19 @@ bool writeAnimation(const std::string& fileName) {
         }
         fprintf(f, "\n");
     }
+    return fclose(f) == 0;
+}
+
+// The walk's footstep keyframes: for each foot, the keyframe of the cycle at which
+// it has just been set down (its step point wrapped past 0 since the keyframe
+// before), one "land K" line each, as the game's .steps side file reads them.
+bool writeSteps(const std::string& fileName) {
+    FILE* f = fopen(fileName.c_str(), "w");
+    if (!f) return false;
+    fprintf(f, "steps 1\n# keyframes of run.txt at which a foot lands\n");
+    for (int k = 0; k < kKeyframeCount; ++k)
+        for (int s = 0; s < 2; ++s)
+            if (footLandsAt(k, s)) fprintf(f, "land %d\n", k);
     return fclose(f) == 0;
 }
 
@@ -124,9 +138,9 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
 const char kUsage[] =
     "usage: chargen [--gltf FILE] [FOLDER]\n"
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
-    "terror.bmp and run.txt. With --gltf, writes it as a binary glTF file (skeleton,\n"
-    "walk \"Walk\" and standing pose \"Idle\") instead, and into FOLDER as well only when\n"
-    "FOLDER is given.\n"
+    "terror.bmp, run.txt and its footstep keyframes run.steps. With --gltf, writes it\n"
+    "as a binary glTF file (skeleton, walk \"Walk\" and standing pose \"Idle\") instead,\n"
+    "and into FOLDER as well only when FOLDER is given.\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
     "  --help       this text\n";
 
@@ -172,6 +186,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool ok = writeModel(folder + "/terror.txt") && writeAnimation(folder + "/run.txt") &&
+                    writeSteps(folder + "/run.steps") &&
                     writeBitmap24((folder + "/terror.bmp").c_str(), kTextureSize, kTextureSize, texture);
     if (!ok) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());

@@ -170,3 +170,8 @@ RigPose walkPose(int k) {
     pose.rotation[kBoneHead].set(-0.8f * kWalkLean, 0, -twist);
     return pose;
 }
+
+bool footLandsAt(int k, int foot) {
+    const float phase = kStanceFraction * (0.5f - kStanceShift);
+    return fraction((float)k / kKeyframeCount + phase + 0.5f * foot) < 1.0f / kKeyframeCount;
+}

@@ -25,3 +25,7 @@ RigPose standingPose();
 
 // Keyframe k (1 .. kKeyframeCount - 1) of the walk cycle.
 RigPose walkPose(int k);
+
+// Whether the given foot (0 or 1) has just been set down at keyframe k of the walk
+// cycle: its step point wrapped past 0 since the keyframe before.
+bool footLandsAt(int k, int foot);

@@ -1,0 +1,128 @@
+// The game's sound, frame by frame. Every decision is taken from the game record
+// as the frame left it: the character's keyframe and walking flag, the overlay's
+// timer, the room's object count and the player's place. Depends on the game
+// record and the sound modules. Nothing is allocated after start-up.
+#include "sound/game_sound.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "sound/side_file.h"
+
+GameSound gameSound;
+
+namespace {
+
+const char* const kEventNames[kSoundEventCount] = {"message", "take", "door", "locked"};
+const char kAnimationFile[] = "run.txt";
+// The virtual-key code of the M key, which turns sound off and on.
+const int kMuteKey = 0x4D;
+
+}  // namespace
+
+void GameSound::start(Game& game) {
+    output.stop();
+    mixer.stopAll();
+    bank.clear();
+    if (trace) fclose(trace);
+    trace = nullptr;
+    active = 0;
+    bool any = false;
+    for (int i = 0; i < kMaxRooms; ++i) {
+        rooms[i] = RoomSounds();
+        char name[sizeof game.rooms[i].fileName + 8];
+        if (i < game.roomCount && game.rooms[i].fileName[0] &&
+            sideFileName(game.rooms[i].fileName, ".sound", name, sizeof name))
+            any = rooms[i].read(name, bank) || any;
+        else
+            rooms[i].read(nullptr, bank);
+    }
+    char stepsName[64];
+    if (sideFileName(kAnimationFile, ".steps", stepsName, sizeof stepsName)) steps.read(stepsName);
+    const char* mute = getenv("GAME_MUTE");
+    mixer.muted = mute && strcmp(mute, "1") == 0;
+    soundRoom = -1;
+    for (int i = 0; i < kMaxAmbiences; ++i) ambienceVoices[i] = -1;
+    lastKeyframe = game.character.currentKeyframe;
+    lastVisible = game.overlay.visible;
+    lastSinceShown = game.overlay.sinceShownMs;
+    lastObjectCount = game.room().objectCount;
+    muteKeyDown = 0;
+    if (!any) return;
+    active = 1;
+    startAmbience(game);
+    MMRESULT result = 0;
+    if (!output.start(mixer, &result))
+        fprintf(stderr, "adventure: no sound: no audio device could be opened (wave output error %u); the game "
+                        "plays on silent\n", (unsigned)result);
+    const char* traceName = getenv("GAME_SOUND_TRACE");
+    if (traceName && traceName[0]) trace = fopen(traceName, "w");
+}
+
+void GameSound::startAmbience(Game& game) {
+    for (int i = 0; i < kMaxAmbiences; ++i) {
+        mixer.stop(ambienceVoices[i]);
+        ambienceVoices[i] = -1;
+    }
+    soundRoom = game.currentRoom;
+    const RoomSounds& sounds = rooms[soundRoom];
+    const Vec3& p = game.room().player.position;
+    for (int i = 0; i < sounds.ambienceCount; ++i) {
+        const Ambience& a = sounds.ambiences[i];
+        ambienceVoices[i] = mixer.play(bank.clip(a.sound.clip), a.volumeAt(p.x, p.z), true);
+    }
+}
+
+void GameSound::play(Game& game, SoundEvent event) {
+    if (!active) return;
+    const SoundCue& cue = rooms[game.currentRoom].events[event];
+    if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
+        fprintf(trace, "play %s %u\n", kEventNames[event], output.position());
+}
+
+void GameSound::frame(Game& game) {
+    if (!active) return;
+    const uint32_t position = output.position();
+    Room& room = game.room();
+
+    const bool muteKey = room.keys[kMuteKey] != 0;
+    if (muteKey && !muteKeyDown) mixer.muted = !mixer.muted;
+    muteKeyDown = muteKey;
+
+    if (game.currentRoom != soundRoom) {
+        startAmbience(game);
+        lastObjectCount = room.objectCount;
+    }
+    const RoomSounds& sounds = rooms[game.currentRoom];
+    const Vec3& p = room.player.position;
+
+    const int keyframe = game.character.currentKeyframe;
+    if (game.character.moving && keyframe != lastKeyframe && steps.lands(keyframe)) {
+        const SoundCue cue = sounds.stepAt(p.x, p.z);
+        if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
+            fprintf(trace, "play step %u\n", position);
+    }
+    lastKeyframe = keyframe;
+
+    const MessageOverlay& overlay = game.overlay;
+    const bool shown = overlay.visible && (!lastVisible || overlay.sinceShownMs < lastSinceShown);
+    if (room.objectCount < lastObjectCount)
+        play(game, kSoundTake);
+    else if (shown)
+        play(game, kSoundMessage);
+    lastObjectCount = room.objectCount;
+    lastVisible = overlay.visible;
+    lastSinceShown = overlay.sinceShownMs;
+
+    for (int i = 0; i < sounds.ambienceCount; ++i)
+        mixer.setVolume(ambienceVoices[i], sounds.ambiences[i].volumeAt(p.x, p.z));
+
+    if (trace)
+        fprintf(trace, "frame %u %u %d %d %d\n", (unsigned)game.lastTick, position, keyframe,
+                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0);
+    output.pump(mixer);
+}
+
+void soundDoorUsed() { gameSound.play(game, kSoundDoor); }
+
+void soundDoorLocked() { gameSound.play(game, kSoundLocked); }

@@ -1,0 +1,62 @@
+// The game's sound: reads the world's sound side files at start-up, opens the
+// device when there is anything to play, and once a frame starts what the frame
+// calls for (a footstep when the walk reaches a keyframe where a foot lands, with
+// the sound of the floor under the player; a sound when a message goes up, when an
+// object is taken, when a door is used or is locked), keeps the room's ambiences
+// looping at the volume the player's place gives them, and refills the device.
+// Depends on the game record, the sound modules and the platform's waveOut calls.
+// A world without sound side files opens no device and plays exactly as before;
+// with no device the game plays on silent after one line on standard error.
+// GAME_MUTE=1 starts it muted; the M key turns sound off and on. GAME_SOUND_TRACE
+// names a file that gets one line a frame (tick, device position, keyframe,
+// walking, message up) and one a sound started, for tests to line sound up with
+// frames.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "app/game.h"
+#include "sound/bank.h"
+#include "sound/mixer.h"
+#include "sound/output.h"
+#include "sound/room_sounds.h"
+#include "sound/steps_file.h"
+
+struct GameSound {
+    SoundBank bank;
+    RoomSounds rooms[kMaxRooms];
+    StepKeyframes steps;
+    SoundMixer mixer;
+    SoundOutput output;
+    // The world has sounds and they are being mixed (on a device, or on none).
+    uint8_t active;
+    // The room whose ambiences play, and the voices they play on.
+    int32_t soundRoom;
+    int32_t ambienceVoices[kMaxAmbiences];
+    // What the previous frame left, to see what this one changed.
+    int32_t lastKeyframe;
+    uint8_t lastVisible;
+    float lastSinceShown;
+    int32_t lastObjectCount;
+    uint8_t muteKeyDown;
+    FILE* trace;
+
+    // Reads every room's side file and the walk's footstep keyframes, and opens the
+    // device if any room has sounds. Runs at the game's start-up, after the rooms
+    // and the character are read; a second call starts over.
+    void start(Game& game);
+    // The sounds of one frame; runs after the frame is drawn, before it is shown.
+    void frame(Game& game);
+    // Starts the current room's sound for an event.
+    void play(Game& game, SoundEvent event);
+    // The ambiences of the room the game is in, started afresh.
+    void startAmbience(Game& game);
+};
+
+// The game's sound, beside the game record.
+extern GameSound gameSound;
+
+// Hooks for the rooms' doors: the sound of a door used, and of a locked one.
+void soundDoorUsed();
+void soundDoorLocked();

@@ -1,0 +1,315 @@
+// The game's sound through real frames: the game record runs start-up and frames on
+// a real GL window, its sound goes through our wave output to SDL's disk audio
+// driver, and the file that driver writes is what a player would hear. A scripted
+// stand, walk, stand and Space in a small world: every frame at which the walk
+// reaches a keyframe that run.steps marks has a footstep starting in the capture
+// within 50 ms of the device's position at that frame, no footstep starts while
+// standing, and the message's chime starts within 50 ms of the frame that shows it.
+// The sound of the floor follows the player's place; taking an object plays its
+// own sound instead of the chime; the M key and GAME_MUTE silence it; an ambience
+// is heard and loops with no jump; and a world without sound files opens no device
+// and says nothing. Frames are paced by the layer's own swap pacing; nothing here
+// waits to place the player.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sound/game_sound.h"
+#include "support/gl_context.h"
+#include "wave_write.h"
+
+namespace {
+
+const int kRate = 44100;
+const int kWithin = kRate * 50 / 1000;  // 50 ms in frames
+
+// A sound the detector finds at once: a tone of hz at amplitude for ms, fading out.
+void writeTone(const char* name, float hz, int amplitude, int ms) {
+    const int frames = kRate * ms / 1000;
+    std::vector<int16_t> s((size_t)frames);
+    for (int i = 0; i < frames; ++i)
+        s[(size_t)i] = (int16_t)(amplitude * (1.0f - (float)i / frames) * sinf(6.2831853f * hz * i / kRate));
+    ASSERT_TRUE(writeWave16(name, kRate, 1, s.data(), s.size()));
+}
+
+// The sample character (model, texture, walk) linked into the working folder.
+void linkCharacter() {
+    for (const char* name : {"terror.txt", "terror.bmp", "run.txt"}) {
+        unlink(name);
+        ASSERT_EQ(symlink((std::string(GAME_SAMPLE_WORLD_DIR "/") + name).c_str(), name), 0) << name;
+    }
+}
+
+// One room with no views, a message box everywhere and one object whose zone is far
+// to the west; the player starts at the origin facing +x.
+void writeWorld(const char* soundFile) {
+    writeTextFile("Room.txt", "1 room.txt\n");
+    writeTextFile("room.txt",
+                  "0\n"
+                  "1\n0 0 0  100 10 100  3 Hello\n"
+                  "1\n-40 -1 -1 -39 1 -1 none.bmp 1 1 1 1 0 0  -40 0 0 2 10 2 A_thing\n");
+    unlink("room.sound");
+    if (soundFile) writeTextFile("room.sound", soundFile);
+    writeTextFile("run.steps", "steps 1\nland 5\nland 13\n");
+}
+
+// The left channel of the capture.
+std::vector<int16_t> captured(const char* name) {
+    std::vector<int16_t> left;
+    FILE* f = fopen(name, "rb");
+    if (!f) return left;
+    int16_t frame[2];
+    while (fread(frame, sizeof frame, 1, f) == 1) left.push_back(frame[0]);
+    fclose(f);
+    return left;
+}
+
+// Where sounds start: the first sample above threshold after at least 10 ms below it.
+std::vector<int> onsets(const std::vector<int16_t>& s, int threshold) {
+    std::vector<int> found;
+    int quiet = kRate;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (abs(s[i]) >= threshold) {
+            if (quiet >= kRate / 100) found.push_back((int)i);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return found;
+}
+
+// What the test saw of one frame.
+struct FrameSeen {
+    uint32_t position;
+    bool landing;  // the walk reached a marked keyframe
+    bool standing;
+    bool messageShown;
+};
+
+class GameSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "heard.raw", 1);
+        // The driver takes a 256-frame buffer every 6 ms, a little slower than it
+        // would be played (5.8 ms), as a real device's clock keeps pace with the
+        // frames; at its default 5 ms it runs 16% fast and the queue runs dry.
+        setenv("SDL_DISKAUDIODELAY", "6", 1);
+        unsetenv("GAME_MUTE");
+        unlink("heard.raw");
+        linkCharacter();
+        writeTone("step.wav", 1000, 12000, 30);
+        writeTone("rug.wav", 500, 12000, 30);
+        writeTone("chime.wav", 2000, 12000, 60);
+        writeTone("take.wav", 3000, 12000, 60);
+    }
+
+    void TearDown() override {
+        gameSound.output.stop();
+        gameSound.active = 0;
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    // Runs start-up on the game's window.
+    void startGame() {
+        HWND window = testGameWindow();
+        resetGame();
+        game.window = window;
+        game.frame();
+        tick = 1000;
+        game.startClock(tick);
+    }
+
+    // One frame with the keys as they are, 16 ms of game time on.
+    FrameSeen step() {
+        const int before = game.character.currentKeyframe;
+        const bool wasVisible = game.overlay.visible;
+        tick += 16;
+        game.advanceClock(tick);
+        game.frame();
+        FrameSeen seen;
+        seen.position = gameSound.output.position();
+        seen.landing = game.character.moving && game.character.currentKeyframe != before &&
+                       (game.character.currentKeyframe == 5 || game.character.currentKeyframe == 13);
+        seen.standing = !game.character.moving;
+        seen.messageShown = game.overlay.visible && !wasVisible;
+        return seen;
+    }
+
+    uint32_t tick = 0;
+};
+
+TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFrames) {
+    writeWorld("sound 1\nsteps step.wav 1\non message chime.wav 1\n");
+    startGame();
+    ASSERT_TRUE(gameSound.output.open) << "the disk driver gives a device";
+    std::vector<FrameSeen> frames;
+    Room& room = game.rooms[0];
+    for (int i = 0; i < 20; ++i) frames.push_back(step());
+    room.keys[VK_UP] = 1;
+    for (int i = 0; i < 90; ++i) frames.push_back(step());
+    room.keys[VK_UP] = 0;
+    for (int i = 0; i < 30; ++i) frames.push_back(step());
+    room.keys[VK_SPACE] = 1;
+    frames.push_back(step());
+    room.keys[VK_SPACE] = 0;
+    for (int i = 0; i < 30; ++i) frames.push_back(step());
+    gameSound.output.stop();
+
+    const std::vector<int16_t> heard = captured("heard.raw");
+    const std::vector<int> starts = onsets(heard, 3000);
+    ASSERT_FALSE(heard.empty());
+    int landings = 0, chimes = 0, latest = 0;
+    std::vector<bool> explained(starts.size(), false);
+    for (const FrameSeen& f : frames) {
+        if (!f.landing && !f.messageShown) continue;
+        (f.landing ? landings : chimes)++;
+        bool found = false;
+        for (size_t i = 0; i < starts.size(); ++i)
+            if (starts[i] >= (int)f.position && starts[i] <= (int)f.position + kWithin) {
+                found = explained[i] = true;
+                latest = std::max(latest, starts[i] - (int)f.position);
+            }
+        EXPECT_TRUE(found) << (f.landing ? "footstep" : "chime") << " of the frame at device position " << f.position;
+    }
+    EXPECT_GE(landings, 5) << "90 frames of walking, a keyframe every two, a marked one every eight";
+    EXPECT_EQ(chimes, 1);
+    printf("the latest sound started %.1f ms after its frame\n", latest * 1000.0 / kRate);
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_TRUE(explained[i]) << "a sound starts at " << starts[i] << " with no footstep or message behind it";
+
+    // None while standing: from 50 ms after the last footstep's frame to the Space.
+    uint32_t lastStep = 0, space = 0;
+    for (const FrameSeen& f : frames) {
+        if (f.landing) lastStep = f.position;
+        if (f.messageShown) space = f.position;
+    }
+    for (int s : starts)
+        EXPECT_FALSE(s > (int)lastStep + kWithin && s < (int)space) << "a sound starts at " << s << " while standing";
+}
+
+TEST_F(GameSoundTest, TheFloorUnderThePlayerChoosesTheFootstep) {
+    // The rug lies ahead of the start; elsewhere the room's own footstep is heard.
+    writeWorld("sound 1\nsteps step.wav 1\nfloor 1.5 -5 100 5 rug.wav 0.5\n");
+    startGame();
+    const SoundClip* plain = gameSound.bank.clip(gameSound.bank.find("step.wav"));
+    const SoundClip* rug = gameSound.bank.clip(gameSound.bank.find("rug.wav"));
+    ASSERT_TRUE(plain && rug);
+    game.rooms[0].keys[VK_UP] = 1;
+    int onStep = 0, onRug = 0;
+    for (int i = 0; i < 200; ++i) {
+        const FrameSeen f = step();
+        if (!f.landing) continue;
+        const float x = game.rooms[0].player.position.x;
+        // The voice started this frame is the one at the start of its clip.
+        const SoundClip* started = nullptr;
+        for (const SoundVoice& v : gameSound.mixer.voices)
+            if (v.active && v.position == 0) started = v.clip;
+        if (started == nullptr) {
+            // The device already took its first samples: the newest voice is the one
+            // nearest its start.
+            int nearest = 1 << 30;
+            for (const SoundVoice& v : gameSound.mixer.voices)
+                if (v.active && !v.looping && v.position < nearest) nearest = v.position, started = v.clip;
+        }
+        EXPECT_EQ(started, x >= 1.5f ? rug : plain) << "at x " << x;
+        (x >= 1.5f ? onRug : onStep)++;
+    }
+    EXPECT_GT(onStep, 0);
+    EXPECT_GT(onRug, 0);
+}
+
+TEST_F(GameSoundTest, TakingAnObjectPlaysItsOwnSoundAndNotTheChime) {
+    writeWorld("sound 1\non message chime.wav 1\non take take.wav 0.8\n");
+    startGame();
+    const SoundClip* take = gameSound.bank.clip(gameSound.bank.find("take.wav"));
+    const SoundClip* chime = gameSound.bank.clip(gameSound.bank.find("chime.wav"));
+    game.rooms[0].player.position.set(-40, 0, 0);
+    game.rooms[0].keys[VK_SPACE] = 1;
+    step();
+    EXPECT_EQ(game.rooms[0].objectCount, 0) << "the object was taken";
+    int takes = 0, chimes = 0;
+    for (const SoundVoice& v : gameSound.mixer.voices) {
+        takes += v.active && v.clip == take;
+        chimes += v.active && v.clip == chime;
+    }
+    EXPECT_EQ(takes, 1);
+    EXPECT_EQ(chimes, 0);
+}
+
+TEST_F(GameSoundTest, TheMKeyAndGameMuteSilenceTheSound) {
+    writeWorld("sound 1\nambience chime.wav 1\n");
+    startGame();
+    EXPECT_FALSE(gameSound.mixer.muted);
+    Room& room = game.rooms[0];
+    room.keys['M'] = 1;
+    step();
+    EXPECT_TRUE(gameSound.mixer.muted);
+    step();
+    EXPECT_TRUE(gameSound.mixer.muted) << "held down, the key counts once";
+    room.keys['M'] = 0;
+    step();
+    room.keys['M'] = 1;
+    step();
+    EXPECT_FALSE(gameSound.mixer.muted);
+    gameSound.output.stop();
+
+    setenv("GAME_MUTE", "1", 1);
+    startGame();
+    EXPECT_TRUE(gameSound.mixer.muted);
+    for (int i = 0; i < 10; ++i) step();
+    unsetenv("GAME_MUTE");
+    gameSound.output.stop();
+}
+
+TEST_F(GameSoundTest, TheAmbienceIsHeardAndLoopsWithoutAJump) {
+    // Exactly 30 periods of 441 Hz: the loop's end meets its start smoothly.
+    std::vector<int16_t> loop(3000);
+    for (int i = 0; i < 3000; ++i) loop[(size_t)i] = (int16_t)(8000 * sinf(6.2831853f * i / 100.0f));
+    ASSERT_TRUE(writeWave16("loop.wav", kRate, 1, loop.data(), loop.size()));
+    writeWorld("sound 1\nambience loop.wav 1\n");
+    startGame();
+    for (int i = 0; i < 60; ++i) step();
+    gameSound.output.stop();
+    const std::vector<int16_t> heard = captured("heard.raw");
+    ASSERT_GT(heard.size(), 3u * 3000) << "the capture holds several loops";
+    // Past the first buffers, the tone with its loop points: no step between two
+    // samples beyond the tone's own largest (8000 * 2 pi / 100 = 503), except into or
+    // out of a stretch of silence the device played while nothing was queued.
+    int loud = 0, gaps = 0;
+    for (size_t i = 1; i < heard.size(); ++i) {
+        loud += abs(heard[i]) > 4000;
+        const int jump = abs(heard[i] - heard[i - 1]);
+        if (jump <= 520) continue;
+        const bool silenceNext = heard[i] == 0 && (i + 1 >= heard.size() || heard[i + 1] == 0);
+        const bool silenceBefore = heard[i - 1] == 0 && (i < 2 || heard[i - 2] == 0);
+        if (silenceNext || silenceBefore) {
+            ++gaps;
+            continue;
+        }
+        ADD_FAILURE() << "a jump of " << jump << " at sample " << i;
+        break;
+    }
+    EXPECT_GT(loud, (int)heard.size() / 4) << "the ambience is heard";
+    if (gaps) printf("the device played %d stretches of silence while nothing was queued\n", gaps);
+}
+
+TEST_F(GameSoundTest, AWorldWithoutSoundFilesOpensNoDevice) {
+    writeWorld(nullptr);
+    unlink("run.steps");
+    startGame();
+    EXPECT_FALSE(gameSound.active);
+    EXPECT_FALSE(gameSound.output.open);
+    game.rooms[0].keys[VK_UP] = 1;
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_EQ(access("heard.raw", F_OK), -1) << "nothing was played";
+}
+
+}  // namespace
