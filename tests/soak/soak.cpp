@@ -2,9 +2,10 @@
 // runs them) in a world folder for a number of frames, with the player walking,
 // turning and pressing Space on a fixed schedule of the game's own clock, while the
 // process's resident memory is read every 500 frames. It fails when memory after
-// frame 500 rises more than the allowance above what it was at frame 500. The
-// depth pictures, which the game reads when their view is first shown, are all
-// read before the run, so that they count in the first reading.
+// frame 500 rises more than the allowance above what it was at frame 500. Every
+// view of every room is drawn once before the run (the game reads a view's depth
+// picture when it is first shown), so that what a first visit costs counts in the
+// first reading.
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
@@ -91,11 +92,19 @@ int main(int argc, char** argv) {
 
     openGameWindow();
     if (!game.window) return 2;
-    // Every view's depth picture is read the first time the view is drawn, once; read
-    // them all now, so that a view or room first entered after frame 500 is not taken
-    // for growth.
-    for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r)
-        for (int v = 0; v < kMaxViews; ++v) game.rooms[r].views[v].depth.prepare();
+    // A view's depth picture is read, and its pictures reach the GL driver, the first
+    // time the view is drawn; draw every view of every room once now, so that a view or
+    // a room first entered through a door after frame 500 is not taken for growth.
+    for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r) {
+        Room& room = game.rooms[r];
+        const int shown = room.currentView;
+        for (int v = 0; v < room.viewCount && v < kMaxViews; ++v) {
+            room.views[v].depth.prepare();
+            room.currentView = v;
+            room.draw();
+        }
+        room.currentView = shown;
+    }
     const uint32_t startTick = GetTickCount();
     game.startClock(startTick);
     MSG message = {};
@@ -119,8 +128,8 @@ int main(int argc, char** argv) {
         if (drawn == kReadingEvery) baseKb = kb;
         if (kb > highestKb) highestKb = kb;
         const struct mallinfo2 heap = mallinfo2();
-        printf("frame %ld: %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
-               drawn, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
+        printf("frame %ld: room %d, %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
+               drawn, game.currentRoom, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
                (GetTickCount() - startTick) / 1000.0);
         fflush(stdout);
     }
