@@ -72,6 +72,22 @@ void holdKeys(uint32_t elapsedMs) {
     setKey(VK_SPACE, step->space);
 }
 
+// A view's depth picture is read, and its pictures reach the GL driver, the first
+// time the view is drawn: draws every view of every room once, so that a view or a
+// room first entered through a door later is not taken for growth.
+void showEveryView() {
+    for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r) {
+        Room& room = game.rooms[r];
+        const int shown = room.currentView;
+        for (int v = 0; v < room.viewCount && v < kMaxViews; ++v) {
+            room.views[v].depth.prepare();
+            room.currentView = v;
+            room.draw();
+        }
+        room.currentView = shown;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,19 +108,6 @@ int main(int argc, char** argv) {
 
     openGameWindow();
     if (!game.window) return 2;
-    // A view's depth picture is read, and its pictures reach the GL driver, the first
-    // time the view is drawn; draw every view of every room once now, so that a view or
-    // a room first entered through a door after frame 500 is not taken for growth.
-    for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r) {
-        Room& room = game.rooms[r];
-        const int shown = room.currentView;
-        for (int v = 0; v < room.viewCount && v < kMaxViews; ++v) {
-            room.views[v].depth.prepare();
-            room.currentView = v;
-            room.draw();
-        }
-        room.currentView = shown;
-    }
     const uint32_t startTick = GetTickCount();
     game.startClock(startTick);
     MSG message = {};
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
         runLoopIteration(message);
         if (!frameNext) continue;
         if (!started) {
-            started = true;  // that was start-up
+            started = true;  // that was start-up, which read the world
+            showEveryView();
             continue;
         }
         ++drawn;
