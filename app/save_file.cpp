@@ -12,10 +12,7 @@
 #include <string.h>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/platform.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

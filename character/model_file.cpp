@@ -6,13 +6,18 @@
 // its child refuses the whole file. A file that ends early is judged the same
 // whatever blanks follow its last item: values it ends before leave floats at zero
 // and parents at -1 (a root), which is safe; corner bones and group triangles at
-// -1, which is out of range and so refuses the file.
+// -1, which is out of range and so refuses the file. A refused file is named in one
+// message box (caption "Error") saying why; a file that cannot be opened is skipped
+// without one, as every data file is.
 #include <new>
+#include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "character/count_limit.h"
 #include "character/skinned_model.h"
 #include "datafile/token_reader.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -23,17 +28,41 @@ const int64_t kTokensPerGroup = 2;
 // Tokens of one bone: parent, translation x, y, z, rotation x, y, z.
 const int64_t kTokensPerBone = 7;
 
-// Reads every section of the file into model, which starts empty; false at the
-// first count that cannot be believed or allocation that fails.
-bool readModelFile(SkinnedModel& model, TokenReader& reader) {
+// Why a file was refused, in words for its message.
+struct Refusal {
+    char text[160];
+
+    // Sets the reason from a printf format; returns false for the caller to return.
+    bool say(const char* format, ...) {
+        va_list arguments;
+        va_start(arguments, format);
+        vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+        return false;
+    }
+};
+
+// Whether a count of what (items of tokensPerItem tokens, at most maximum) can be
+// believed; the reason when not.
+bool countBelieved(const TokenReader& reader, int count, int64_t tokensPerItem, int64_t maximum,
+                   const char* what, Refusal& why) {
+    if (countFitsFile(reader, count, tokensPerItem, maximum)) return true;
+    if (count < 0) return why.say("a count of %d %s", count, what);
+    if (count > maximum) return why.say("%d %s, more than the %lld it may have", count, what, (long long)maximum);
+    return why.say("%d %s, more than the rest of the file holds", count, what);
+}
+
+// Reads every section of the file into model, which starts empty; false, with the
+// reason, at the first count that cannot be believed or allocation that fails.
+bool readModelFile(SkinnedModel& model, TokenReader& reader, Refusal& why) {
     int triangleCount = 0;
     reader.readInt(triangleCount);
-    if (!countFitsFile(reader, triangleCount, kTokensPerTriangle, kMaxModelTriangles)) return false;
+    if (!countBelieved(reader, triangleCount, kTokensPerTriangle, kMaxModelTriangles, "triangles", why)) return false;
     const int32_t cornerCount = 3 * triangleCount;
     if (cornerCount > 0) {
         model.vertices = new (std::nothrow) ModelVertex[cornerCount]();
         model.skinnedPositions = new (std::nothrow) Vec3[cornerCount]();
-        if (!model.vertices || !model.skinnedPositions) return false;
+        if (!model.vertices || !model.skinnedPositions) return why.say("out of memory for its triangles");
     }
     model.triangleCount = triangleCount;
     for (int32_t i = 0; i < cornerCount; ++i) {
@@ -48,10 +77,10 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
 
     int groupCount = 0;
     reader.readInt(groupCount);
-    if (!countFitsFile(reader, groupCount, kTokensPerGroup, kMaxTextureGroups)) return false;
+    if (!countBelieved(reader, groupCount, kTokensPerGroup, kMaxTextureGroups, "texture groups", why)) return false;
     if (groupCount > 0) {
         model.groups = new (std::nothrow) TextureGroup[groupCount]();
-        if (!model.groups) return false;
+        if (!model.groups) return why.say("out of memory for its texture groups");
     }
     model.groupCount = groupCount;
     for (int32_t g = 0; g < groupCount; ++g) {
@@ -62,10 +91,12 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
         group.texture.loadOpaqueTexture(name);
         int count = 0;
         reader.readInt(count);
-        if (!countFitsFile(reader, count, 1, kMaxGroupTriangles)) return false;
+        char what[64];
+        snprintf(what, sizeof what, "triangles in texture group %d", (int)g);
+        if (!countBelieved(reader, count, 1, kMaxGroupTriangles, what, why)) return false;
         if (count > 0) {
             group.triangles = new (std::nothrow) int32_t[count];
-            if (!group.triangles) return false;
+            if (!group.triangles) return why.say("out of memory for %s", what);
         }
         group.triangleCount = count;
         for (int32_t i = 0; i < count; ++i) {
@@ -77,11 +108,11 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
 
     int boneCount = 0;
     reader.readInt(boneCount);
-    if (!countFitsFile(reader, boneCount, kTokensPerBone, kMaxModelBones)) return false;
+    if (!countBelieved(reader, boneCount, kTokensPerBone, kMaxModelBones, "bones", why)) return false;
     if (boneCount > 0) {
         model.bones = new (std::nothrow) Bone[boneCount]();
         model.boneMatrices = new (std::nothrow) BoneMatrices[boneCount];
-        if (!model.bones || !model.boneMatrices) return false;
+        if (!model.bones || !model.boneMatrices) return why.say("out of memory for its bones");
     }
     model.boneCount = boneCount;
     model.modelBoneCount = boneCount;
@@ -97,22 +128,28 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader) {
 }
 
 // True when every index of the model lies in its range and every parent precedes
-// its child, so posing and drawing never leave the arrays.
-bool indicesInRange(const SkinnedModel& model) {
+// its child, so posing and drawing never leave the arrays; the first that does not
+// is the reason.
+bool indicesInRange(const SkinnedModel& model, Refusal& why) {
     for (int32_t i = 0; i < 3 * model.triangleCount; ++i) {
         const int32_t bone = model.vertices[i].bone;
-        if (bone < 0 || bone >= model.modelBoneCount) return false;
+        if (bone < 0 || bone >= model.modelBoneCount)
+            return why.say("corner %d of triangle %d is on bone %d, and the model has %d bones", (int)(i % 3),
+                           (int)(i / 3), (int)bone, (int)model.modelBoneCount);
     }
     for (int32_t g = 0; g < model.groupCount; ++g) {
         const TextureGroup& group = model.groups[g];
         for (int32_t i = 0; i < group.triangleCount; ++i) {
             const int32_t triangle = group.triangles[i];
-            if (triangle < 0 || triangle >= model.triangleCount) return false;
+            if (triangle < 0 || triangle >= model.triangleCount)
+                return why.say("texture group %d lists triangle %d, and the model has %d triangles", (int)g,
+                               (int)triangle, (int)model.triangleCount);
         }
     }
     for (int32_t b = 0; b < model.modelBoneCount; ++b) {
         const int32_t parent = model.bones[b].parent;
-        if (parent < -1 || parent >= b) return false;
+        if (parent < -1 || parent >= b)
+            return why.say("bone %d has the parent %d, which does not come before it", (int)b, (int)parent);
     }
     return true;
 }
@@ -123,7 +160,12 @@ void SkinnedModel::loadModel(const char* fileName) {
     TokenReader reader;
     if (!reader.open(fileName)) return;
     clear();
-    const bool read = readModelFile(*this, reader);
+    Refusal why = {};
+    const bool read = readModelFile(*this, reader, why) && indicesInRange(*this, why);
     reader.close();
-    if (!read || !indicesInRange(*this)) clear();
+    if (read) return;
+    clear();
+    char text[512];
+    snprintf(text, sizeof text, "The character model %.255s is refused: %s.", fileName, why.text);
+    MessageBoxA(GetFocus(), text, "Error", MB_OK);
 }

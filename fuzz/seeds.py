@@ -69,6 +69,23 @@ ROOM_FILES = {
     "cut.txt": "2 p.bmp 10 20 30 4 5 6\r\n",
 }
 
+STORY_FILES = {
+    "all.story": "# every kind\nstory 1\nthing lamp a_lamp\ncarry 0 lamp\ncarry 1 key\n"
+                 "door 9 -1 11 1 1 0 0 90 walk\ndoor -1 -1 1 1 0 3 0 0 space\nsay door 1 Click.\n"
+                 "need door 0 lamp keep Too_dark.\nneed message 0 key use Locked.\nneed object 1 map keep No.\n"
+                 "give message 0 map\ngive door 1 lamp\n",
+    "bad.story": "story 1\ndoor 9 -1 11 1 37 0 0 90 walk\nneed door 0 torch keep Dark\n",
+    "cut.story": "story 1\nthing lamp a_lamp\ndoor 9 -1 11",
+}
+
+# The bodies of saves: what follows the header, fingerprint and folder lines.
+SAVES = {
+    "hall.save": "room 0\nplace 1.5 0 -2\nheading 0.5\nview 1\ncarried lamp key\n"
+                 "state 0 1 3 1\nstate 1 0 0 0\nend\n",
+    "closet.save": "room 1\nplace 0 0 0\nheading 3\nview 0\ncarried\nstate 0 3 0 0\nstate 1 0 0 0\nend\n",
+    "cut.save": "room 1\nplace 0 0",
+}
+
 ROOM_LISTS = {
     "two.txt": "2\na.txt\nb.txt\n",
     "one.txt": "1 a.txt",
@@ -129,6 +146,8 @@ def main():
     write_all(os.path.join(out, "room_list"), ROOM_LISTS)
     write_all(os.path.join(out, "model"), MODELS)
     write_all(os.path.join(out, "animation"), ANIMATIONS)
+    write_all(os.path.join(out, "story_file"), STORY_FILES)
+    write_all(os.path.join(out, "saved_game"), SAVES)
     write_all(os.path.join(out, "wave"), WAVES)
     write_all(os.path.join(out, "sound_side"), SOUND_SIDES)
     world = sys.argv[2] if len(sys.argv) == 3 else None

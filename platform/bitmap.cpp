@@ -51,6 +51,7 @@ enum BitmapResult {
     kBitmapTooLarge,
     kBitmapOutOfMemory,
     kBitmapConversionError,
+    kBitmapOverAllowance,
 };
 
 // Shows a box of the reader's with this text.
@@ -403,13 +404,16 @@ BitmapResult readRunLength(const BitmapLayout& layout, FILE* file, uint64_t file
 }
 
 // Reads the open file of fileSize bytes; the image is set only on kBitmapOk. On
-// kBitmapTooLarge the layout holds the size the headers gave.
-BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, BitmapLayout& layout, BitmapImage*& image) {
+// kBitmapTooLarge and kBitmapOverAllowance (more than allowance pixels) the layout
+// holds the size the headers gave.
+BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, int64_t allowance, BitmapLayout& layout,
+                            BitmapImage*& image) {
     image = nullptr;
     uint8_t head[kHeadBytes];
     const size_t headLength = fread(head, 1, sizeof head, file);
     BitmapResult result = layout.parse(head, headLength, fileSize);
     if (result != kBitmapOk) return result;
+    if (layout.width * layout.height > allowance) return kBitmapOverAllowance;
     // Refuse truncated rows before anything is allocated for them.
     if (!layout.runLength() && layout.rowStride() * uint64_t(layout.height) > fileSize - layout.pixelOffset)
         return kBitmapConversionError;
@@ -433,7 +437,10 @@ BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, BitmapLayout& layout,
 
 }  // namespace
 
-BitmapImage* readBitmapFile(const char* fileName) {
+BitmapImage* readBitmapFile(const char* fileName) { return readBitmapFileWithin(fileName, kMaxBitmapPixels, nullptr); }
+
+BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused) {
+    if (refused) *refused = BitmapSize{0, 0};
     if (!fileName) fileName = "";
     // FIFOs, devices and folders are refused before they are opened: they would
     // block or never end.
@@ -451,9 +458,11 @@ BitmapImage* readBitmapFile(const char* fileName) {
         return nullptr;
     }
     BitmapImage* image = nullptr;
-    const BitmapResult result = readOpenBitmap(file, (uint64_t)size, *layout, image);
+    const BitmapResult result = readOpenBitmap(file, (uint64_t)size, allowance, *layout, image);
     fclose(file);
-    if (result == kBitmapTooLarge) {
+    if (result == kBitmapOverAllowance) {
+        if (refused) *refused = BitmapSize{layout->width, layout->height};
+    } else if (result == kBitmapTooLarge) {
         showTooLarge(layout->width, layout->height);
     } else if (result != kBitmapOk) {
         showFailure(result);

@@ -25,5 +25,16 @@ struct BitmapImage {
 // on failure shows one message box (caption "Error") and returns nullptr.
 BitmapImage* readBitmapFile(const char* fileName);
 
+// The size a picture's headers give.
+struct BitmapSize {
+    int64_t width;
+    int64_t height;
+};
+
+// Reads as readBitmapFile does, except that a picture of more than allowance pixels
+// (and at most kMaxBitmapPixels) is refused without a box: nullptr, with its size in
+// *refused (which is left at 0 x 0 otherwise). Nothing is allocated for it.
+BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused);
+
 // Frees an image returned by readBitmapFile; does nothing for nullptr.
 void releaseBitmapImage(BitmapImage* image);

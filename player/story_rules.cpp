@@ -8,6 +8,7 @@
 // player back and forth; a need met with its thing used up stays met, so an opened
 // lock stays open.
 #include "app/game.h"
+#include "sound/game_sound.h"
 
 bool Game::storyNeedsMet(int roomIndex, int kind, int index, const char** refusal) const {
     if (roomIndex < 0 || roomIndex >= kMaxRooms) return true;
@@ -95,11 +96,13 @@ void Game::useDoors() {
         const char* refusal = nullptr;
         if (!storyNeedsMet(r, kStoryDoor, d, &refusal)) {
             overlay.show(refusal, false);
+            soundDoorLocked();
             continue;
         }
         meetStoryNeeds(r, kStoryDoor, d);
         doStoryGives(r, kStoryDoor, d);
         if (door.say[0]) overlay.show(door.say, true);
+        soundDoorUsed();
         enterRoom(door.room, door.x, door.z, door.heading);
         return;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the file readers' fuzz targets (fuzz/: bitmap, room_list, room_file, model,
-# animation, wave, sound_side). Builds them with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/ (-DGAME_FUZZ=ON), makes their seed
+# animation, story_file, saved_game, wave, sound_side). Builds them with clang's
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/ (-DGAME_FUZZ=ON), makes their seed
 # corpora (fuzz/seeds.py: hand-made files and the built sample world's files from
 # build/sample-world when it is there), then runs each target for a time or a
 # number of runs, keeping what they learn in build-fuzz/corpus/. A finding (crash,
@@ -31,7 +31,7 @@ while getopts "t:r:p:" option; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bitmap room_list room_file model animation wave sound_side)
+[ ${#targets[@]} -gt 0 ] || targets=(bitmap room_list room_file model animation story_file saved_game wave sound_side)
 
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 cc=$(command -v clang-14 || command -v clang || true)

@@ -15,7 +15,7 @@ world="$root/build/sample-world"
 export GAME_UNCAPPED=${GAME_UNCAPPED:-1} GAME_MESSAGE_BOXES=stderr
 
 echo "== offscreen driver, $frames frames"
-SDL_VIDEODRIVER=offscreen "$soak" "$world" "$frames"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$soak" "$world" "$frames"
 
 echo "== Xvfb, $frames frames"
 tmp=$(mktemp -d)
@@ -23,4 +23,4 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
 for _ in $(seq 1 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-DISPLAY=":$(head -n 1 "$tmp/display" | tr -d '[:space:]')" env -u SDL_VIDEODRIVER "$soak" "$world" "$frames"
+DISPLAY=":$(head -n 1 "$tmp/display" | tr -d '[:space:]')" env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$soak" "$world" "$frames"

@@ -21,11 +21,12 @@ cmake --build build-asan -j "$jobs"
 # is never freed), open windows through SDL outside that support, or run the tools'
 # executables (each its own process, whose Mesa is unloaded before the check) run
 # without it: their reports cannot be told from the game's. A power-of-two copy of
-# a test ("pot." before its name) goes with the test.
+# a test ("pot." before its name) goes with the test. The story and saved-game
+# tests start the whole game, as the frame driver's do, and so make its font.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-mesa.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-unchecked='(^|\.)(BitmapFont|FontLayer|FrameDriver|LayerWindow|LayerSignals|LayerPacing|MessageOverlay|Messages|MessageLine|PaddedFrame|Preview/PreviewProgram|Roombuild/RoombuildRun)\.'
+unchecked='(^|\.)(BitmapFont|FontLayer|FrameDriver|LayerWindow|LayerSignals|LayerPacing|MessageOverlay|Messages|MessageLine|PaddedFrame|Preview/PreviewProgram|Roombuild/RoombuildRun|Story|StoryAbsent|StoryFiles|SavedGames)\.'
 status=0
 echo "== tests, sanitizer build, leak checking on"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "$unchecked" || status=1

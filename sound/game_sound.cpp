@@ -75,6 +75,7 @@ void GameSound::startAmbience(Game& game) {
 
 void GameSound::play(Game& game, SoundEvent event) {
     if (!active) return;
+    if (event != kSoundMessage) eventThisFrame = 1;
     const SoundCue& cue = rooms[game.currentRoom].events[event];
     if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
         fprintf(trace, "play %s %u\n", kEventNames[event], output.position());
@@ -83,6 +84,7 @@ void GameSound::play(Game& game, SoundEvent event) {
 void GameSound::frame(Game& game) {
     if (!active) return;
     const uint32_t position = output.position();
+    framePosition = position;
     Room& room = game.room();
 
     const bool muteKey = room.keys[kMuteKey] != 0;
@@ -108,8 +110,9 @@ void GameSound::frame(Game& game) {
     const bool shown = overlay.visible && (!lastVisible || overlay.sinceShownMs < lastSinceShown);
     if (room.objectCount < lastObjectCount)
         play(game, kSoundTake);
-    else if (shown)
+    else if (shown && !eventThisFrame)
         play(game, kSoundMessage);
+    eventThisFrame = 0;
     lastObjectCount = room.objectCount;
     lastVisible = overlay.visible;
     lastSinceShown = overlay.sinceShownMs;

@@ -40,6 +40,11 @@ struct GameSound {
     float lastSinceShown;
     int32_t lastObjectCount;
     uint8_t muteKeyDown;
+    // An event's own sound (a take, a door) started this frame: a message that
+    // goes up with it gets no chime of its own.
+    uint8_t eventThisFrame;
+    // The device's position when the latest frame started its sounds.
+    uint32_t framePosition;
     FILE* trace;
 
     // Reads every room's side file and the walk's footstep keyframes, and opens the

@@ -3,8 +3,9 @@
 // file is read. Depends on TokenReader (positional "%i" / "%f" / "%s" items), Texture
 // and the game record; needs the rendering context current.
 // Limits: nothing in a file is checked. A missing or unconvertible item leaves its
-// field as it was. Blocks beyond a record's capacity (10 rooms, 10 views, 50
-// triggers, 10 objects) are read into a scratch record and dropped, without loading
+// field as it was. Room names beyond the tenth are not read (nothing follows them).
+// Blocks beyond a room's capacity (10 views, 50 triggers, 10 objects) are read into
+// a scratch record and dropped, without loading
 // their pictures, so the rest of the file stays in step; once such a block reads
 // nothing, or the file has ended, no further surplus blocks are read. Stored counts
 // are clamped to 0 .. capacity (a negative count is stored as 0).
@@ -102,17 +103,13 @@ void Game::loadRoomList() {
     if (!reader.open("Room.txt")) return;
     int count = roomCount;
     reader.readInt(count);
-    long surplusStart = -1;
-    for (int i = 0; i < count; ++i) {
+    // Names beyond the tenth would be read only to be dropped, and nothing follows
+    // them in the list: they are not read at all, however many the list holds.
+    for (int i = 0; i < count && i < kMaxRooms; ++i) {
         char name[kMaxWordLength + 1];
-        if (i >= kMaxRooms) {
-            // Names beyond the tenth are read and dropped.
-            if (!surplusContinues(reader, surplusStart)) break;
-            surplusStart = reader.position();
-        }
         memset(name, 0, sizeof name);
         reader.readWord(name);
-        if (i < kMaxRooms) rooms[i].load(name);
+        rooms[i].load(name);
     }
     roomCount = clampCount(count, kMaxRooms);
     reader.close();

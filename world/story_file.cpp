@@ -338,7 +338,7 @@ void Story::resolve(const Room* roomList, int roomCount) {
         }
         // Whether a need or give points at something the room has.
         auto target = [&](int kind, int index) {
-            if (kind == kStoryDoor) return index < s.doorCount && s.doors[index].room >= 0;
+            if (kind == kStoryDoor) return index < s.doorCount;
             if (kind == kStoryMessage)
                 return index < triggers && room->triggers[index].kind == kTriggerMessage;
             return index < objects;

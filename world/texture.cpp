@@ -15,9 +15,11 @@
 // padded or uploaded and the names stay 0.
 // Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
 // rather than repeating the picture; at most kMaxPaddedTextures padded textures
-// (further ones are uploaded at their own size); names are never deleted.
+// (further ones are uploaded at their own size); names are never deleted; all the
+// pictures together hold at most kMaxPictureBytesInAll bytes (texture.h).
 #include "world/texture.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,6 +39,11 @@ struct PaddedTexture {
 };
 
 PaddedTexture padded[kMaxPaddedTextures];
+// Bytes of the pictures loaded so far, their bound, and whether a picture has been
+// left out for it.
+int64_t pictureBytes = 0;
+int64_t pictureBound = kMaxPictureBytesInAll;
+bool boundReported = false;
 int paddedCount = 0;
 bool forcedPadding = false;
 
@@ -125,12 +132,40 @@ void upload(GLenum format, int width, int height, int channels, const uint8_t* p
     free(buffer);
 }
 
+// Reads a picture if it fits in what is left of the bound, and counts it; the first
+// one that does not is named in a box.
+BitmapImage* readWithinBound(const char* fileName) {
+    const int64_t left = pictureBound - pictureBytes;
+    BitmapSize refused = {};
+    BitmapImage* image = readBitmapFileWithin(fileName, left > 0 ? left / kPictureBytesPerPixel : 0, &refused);
+    if (image) {
+        pictureBytes += int64_t(image->width) * image->height * kPictureBytesPerPixel;
+    } else if (refused.width > 0 && !boundReported) {
+        boundReported = true;
+        char text[512];
+        const bool megabytes = pictureBound % (1 << 20) == 0;
+        snprintf(text, sizeof text,
+                 "The pictures are too large in all: %.255s (%lld x %lld pixels) would bring them past %lld %s, "
+                 "so it is left out, as is any later picture that does not fit.",
+                 fileName ? fileName : "", (long long)refused.width, (long long)refused.height,
+                 (long long)(megabytes ? pictureBound >> 20 : pictureBound), megabytes ? "MB" : "bytes");
+        MessageBoxA(GetFocus(), text, "Error", MB_OK);
+    }
+    return image;
+}
+
 }  // namespace
+
+void textureSetPictureBound(int64_t bytes) {
+    pictureBound = bytes;
+    pictureBytes = 0;
+    boundReported = false;
+}
 
 void textureForcePadding(bool force) { forcedPadding = force; }
 
 void Texture::loadOpaqueTexture(const char* fileName) {
-    BitmapImage* image = readBitmapFile(fileName);
+    BitmapImage* image = readWithinBound(fileName);
     id = newLinearTexture();
     if (!image) return;
     upload(GL_RGB, image->width, image->height, 3, image->pixels, id);
@@ -138,7 +173,7 @@ void Texture::loadOpaqueTexture(const char* fileName) {
 }
 
 void Texture::loadColourKeyTexture(const char* fileName) {
-    BitmapImage* image = readBitmapFile(fileName);
+    BitmapImage* image = readWithinBound(fileName);
     size_t count = image ? (size_t)image->width * (size_t)image->height : 0;
     uint8_t* rgba = image ? (uint8_t*)malloc(count * 4) : nullptr;
     id = newLinearTexture();

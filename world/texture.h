@@ -8,6 +8,15 @@
 
 #include <stdint.h>
 
+// The most bytes of pixels, four a pixel as OpenGL keeps a texture's texels (red,
+// green, blue and alpha or padding), that all the pictures loaded into textures may
+// hold together: 1 GiB, some 268 million pixels. A picture that would
+// go past it is left out (its texture gets a name and no image) before anything is
+// allocated for it; the first one is named in one message box, and later pictures
+// that still fit are loaded.
+const int64_t kMaxPictureBytesInAll = int64_t(1) << 30;
+const int64_t kPictureBytesPerPixel = 4;
+
 // Sum of red, green and blue below which a sprite pixel becomes transparent.
 const int kColourKeyThreshold = 150;
 
@@ -23,6 +32,10 @@ struct Texture {
     // texture matrix to it); enabling texturing is the caller's business.
     void bind();
 };
+
+// Sets the bound on the pictures' bytes together and starts counting them again,
+// as before the first picture (tests use a small bound).
+void textureSetPictureBound(int64_t bytes);
 
 // Pads every later picture to a power-of-two size as if the context took no other
 // sizes (tests compare the two ways on one context).

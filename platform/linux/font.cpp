@@ -323,3 +323,47 @@ BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listB
     glPopClientAttrib();
     return TRUE;
 }
+
+bool platformDrawText(HFONT font, const char* text, int length, SDL_Surface* surface, int x, int y,
+                      uint32_t colour, int* width) {
+    if (width) *width = 0;
+    if (!font) return false;
+    OpenFace open;
+    if (!open.open(font->file, font->faceIndex) || !applySize(open.face, *font)) return false;
+    FT_Face face = open.face;
+    if (surface && SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const bool drawable = surface && surface->format->BytesPerPixel == 4;
+    int pen = x;
+    for (int i = 0; i < length; ++i) {
+        const FT_UInt index = FT_Get_Char_Index(face, codePoint((unsigned char)text[i]));
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+        FT_GlyphSlot slot = face->glyph;
+        if (font->embolden) FT_GlyphSlot_Embolden(slot);
+        if (drawable && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+            slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            const FT_Bitmap& bitmap = slot->bitmap;
+            for (int row = 0; row < (int)bitmap.rows; ++row) {
+                const int sy = y - slot->bitmap_top + row;
+                if (sy < 0 || sy >= surface->h) continue;
+                const unsigned char* source = bitmap.buffer + (ptrdiff_t)row * bitmap.pitch;
+                uint32_t* target = (uint32_t*)((uint8_t*)surface->pixels + (size_t)sy * surface->pitch);
+                for (int column = 0; column < (int)bitmap.width; ++column) {
+                    const int sx = pen + slot->bitmap_left + column;
+                    const unsigned cover = source[column];
+                    if (sx < 0 || sx >= surface->w || cover == 0) continue;
+                    Uint8 r, g, b;
+                    SDL_GetRGB(target[sx], surface->format, &r, &g, &b);
+                    const Uint8 channel[3] = {(Uint8)(colour >> 16), (Uint8)(colour >> 8), (Uint8)colour};
+                    Uint8* mixed[3] = {&r, &g, &b};
+                    for (int c = 0; c < 3; ++c)
+                        *mixed[c] = (Uint8)((channel[c] * cover + *mixed[c] * (255 - cover) + 127) / 255);
+                    target[sx] = SDL_MapRGB(surface->format, r, g, b);
+                }
+            }
+        }
+        pen += (int)((slot->advance.x + 32) >> 6);
+    }
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (width) *width = pen - x;
+    return true;
+}

@@ -74,3 +74,33 @@ void platformExitOnVideoFailure(bool exit);
 uint64_t platformNowNs();
 // The layer's window for an SDL window id, or null.
 PlatformWindow* platformWindowFromId(uint32_t sdlId);
+
+// The layer's own handling of SIGINT and SIGTERM (signals.cpp), installed when the
+// video starts in place of SDL's handlers.
+// A signal the pump has not taken within this many milliseconds ends the process
+// with status 0.
+const int kSignalGraceMs = 250;
+// Installs the handlers once; a signal that is ignored stays ignored.
+void platformInstallSignalHandlers();
+// True once for each signal noted since the last call: the pump then asks every
+// window to close.
+bool platformTakeSignal();
+// Whether a signal has been noted and not yet taken by the pump.
+bool platformSignalPending();
+// Whether any signal has arrived since the program started: the program is ending.
+bool platformSignalled();
+
+// Hands one SDL event to the message queue as the pump does (a message box passes on
+// what is not its own).
+void platformQueueEvent(const SDL_Event& event);
+// Whether the video driver in use shows windows on a screen (not SDL's offscreen
+// or dummy driver); false when the video has not started.
+bool platformVideoShowsWindows();
+// The first window of the layer's that is open and shown, or null.
+PlatformWindow* platformFirstShownWindow();
+
+// Width in pixels of text (Windows-1252, length bytes) set in font; with a surface,
+// also draws it there in colour (0xRRGGBB), its baseline at y, starting at x, over
+// what the surface holds (anti-aliased). False when the font's face cannot be opened.
+bool platformDrawText(HFONT font, const char* text, int length, SDL_Surface* surface, int x, int y,
+                      uint32_t colour, int* width);

@@ -1,8 +1,8 @@
 // Hooks of the stand-in platform layer for tests and headless runs. The game never
 // calls these. They let a test see the message boxes the game would show instead of
 // waiting for a person to dismiss them. Setting the environment variable
-// GAME_MESSAGE_BOXES=stderr does the same for a whole run: each box is printed to
-// standard error as "Error: <text>" and dismissed at once. A swap counter lets a test
+// GAME_MESSAGE_BOXES=stderr does the same for a whole run: each box is only its line
+// on standard error ("adventure: <text>"), dismissed at once. A swap counter lets a test
 // see whether a call presented a picture.
 #pragma once
 

@@ -6,9 +6,12 @@
 // silence included, so it is the device's own clock. Depends on SDL2 and the
 // layer's declarations (platform/linux/win32.h). Limits: one device open at a time;
 // CALLBACK_NULL only (callers poll WHDR_DONE); 64 headers queued at once; the audio
-// thread touches only the queue and the headers, never the heap.
+// thread touches only the queue and the headers, never the heap. What the libraries
+// under SDL print while it looks for a device is not shown.
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/linux/layer.h"
 
@@ -63,6 +66,28 @@ void fill(void* user, Uint8* stream, int length) {
 
 bool valid(HWAVEOUT handle) { return handle == &device && device.open; }
 
+// While SDL looks for a device, the libraries under it (ALSA above all) print lines
+// of their own on standard error; the game says in one line of its own when there
+// is none. Standard error is pointed at /dev/null meanwhile; the saved descriptor
+// (or -1) puts it back.
+int quietStandardError() {
+    fflush(stderr);
+    const int saved = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 2);
+        close(null);
+    }
+    return saved;
+}
+
+void restoreStandardError(int saved) {
+    fflush(stderr);
+    if (saved < 0) return;
+    dup2(saved, 2);
+    close(saved);
+}
+
 }  // namespace
 
 MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR,
@@ -79,7 +104,11 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
     if (device.open) return MMSYSERR_ALLOCATED;
     // SDL counts starts and stops of a subsystem: each open starts it once, each close
     // (or failed open) stops it once.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
+    const int savedError = quietStandardError();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        restoreStandardError(savedError);
+        return MMSYSERR_NODRIVER;
+    }
 
     device = PlatformWaveOut();
     SDL_AudioSpec want = {};
@@ -92,6 +121,7 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
     SDL_AudioSpec have = {};
     // The format is taken as asked: SDL converts for the hardware when it must.
     const SDL_AudioDeviceID sdl = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    restoreStandardError(savedError);
     if (sdl == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return MMSYSERR_BADDEVICEID;

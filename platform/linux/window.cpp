@@ -2,9 +2,9 @@
 // SDL2. SDL's events become Windows messages: key presses and releases become
 // WM_KEYDOWN and WM_KEYUP with Windows virtual-key codes (WM_SYSKEYDOWN and
 // WM_SYSKEYUP while Alt is held, and for F10), and a close request from the window
-// manager becomes WM_SYSCOMMAND with SC_CLOSE. SDL turns SIGINT and SIGTERM into
-// its quit event, which becomes WM_CLOSE for every open window (the session ending
-// closes them on Windows too), or the quit request when none is open. DefWindowProcA
+// manager becomes WM_SYSCOMMAND with SC_CLOSE. SIGINT and SIGTERM (noted by
+// signals.cpp) and SDL's quit event become WM_CLOSE for every open window (the
+// session ending closes them on Windows too), or the quit request when none is open. DefWindowProcA
 // handles Alt+F4 and closing as Windows does: close request, then destruction, then
 // WM_DESTROY.
 // Limits: a handful of classes, eight windows open at once; one thread.
@@ -101,24 +101,32 @@ void closeEveryWindow() {
     if (!posted) PostQuitMessage(0);
 }
 
-// Moves SDL's pending events into the message queue.
+// Moves SDL's pending events, and a signal the layer has noted, into the message queue.
 void pumpEvents() {
+    if (platformTakeSignal()) closeEveryWindow();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            translateKey(event.key);
-        } else if (event.type == SDL_WINDOWEVENT &&
-                   event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            PlatformWindow* window = platformWindowFromId(event.window.windowID);
-            if (window && !window->destroyed) post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else if (event.type == SDL_QUIT) {
-            closeEveryWindow();
-        }
-    }
+    while (SDL_PollEvent(&event)) platformQueueEvent(event);
 }
 
 }  // namespace
+
+void platformQueueEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        translateKey(event.key);
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        PlatformWindow* window = platformWindowFromId(event.window.windowID);
+        if (window && !window->destroyed) post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (event.type == SDL_QUIT) {
+        closeEveryWindow();
+    }
+}
+
+PlatformWindow* platformFirstShownWindow() {
+    for (int i = 0; i < windowCount; ++i)
+        if (windows[i].sdl && !windows[i].destroyed && windows[i].visible) return &windows[i];
+    return nullptr;
+}
 
 namespace {
 
@@ -143,16 +151,56 @@ void platformVideoFailed(const char* what) {
     }
 }
 
+bool platformVideoShowsWindows() {
+    return SDL_WasInit(SDL_INIT_VIDEO) && !showsNoWindow(SDL_GetCurrentVideoDriver());
+}
+
+namespace {
+
+// Whether SDL's Wayland driver could reach a compositor: without XDG_RUNTIME_DIR
+// only a WAYLAND_DISPLAY given as a full path can be found, and trying anyway makes
+// the Wayland library print a line of its own.
+bool waylandReachable() {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const char* display = getenv("WAYLAND_DISPLAY");
+    return (runtime && runtime[0]) || (display && display[0] == '/');
+}
+
+// Starts SDL's video with the driver asked for, or else with the first of SDL's
+// drivers, in SDL's own order, that starts, leaving out Wayland where it cannot be
+// reached. False, with SDL's error set, when none starts.
+bool startSomeVideoDriver(const char* asked) {
+    if ((asked && asked[0]) || waylandReachable()) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    char error[512] = "no video driver";
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!driver || strcmp(driver, "wayland") == 0) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (started) break;
+        if (i == 0) snprintf(error, sizeof error, "%s", SDL_GetError());
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetError("%s", error);
+    return false;
+}
+
+}  // namespace
+
 bool platformStartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     // The quit event then means a signal only: closing the last window is reported
     // as that window's close request and nothing else.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Signals are the layer's own (signals.cpp): they must reach a message box too.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    platformInstallSignalHandlers();
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (!startSomeVideoDriver(asked)) {
         platformVideoFailed("cannot start SDL's video");
         return false;
     }
-    const char* asked = getenv("SDL_VIDEODRIVER");
     const char* driver = SDL_GetCurrentVideoDriver();
     if ((!asked || !asked[0]) && showsNoWindow(driver)) {
         // SDL found no display and fell back to a driver that shows nothing: a game

@@ -287,6 +287,18 @@ TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
     EXPECT_EQ(game.currentRoom, 1);
     EXPECT_FLOAT_EQ(game.room().player.position.x, -3);
     EXPECT_EQ(game.rooms[1].currentView, 0);
+
+    // Arriving right inside the walking door back to the hall: it waits until the
+    // player has stepped out and comes in again.
+    game.enterRoom(1, -5, 0, 0);
+    runFrame();
+    runFrame();
+    EXPECT_EQ(game.currentRoom, 1);
+    placePlayer(-3, 0);
+    runFrame();
+    placePlayer(-5, 0);
+    runFrame();
+    EXPECT_EQ(game.currentRoom, 0);
 }
 
 TEST(StoryAbsent, AWorldWithoutStoryFilesIgnoresTheStoryKeys) {

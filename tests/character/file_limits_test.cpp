@@ -1,5 +1,6 @@
 // The character files' bounds: every count at its documented maximum is read and
-// one past it refuses the file (with no message box from the groups it names); a
+// one past it refuses the file (with one message box saying why, and none from the
+// groups it would have named); a
 // file cut short loads or is refused the same way whatever blanks, line breaks or
 // CRLFs follow its last item, reading what it lacks as zero where that is safe; and
 // FIFOs, devices and folders named as the files are refused at once.
@@ -54,29 +55,51 @@ struct CountCase {
     const char* name;
     std::string text;
     bool loads;
-    int boxes;  // one for each missing group picture named before the file is refused
+    int boxes;  // one for each missing group picture named before the file is refused, and the refusal's
 };
 
 TEST_F(CharacterFileLimits, ModelCountsUpToTheirMaximaAreReadAndBeyondRefused) {
-    const CountCase cases[] = {
-        {"triangles at the maximum", modelWith(kMaxModelTriangles, 1, 1, 1), true, 1},
-        {"triangles one over", modelWith(kMaxModelTriangles + 1, 1, 1, 1), false, 0},
-        {"groups at the maximum", modelWith(1, kMaxTextureGroups, 1, 1), true, kMaxTextureGroups},
-        {"groups one over", modelWith(1, kMaxTextureGroups + 1, 1, 1), false, 0},
-        {"group triangles at the maximum", modelWith(1, 1, kMaxGroupTriangles, 1), true, 1},
-        {"group triangles one over", modelWith(1, 1, kMaxGroupTriangles + 1, 1), false, 1},
-        {"bones at the maximum", modelWith(1, 1, 1, kMaxModelBones), true, 1},
-        {"bones one over", modelWith(1, 1, 1, kMaxModelBones + 1), false, 1},
+    struct ModelCase {
+        CountCase count;
+        const char* refusal;  // the last box's text when the file is refused
     };
-    for (const CountCase& c : cases) {
+    const ModelCase cases[] = {
+        {{"triangles at the maximum", modelWith(kMaxModelTriangles, 1, 1, 1), true, 1}, nullptr},
+        {{"triangles one over", modelWith(kMaxModelTriangles + 1, 1, 1, 1), false, 1},
+         "The character model limits_model.txt is refused: 65537 triangles, more than the 65536 it may have."},
+        {{"groups at the maximum", modelWith(1, kMaxTextureGroups, 1, 1), true, kMaxTextureGroups}, nullptr},
+        {{"groups one over", modelWith(1, kMaxTextureGroups + 1, 1, 1), false, 1},
+         "The character model limits_model.txt is refused: 33 texture groups, more than the 32 it may have."},
+        {{"group triangles at the maximum", modelWith(1, 1, kMaxGroupTriangles, 1), true, 1}, nullptr},
+        {{"group triangles one over", modelWith(1, 1, kMaxGroupTriangles + 1, 1), false, 2},
+         "The character model limits_model.txt is refused: 65537 triangles in texture group 0, more than the "
+         "65536 it may have."},
+        {{"bones at the maximum", modelWith(1, 1, 1, kMaxModelBones), true, 1}, nullptr},
+        {{"bones one over", modelWith(1, 1, 1, kMaxModelBones + 1), false, 2},
+         "The character model limits_model.txt is refused: 257 bones, more than the 256 it may have."},
+        {{"more triangles than the file holds", "60000 0 0 0", false, 1},
+         "The character model limits_model.txt is refused: 60000 triangles, more than the rest of the file "
+         "holds."},
+        {{"a negative group count", "0 -5", false, 1},
+         "The character model limits_model.txt is refused: a count of -5 texture groups."},
+        {{"a corner on a bone the model lacks", modelWith(1, 0, 0, 0), false, 1},
+         "The character model limits_model.txt is refused: corner 0 of triangle 0 is on bone 0, and the model "
+         "has 0 bones."},
+    };
+    for (const ModelCase& m : cases) {
+        const CountCase& c = m.count;
         SCOPED_TRACE(c.name);
         platformClearCapturedMessageBoxes();
         SkinnedModel model;
         loadModelText(model, "limits_model.txt", c.text);
         EXPECT_EQ(model.modelBoneCount > 0, c.loads);
         // A count over its maximum is refused before anything after it is read: a
-        // group count over the maximum names no picture at all.
+        // group count over the maximum names no picture at all, and the one box
+        // is the refusal's.
         EXPECT_EQ(platformCapturedMessageBoxCount(), c.boxes);
+        if (m.refusal && platformCapturedMessageBoxCount() > 0) {
+            EXPECT_STREQ(platformCapturedMessageBoxText(platformCapturedMessageBoxCount() - 1), m.refusal);
+        }
         EXPECT_LE(model.triangleCount, kMaxModelTriangles);
         EXPECT_LE(model.groupCount, kMaxTextureGroups);
         EXPECT_LE(model.modelBoneCount, kMaxModelBones);

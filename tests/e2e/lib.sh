@@ -4,6 +4,11 @@
 # and the build folder. A test skips (exit 77) where Xvfb or xdotool is missing.
 # Every wait is bounded; everything started here is stopped on exit.
 
+# The game plays its sound on SDL's dummy audio device unless a test asks for
+# another: it takes sound at the real rate and plays nothing, so a machine with no
+# sound card runs the game as one with (the no-device case has its own test).
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
 e2e_fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -107,4 +112,38 @@ e2e_wait_exit() {
 # e2e_window_count: how many mapped top-level windows the screen shows.
 e2e_window_count() {
     xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l
+}
+
+# e2e_start_job DIR [NAME=VALUE...]: starts the game in DIR (with those variables set)
+# with job control on, so that, as when started from a terminal, it does not inherit
+# the ignored SIGINT that a script's background commands get. Does not wait.
+e2e_start_job() {
+    local dir=$1
+    shift
+    set -m
+    (cd "$dir" && exec env "$@" "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    GAME_PID=$!
+    set +m
+}
+
+# e2e_wait_window: waits for the game's window to appear.
+e2e_wait_window() {
+    local i
+    for i in $(seq 1 100); do
+        xdotool search --name '^Title of the game$' >/dev/null 2>&1 && return 0
+        kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+    done
+    e2e_fail "no window titled 'Title of the game'"
+}
+
+# e2e_signal SIGNAL SECONDS: sends the game the signal and waits, at most SECONDS, for
+# it to end; sets E2E_STATUS to its exit status and E2E_MS to the milliseconds taken.
+e2e_signal() {
+    local begin
+    begin=$(date +%s%N)
+    kill -"$1" "$GAME_PID"
+    e2e_wait_exit "$2"
+    E2E_STATUS=$?
+    E2E_MS=$(( ($(date +%s%N) - begin) / 1000000 ))
 }

@@ -58,7 +58,7 @@ TEST(LayerSignals, TermAndIntCloseTheWindowThroughItsProcedure) {
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
         seen.clear();
-        // A real signal to this process; SDL's handler turns it into its quit event.
+        // A real signal to this process; the layer's handler notes it for the pump.
         raise(sig);
         EXPECT_EQ(runUntilQuit(2000), 0) << "signal " << sig;
         ASSERT_EQ(seen.size(), 2u) << "signal " << sig;

@@ -135,7 +135,9 @@ protected:
         game.advanceClock(tick);
         game.frame();
         FrameSeen seen;
-        seen.position = gameSound.output.position();
+        // Where the device was when the frame started its sounds (the swap's wait
+        // for the next frame time comes after).
+        seen.position = gameSound.framePosition;
         seen.landing = game.character.moving && game.character.currentKeyframe != before &&
                        (game.character.currentKeyframe == 5 || game.character.currentKeyframe == 13);
         seen.standing = !game.character.moving;
@@ -242,6 +244,51 @@ TEST_F(GameSoundTest, TakingAnObjectPlaysItsOwnSoundAndNotTheChime) {
     }
     EXPECT_EQ(takes, 1);
     EXPECT_EQ(chimes, 0);
+}
+
+// How many playing voices play a clip.
+int voicesOf(const SoundClip* clip) {
+    int count = 0;
+    for (const SoundVoice& v : gameSound.mixer.voices) count += v.active && v.clip == clip;
+    return count;
+}
+
+TEST_F(GameSoundTest, DoorsSoundAsUsedOrLockedAndTheNextRoomBringsItsOwnAir) {
+    // Room 0: a door walked into at x 3..5 to room 1, and a locked one (Space) at
+    // x -5..-3 that needs a key nobody has. Each room has an ambience of its own.
+    writeWorld("sound 1\nambience take.wav 0.5\non message chime.wav 1\non door step.wav 1\n"
+               "on locked rug.wav 1\n");
+    writeTextFile("Room.txt", "2 room.txt other.txt\n");
+    writeTextFile("other.txt", "0\n0\n0\n");
+    writeTextFile("other.sound", "sound 1\nambience chime.wav 0.5\n");
+    writeTextFile("room.story", "story 1\nthing key a_key\n"
+                                "door 3 -1 5 1 1 0 0 0 walk\n"
+                                "door -5 -1 -3 1 1 0 0 0 space\n"
+                                "need door 1 key keep The_door_is_locked.\n");
+    unlink("other.story");
+    startGame();
+    const SoundClip* air = gameSound.bank.clip(gameSound.bank.find("take.wav"));
+    const SoundClip* otherAir = gameSound.bank.clip(gameSound.bank.find("chime.wav"));
+    const SoundClip* used = gameSound.bank.clip(gameSound.bank.find("step.wav"));
+    const SoundClip* locked = gameSound.bank.clip(gameSound.bank.find("rug.wav"));
+    ASSERT_TRUE(air && otherAir && used && locked);
+    EXPECT_EQ(voicesOf(air), 1) << "the first room's air plays from the start";
+
+    game.rooms[0].player.position.set(-4, 0, 0);
+    game.rooms[0].keys[VK_SPACE] = 1;
+    step();
+    game.rooms[0].keys[VK_SPACE] = 0;
+    EXPECT_EQ(game.currentRoom, 0);
+    EXPECT_EQ(voicesOf(locked), 1) << "the locked door rattles";
+    EXPECT_EQ(voicesOf(otherAir), 0) << "its refusal gets no chime of its own";
+    step();
+
+    game.rooms[0].player.position.set(4, 0, 0);
+    step();
+    ASSERT_EQ(game.currentRoom, 1) << "the door was walked through";
+    EXPECT_EQ(voicesOf(used), 1) << "the door sounds";
+    EXPECT_EQ(voicesOf(air), 0) << "the first room's air stops";
+    EXPECT_EQ(voicesOf(otherAir), 1) << "the next room's starts";
 }
 
 TEST_F(GameSoundTest, TheMKeyAndGameMuteSilenceTheSound) {

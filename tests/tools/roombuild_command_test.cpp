@@ -81,9 +81,12 @@ const Case kCases[] = {
     {"TwoViewsOneDepthPicture", std::string(kSound) + "view v.png 5 5 5 0 -1 0\n", "W S", 1, "",
      "S:5: error: 'v.depth' is also written by S:3; every file needs a name of its own\n" + kNothing +
          "1 error, 0 warnings\n", false},
+    // A sprite is always written as a bitmap: one named like a depth picture becomes
+    // v.bmp, which the view's background already is.
     {"ASpriteNamedLikeADepthPicture", std::string(kSound) + "object v.depth +z\npart m -0.2 -1 -0.2 0.2 0 0.2\nzone -1 -1 1 1\ntext A thing.\n", "W S", 1, "",
-     "S:5: error: 'v.depth' is also written by S:3; every file needs a name of its own\n" + kNothing +
-         "1 error, 0 warnings\n", false},
+     "S:5: warning: the sprite is written as v.bmp, not v.depth: the game reads bitmaps only; name it v.bmp\n"
+     "S:5: error: 'v.bmp' is also written by S:3; every file needs a name of its own\n" + kNothing +
+         "1 error, 1 warning\n", false},
     {"ARoomNamedLikeTheCharacter", "room terror.txt\nview v.bmp 0 5 5 0 -1 0\n", "W S", 1, "",
      "S:1: error: 'terror.txt' is a file the game reads for itself; choose another name\n" + kNothing +
          "1 error, 0 warnings\n", false},
@@ -109,9 +112,10 @@ const Case kCases[] = {
      "nowhere; 1 error, 0 warnings\n", false},
     {"UnknownOption", kSound, "--strcit W S", 2, "",
      "roombuild: error: unknown option '--strcit'; did you mean '--strict'?\nusage: roombuild [--strict] [-q] "
-     "OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+     "[--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
     {"TooFewArguments", kSound, "W", 2, "",
-     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] OUT_FOLDER SCENE...\n(roombuild --help "
+     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER "
+     "SCENE...\n(roombuild --help "
      "says more)\n", false},
 };
 
@@ -173,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Roombuild, RoombuildRun, ::testing::ValuesIn(kCases),
 TEST(RoombuildHelp, AnswersHelpAndExitsZero) {
     const ToolRun run = runTool(std::string(GAME_ROOMBUILD_PATH) + " --help");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("--strict"), std::string::npos);
     EXPECT_EQ(run.err, "");
     // Every kind of scene line is listed with the items it takes.

@@ -407,7 +407,10 @@ TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
         SceneMessage error = {};
-        ASSERT_TRUE(scene.parse((walls + c.extra).c_str(), error)) << error.line << ": " << error.text;
+        // Each case ends with a camera area over the whole room, so that no floor the
+        // player gets to is left without a view.
+        ASSERT_TRUE(scene.parse((walls + c.extra + "camera 0 -5 -5 5 5\n").c_str(), error)) << error.line << ": "
+                                                                                           << error.text;
         std::vector<SceneMessage> problems;
         scene.check(problems);
         std::string all;

@@ -20,13 +20,14 @@
 
 namespace {
 
-// A room of 10 by 10 inside its four walls (lines 4-7), one view, a camera area over
-// the middle (line 8). The room file and picture are named by ROOM and PIC.
+// A room of 10 by 10 inside its four walls (lines 4-7), one view from high above its
+// south side, a camera area over the whole floor (line 8). The room file and picture
+// are named by ROOM and PIC.
 std::string walledRoom(const char* room, const char* picture) {
-    return std::string("room ") + room + "\nmaterial m plain 1 1 1\nview " + picture + " 0 5 5 0 -1 0\n" +  // 1-3
-           "box m -5 -1 -5 5 2 -4.6 solid\nbox m -5 -1 4.6 5 2 5 solid\n"                              // 4-5
-           "box m -5 -1 -5 -4.6 2 5 solid\nbox m 4.6 -1 -5 5 2 5 solid\n"                              // 6-7
-           "camera 0 -3 -3 3 3\n";                                                                     // 8
+    return std::string("room ") + room + "\nmaterial m plain 1 1 1\nview " + picture + " 0 12 6 0 -1 0\n" +  // 1-3
+           "box m -5 -1 -5 5 2 -4.6 solid\nbox m -5 -1 4.6 5 2 5 solid\n"                               // 4-5
+           "box m -5 -1 -5 -4.6 2 5 solid\nbox m 4.6 -1 -5 5 2 5 solid\n"                               // 6-7
+           "camera 0 -4.6 -4.6 4.6 4.6\n";                                                              // 8
 }
 
 std::string readFile(const std::string& path) {
@@ -104,11 +105,11 @@ const WorldCase kWorldCases[] = {
      "A.scene:9: error: the door leads to room file c.txt, which no scene of this world makes (its rooms are a.txt, b.txt)"},
     {"ArrivalInsideASolidBox", "door -1 -4.6 1 -3.8 b.txt 2.5 2.5 90 walk\n", "box m 2 -1 2 3 1 3 solid\n",
      "A.scene:9: error: the door's arrival place 2.5 2.5 in b.txt is inside the solid box of line 9 there"},
-    {"ArrivalOutsideEveryCameraArea", "door -1 -4.6 1 -3.8 b.txt 4 0 90 walk\n", "",
-     "A.scene:9: error: the door's arrival place 4 0 in b.txt is outside every camera area there"},
+    {"ArrivalOutsideEveryCameraArea", "door -1 -4.6 1 -3.8 b.txt 7 0 90 walk\n", "",
+     "A.scene:9: error: the door's arrival place 7 0 in b.txt is outside every camera area there"},
     // Arriving inside a door there is no fault: it acts once the player steps out and in.
     {"ArrivalInsideADoorThere", "door -1 -4.6 1 -3.8 b.txt 0 -4 90 walk\n",
-     std::string("camera 0 -1 -4.2 1 -3\n") + kDoorBA, nullptr},
+     kDoorBA, nullptr},
     // A door acts where the player's middle stands, half a unit from the wall at best.
     {"DoorOnlyTheBoxReaches", "door -1 -4.6 1 -4.2 b.txt 0 0 90 walk\n", "",
      "A.scene:9: error: the middle of the player never gets inside the door, which is where it acts (the player's box "

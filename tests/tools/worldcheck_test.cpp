@@ -132,6 +132,63 @@ TEST(Worldcheck, WarningsAloneDoNotFail) {
     }
 }
 
+// Writes a 4096 x 4096 24-bit picture of black as a sparse file: 48 MB that take
+// next to no room on the disk.
+void writeBlackSparsePicture(const std::string& path) {
+    const uint32_t side = 4096, data = side * side * 3;
+    uint8_t head[54] = {'B', 'M'};
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) head[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(2, 54 + data);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, side);
+    put32(22, side);
+    put32(26, 1 | (24 << 16));
+    put32(34, data);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(head, 1, sizeof head, file);
+    fclose(file);
+    ASSERT_EQ(truncate(path.c_str(), 54 + data), 0);
+}
+
+// All the pictures together, as textures of four bytes a pixel (64 MB for each
+// 4096 x 4096 picture, named here once for each view and sprite, as the game loads
+// each): past 512 MB a warning at the picture that goes past it; past the game's
+// 1024 MB an error at the first picture the game leaves out; each said once.
+TEST(Worldcheck, PicturesTooLargeTogether) {
+    struct Case {
+        int views, objects;
+        std::string report;
+        int status;
+    } cases[] = {
+        {7, 0, "", 0},
+        {9, 0,
+         "hall.txt:10: warning: with picture \"big.bmp\" the world's pictures take 576 MB as textures, more than "
+         "512 MB (the game takes at most 1024 MB in all); smaller pictures start faster and leave memory to spare\n",
+         0},
+        {10, 8,
+         "hall.txt:10: warning: with picture \"big.bmp\" the world's pictures take 576 MB as textures, more than "
+         "512 MB (the game takes at most 1024 MB in all); smaller pictures start faster and leave memory to spare\n"
+         "hall.txt:32: error: sprite picture \"big.bmp\" (4096 x 4096 pixels) would bring the world's pictures "
+         "past the 1024 MB the game takes in all: the game leaves it out, and any later picture that does not fit\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        std::string room = std::to_string(c.views) + "\n";
+        for (int v = 0; v < c.views; ++v) room += "big.bmp 0 0 0 0 0 -5\n";
+        room += "0\n" + std::to_string(c.objects) + "\n";
+        for (int o = 0; o < c.objects; ++o) room += "-1 -1 -3 1 1 -3 big.bmp\n1 1 1 1 1 1\n0 0 -3 1 1 1 A_lamp\n";
+        writeWorld("worldcheck_big", "hall.txt", room.c_str());
+        writeBlackSparsePicture("worldcheck_big/big.bmp");
+        const CheckResult result = runWorldcheck("worldcheck_big");
+        EXPECT_EQ(result.output, c.report) << c.views << " views, " << c.objects << " objects";
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
 // The command line: --help answers with exit status 0, unknown options and extra
 // arguments are refused with status 2, a folder that is not there is an error.
 TEST(Worldcheck, CommandLine) {

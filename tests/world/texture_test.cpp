@@ -1,7 +1,8 @@
 // Textures on real OpenGL, read back with glGetTexImage: opaque pictures keep their
 // colours and stay upright and unsheared at odd widths, sprites are keyed by the
 // brightness of their colours, a missing picture leaves a named texture without an
-// image after one message, and every load makes a new name.
+// image after one message, every load makes a new name, and pictures past the bound
+// on all of them together are left out with one message naming the first.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -101,6 +102,7 @@ protected:
     void TearDown() override {
         platformClearCapturedMessageBoxes();
         platformCaptureMessageBoxes(false);
+        textureSetPictureBound(kMaxPictureBytesInAll);
     }
 };
 
@@ -221,6 +223,38 @@ TEST_F(TextureTest, EveryLoadMakesItsOwnNameAndBindSelectsIt) {
     first.bind();
     EXPECT_EQ(boundTexture(), GLint(first.id));
     EXPECT_EQ(boundImage(GL_RGB, 3), (Bytes{255, 0, 0}));
+}
+
+TEST_F(TextureTest, PicturesPastTheBoundOnAllOfThemAreLeftOutNamingTheFirst) {
+    // Room for 100 pixels in all: each picture in turn either fits in what is left
+    // (and counts) or is left out, and only the first left out is named.
+    textureSetPictureBound(kPictureBytesPerPixel * 100);
+    struct Case {
+        const char* name;
+        int side;
+        bool sprite;
+        int widthAfter;  // the texture's width: 0 when it was left out
+    };
+    const Case cases[] = {
+        {"texture_bound_a.bmp", 8, false, 8},  // 64 of 100
+        {"texture_bound_b.bmp", 8, true, 0},   // 128 would be past it
+        {"texture_bound_c.bmp", 6, true, 6},   // 100: exactly at the bound
+        {"texture_bound_d.bmp", 1, false, 0},  // 101: past it, and not named
+    };
+    for (const Case& c : cases) {
+        write24(c.name, c.side, c.side, std::vector<Colour>(size_t(c.side * c.side), Colour{200, 100, 50}));
+        Texture texture = {};
+        if (c.sprite)
+            texture.loadColourKeyTexture(c.name);
+        else
+            texture.loadOpaqueTexture(c.name);
+        EXPECT_NE(texture.id, 0u) << c.name;
+        EXPECT_EQ(boundTextureWidth(), c.widthAfter) << c.name;
+    }
+    ASSERT_EQ(platformCapturedMessageBoxCount(), 1);
+    EXPECT_STREQ(platformCapturedMessageBoxText(0),
+                 "The pictures are too large in all: texture_bound_b.bmp (8 x 8 pixels) would bring them past 400 bytes, "
+                 "so it is left out, as is any later picture that does not fit.");
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "body.h"
 #include "glb_write.h"
 #include "image_write.h"
+#include "output_set.h"
 #include "math/vec3.h"
 #include "rig.h"
 #include "texture_paint.h"
@@ -97,8 +97,8 @@ std::vector<GlbJointPose> glbPose(const RigPose& pose) {
 // Writes the character, its skeleton, the walk ("Walk", keyframe 0 the standing
 // pose, as in the animation file) and the standing pose ("Idle") as a binary glTF
 // file, in metres with the character's real height. The texture is made into PNG
-// bytes through a temporary file next to the output.
-bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string& error) {
+// bytes through a scratch file beside it in the output set.
+bool writeGltf(OutputSet& files, const std::string& name, const uint8_t* texture, std::string& error) {
     GlbCharacter character;
     for (int i = 0; i < 3 * mesh.triangleCount; ++i) {
         const Corner& c = mesh.corners[i];
@@ -115,7 +115,7 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
     character.animations = {walk, idle};
     character.metresPerModelUnit = 1.0f / kModelPerUnitUp;
 
-    const std::string png = fileName + ".png-part";
+    const std::string png = files.scratch("texture.png");
     if (!writePng(png.c_str(), kTextureSize, kTextureSize, texture)) {
         error = "cannot write " + png;
         return false;
@@ -132,7 +132,7 @@ bool writeGltf(const std::string& fileName, const uint8_t* texture, std::string&
         error = "cannot read back " + png;
         return false;
     }
-    return writeGlb(fileName.c_str(), character, error);
+    return writeGlb(files.path(name).c_str(), character, error);
 }
 
 const char kUsage[] =
@@ -174,20 +174,27 @@ int main(int argc, char** argv) {
     static uint8_t texture[kTextureSize * kTextureSize * 3];
     paintTexture(texture);
     if (!gltf.empty()) {
+        // The glTF file is a set of its own, in its own folder.
+        const size_t slash = gltf.find_last_of('/');
+        OutputSet files;
         std::string error;
-        if (!writeGltf(gltf, texture, error)) {
-            fprintf(stderr, "chargen: %s: %s\n", gltf.c_str(), error.c_str());
+        if (!files.take(slash == std::string::npos ? "." : gltf.substr(0, slash), "chargen") || !files.begin() ||
+            !writeGltf(files, gltf.substr(slash == std::string::npos ? 0 : slash + 1), texture, error) ||
+            !files.commit()) {
+            fprintf(stderr, "chargen: %s: %s\n", gltf.c_str(), error.empty() ? files.error.c_str() : error.c_str());
             return 1;
         }
     }
     if (folder.empty()) return 0;
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    OutputSet files;
+    if (!files.take(folder, "chargen") || !files.begin()) {
         fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
         return 1;
     }
-    const bool ok = writeModel(folder + "/terror.txt") && writeAnimation(folder + "/run.txt") &&
-                    writeSteps(folder + "/run.steps") &&
-                    writeBitmap24((folder + "/terror.bmp").c_str(), kTextureSize, kTextureSize, texture);
+    const bool ok = writeModel(files.path("terror.txt")) && writeAnimation(files.path("run.txt")) &&
+                    writeSteps(files.path("run.steps")) &&
+                    writeBitmap24(files.path("terror.bmp").c_str(), kTextureSize, kTextureSize, texture) &&
+                    files.commit();
     if (!ok) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
         return 1;

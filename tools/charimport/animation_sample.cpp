@@ -1,13 +1,14 @@
 // Sampling the animation; see animation_sample.h.
 #include "animation_sample.h"
 
+#include <climits>
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "gltf_file.h"
-#include "limits.h"
+#include "import_limits.h"
 #include "skeleton.h"
 
 namespace {
@@ -61,6 +62,7 @@ std::vector<Channel> readAnimation(const Source& s, int index, double& duration)
     const tinygltf::Animation& animation = s.model.animations[index];
     std::vector<Channel> out;
     duration = 0;
+    size_t budget = kAnimationValueBudget;
     for (const tinygltf::AnimationChannel& channel : animation.channels) {
         if (channel.target_path != "translation" && channel.target_path != "rotation" &&
             channel.target_path != "scale")
@@ -75,8 +77,8 @@ std::vector<Channel> readAnimation(const Source& s, int index, double& duration)
         c.path = channel.target_path;
         c.interpolation = sampler.interpolation.empty() ? "LINEAR" : sampler.interpolation;
         int width = 0;
-        c.times = readAccessor(s.model, sampler.input, "animation times", width);
-        c.values = readAccessor(s.model, sampler.output, "animation values", c.width);
+        c.times = readAccessor(s.model, sampler.input, "animation times", kMaxKeys, budget, width);
+        c.values = readAccessor(s.model, sampler.output, "animation values", 3 * kMaxKeys, budget, c.width);
         const size_t per = c.interpolation == "CUBICSPLINE" ? 3 : 1;
         if (c.values.size() < c.times.size() * per * c.width || c.width != (c.path == "rotation" ? 4 : 3))
             fail("animation " + animation.name + ": a sampler's values do not fit its times");
@@ -89,24 +91,24 @@ std::vector<Channel> readAnimation(const Source& s, int index, double& duration)
 }
 
 int keyframesFor(double duration) {
-    const int n = (int)lround(duration * 1000.0 / kSampleMs);
-    return n < 1 ? 1 : n;
+    const double n = round(duration * 1000.0 / kSampleMs);
+    return n < 1 ? 1 : n > INT_MAX ? INT_MAX : (int)n;
 }
 
 std::vector<Matrix4d> jointGlobalsAt(const Source& s, const std::vector<Channel>& channels, double t) {
-    std::vector<NodeTransform> local = s.rest;
+    std::vector<NodeTransform> local;
+    local.reserve(s.poseNodes.size());
+    for (int node : s.poseNodes) local.push_back(s.rest[node]);
     for (const Channel& c : channels) {
-        NodeTransform& n = local[c.node];
+        if (s.poseIndex[c.node] < 0) continue;  // moves nothing the skin follows
+        NodeTransform& n = local[s.poseIndex[c.node]];
         n.hasMatrix = false;
         double v[4];
         sampleChannel(c, t, v);
         double* target = c.path == "translation" ? n.t : (c.path == "rotation" ? n.q : n.s);
         for (int i = 0; i < c.width; ++i) target[i] = v[i];
     }
-    const std::vector<Matrix4d> all = nodeGlobals(s, local);
-    std::vector<Matrix4d> out;
-    for (int node : s.joints) out.push_back(all[node]);
-    return out;
+    return jointGlobals(s, local);
 }
 
 std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
@@ -115,5 +117,14 @@ std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jo
     std::vector<Vec3d> out;
     out.reserve(s.corners.size());
     for (const Corner& c : s.corners) out.push_back(skinning[c.joint].apply(c.position));
+    return out;
+}
+
+std::vector<Vec3d> posedPoints(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
+    std::vector<Matrix4d> skinning;
+    for (size_t j = 0; j < s.joints.size(); ++j) skinning.push_back(jointGlobals[j] * s.inverseBind[j]);
+    std::vector<Vec3d> out;
+    out.reserve(s.points.size());
+    for (const PosedPoint& p : s.points) out.push_back(skinning[p.joint].apply(p.position));
     return out;
 }

@@ -3,7 +3,7 @@
 // values), the joints' global transforms at that time and the corners they pose.
 // Depends on source.h, skeleton.h and gltf_file.h. Limits: translation, rotation
 // and scale channels only (morph weights are left out); cubic-spline tangents are
-// not read.
+// not read; kMaxKeys keys a sampler and kAnimationValueBudget values an animation.
 #pragma once
 
 #include <string>
@@ -24,7 +24,8 @@ struct Channel {
 // The channels of animation index, read and checked; duration in seconds.
 std::vector<Channel> readAnimation(const Source& s, int index, double& duration);
 
-// Keyframes an animation of this many seconds gives at the game's hold time.
+// Keyframes an animation of this many seconds gives at the game's hold time (at
+// most INT_MAX).
 int keyframesFor(double duration);
 
 // The global transform of every joint (in s.joints order) at time t of an animation.
@@ -32,3 +33,7 @@ std::vector<Matrix4d> jointGlobalsAt(const Source& s, const std::vector<Channel>
 
 // Every corner posed rigidly by its joint, in the file's space.
 std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jointGlobals);
+
+// Every distinct point of the corners (s.points) posed the same way: the same
+// extent as posedCorners in fewer points.
+std::vector<Vec3d> posedPoints(const Source& s, const std::vector<Matrix4d>& jointGlobals);

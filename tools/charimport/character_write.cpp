@@ -1,28 +1,14 @@
 // Writing the files; see character_write.h.
 #include "character_write.h"
 
-#include <errno.h>
 #include <math.h>
 #include <stdio.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "gltf_file.h"
 #include "group_picture.h"
 #include "image_write.h"
 
 namespace {
-
-// A file written under a temporary name in the folder, renamed once all are written.
-struct PendingFile {
-    std::string temporary;
-    std::string final;
-};
-
-void removeAll(const std::vector<PendingFile>& files) {
-    for (const PendingFile& f : files) remove(f.temporary.c_str());
-}
 
 std::string formatNumber(double v) {
     char text[48];
@@ -72,49 +58,28 @@ std::string animationText(size_t bones, const std::vector<std::vector<BoneRecord
     return animation;
 }
 
-// Writes every file under its temporary name, then renames them all in place.
-void writeAll(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-              const std::vector<std::vector<BoneRecord>>& keyframes, const std::string& folder,
-              std::vector<PendingFile>& files) {
-    auto pending = [&](const std::string& name) {
-        PendingFile f = {folder + "/.charimport-" + std::to_string(getpid()) + "-" + name, folder + "/" + name};
-        files.push_back(f);
-        return f.temporary;
-    };
+}  // namespace
+
+void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
+                    const std::vector<std::vector<BoneRecord>>& keyframes, OutputSet& files) {
+    if (!files.begin()) fail(files.error);
+    const std::string& folder = files.folder;
     std::vector<std::string> textureNames;
     for (size_t g = 0; g < s.groups.size(); ++g) {
         const std::string name = g == 0 ? "terror.bmp" : "terror-" + std::to_string(g + 1) + ".bmp";
         textureNames.push_back(name);
         const Picture picture = groupPicture(s, s.groups[g]);
-        if (!writeBitmap24(pending(name).c_str(), picture.width, picture.height, picture.rgb.data()))
+        if (!writeBitmap24(files.path(name).c_str(), picture.width, picture.height, picture.rgb.data()))
             fail("cannot write " + name + " into " + folder);
     }
     const std::string text = modelText(s, place, bind, textureNames);
     const std::string animation = animationText(bind.size(), keyframes);
     for (const auto& file : {std::make_pair(std::string("terror.txt"), &text),
                              std::make_pair(std::string("run.txt"), &animation)}) {
-        const std::string name = pending(file.first);
+        const std::string name = files.path(file.first);
         FILE* f = fopen(name.c_str(), "wb");
         const bool ok = f && fwrite(file.second->data(), 1, file.second->size(), f) == file.second->size();
         if (!f || fclose(f) != 0 || !ok) fail("cannot write " + file.first + " into " + folder);
     }
-    for (const PendingFile& f : files)
-        if (rename(f.temporary.c_str(), f.final.c_str()) != 0)
-            fail("cannot put " + f.final + " in place: " + strerror(errno));
-}
-
-}  // namespace
-
-void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::string& folder) {
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 && mkdir(folder.c_str(), 0777) != 0)
-        fail("cannot make the folder " + folder + ": " + strerror(errno));
-    std::vector<PendingFile> files;
-    try {
-        writeAll(s, place, bind, keyframes, folder, files);
-    } catch (const Failure&) {
-        removeAll(files);
-        throw;
-    }
+    if (!files.commit()) fail(files.error);
 }

@@ -1,18 +1,18 @@
 // Writing the files: the model "terror.txt" (corners in model space, texture
 // groups, bind bones), a bitmap per texture group ("terror.bmp", "terror-2.bmp" …)
-// and the walk "run.txt", all under temporary names first and renamed into the
-// world folder once every one is written (removed again on a failure).
-// Depends on source.h, bone_records.h, group_picture.h and the bitmap writer in
-// tools/common. Limits: numbers are written to six significant digits.
+// and the walk "run.txt", as one set of files that appears in the world folder
+// whole or not at all. Depends on source.h, bone_records.h, group_picture.h and
+// the bitmap writer and output set in tools/common. Limits: numbers are written to six significant digits.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "bone_records.h"
+#include "output_set.h"
 #include "placement.h"
 #include "source.h"
 
-// Writes the character's files into folder (made when missing).
+// Writes the character's files into the folder files has taken (made when missing).
 void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::string& folder);
+                    const std::vector<std::vector<BoneRecord>>& keyframes, OutputSet& files);

@@ -20,13 +20,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "bone_records.h"
 #include "character_write.h"
 #include "gltf_file.h"
-#include "limits.h"
+#include "import_limits.h"
 #include "mesh.h"
 #include "placement.h"
 #include "skeleton.h"
@@ -84,7 +86,25 @@ int findAnimation(const tinygltf::Model& model, const std::string& name) {
     fail("no animation called " + name + " (the file has: " + names + ")");
 }
 
+// Refuses a result holding a number that is not finite: values in range one by
+// one can still multiply past what a double holds.
+void refuseNonFinite(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
+                     const std::vector<std::vector<BoneRecord>>& keyframes) {
+    auto finite = [](Vec3d v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    const char* what = nullptr;
+    for (const Corner& c : s.corners)
+        if (!finite(place.toModel(c.position))) what = "a corner's place";
+    for (const BoneRecord& r : bind)
+        if (!finite(r.translation) || !finite(r.rotation)) what = "a bone of the bind pose";
+    for (const std::vector<BoneRecord>& keyframe : keyframes)
+        for (const BoneRecord& r : keyframe)
+            if (!finite(r.translation) || !finite(r.rotation)) what = "a bone of a keyframe";
+    if (what) fail(std::string(what) + " comes out as a number that is not finite (are the file's values out of range?)");
+}
+
 int run(const Options& options) {
+    OutputSet files;
+    if (!options.list && !files.take(options.folder, "charimport")) fail(files.error);
     Source s;
     loadGltf(options.file, s.model);
     readSkeleton(s);
@@ -95,24 +115,26 @@ int run(const Options& options) {
     }
     const int walkIndex = options.animation.empty() ? 0 : findAnimation(s.model, options.animation);
     SampledWalk walk = sampleWalk(s, walkIndex);
-    // Axes from the animation's first frame, as the scene shows it.
+    // Axes from the animation's first frame, as the scene shows it (the corners as
+    // the file gives them may lie in a space of their own, turned from the scene's).
     Vec3d up, forward;
-    chooseAxes(options.up, options.forward, walk.posed[0], up, forward);
+    chooseAxes(options.up, options.forward, posedPoints(s, walk.poses[0]), up, forward);
     // Root motion: a walk that travels across the floor in the file would carry the
     // character away from the player's position, which the game moves itself.
     const double rootMotion = takeOutRootMotion(s, up, walk);
     Placement place = turnedPlacement(up, forward);
     // Keyframe 0: the rest pose of --rest in place of the walk's frame nearest to
     // it, or the walk's stillest frame; the cycle is turned to start there.
-    const int restFrame = options.rest.empty() ? stillestFrame(walk, place)
+    const int restFrame = options.rest.empty() ? stillestFrame(s, walk, place)
                                                : putRestPose(s, findAnimation(s.model, options.rest), walk);
     startCycleAt(walk, restFrame);
     // Scale to the height and stand the rest pose's lowest point on the floor; the
     // file's origin stays under the character.
-    standOnFloor(walk.posed[0], up, options.height, place);
+    standOnFloor(posedPoints(s, walk.poses[0]), up, options.height, place);
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, walk.poses);
-    writeCharacter(s, place, bind, keyframes, options.folder);
+    refuseNonFinite(s, place, bind, keyframes);
+    writeCharacter(s, place, bind, keyframes, files);
     printf("%s: %zu triangles, %zu bones, %zu keyframes (%s from frame %d), %zu texture%s, into %s\n",
            options.file.c_str(), s.corners.size() / 3, bind.size(), keyframes.size(),
            s.model.animations[walkIndex].name.c_str(), restFrame, s.groups.size(), s.groups.size() == 1 ? "" : "s",
@@ -178,6 +200,10 @@ int main(int argc, char** argv) {
         return run(options);
     } catch (const Failure& failure) {
         fprintf(stderr, "%s: %s\n", options.file.c_str(), failure.message.c_str());
-        return 1;
+    } catch (const std::bad_alloc&) {
+        fprintf(stderr, "%s: not enough memory to convert it\n", options.file.c_str());
+    } catch (const std::exception& e) {
+        fprintf(stderr, "%s: %s\n", options.file.c_str(), shortened(e.what()).c_str());
     }
+    return 1;
 }

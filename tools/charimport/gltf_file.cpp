@@ -5,26 +5,164 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+
+#include <stb/stb_image.h>
+
+#include "platform/regular_file.h"
 
 void fail(const std::string& message) { throw Failure{message}; }
 
-void loadGltf(const std::string& file, tinygltf::Model& model) {
-    tinygltf::TinyGLTF loader;
-    std::string error, warning;
-    FILE* f = fopen(file.c_str(), "rb");
-    if (!f) fail(std::string("cannot open: ") + strerror(errno));
-    char magic[4] = {0, 0, 0, 0};
-    const bool binary = fread(magic, 1, 4, f) == 4 && memcmp(magic, "glTF", 4) == 0;
+namespace {
+
+// tinygltf's file callbacks, kept to regular files of a bounded size and to paths
+// as they are written (no shell expansion).
+bool fileExists(const std::string& name, void*) {
+    struct stat status;
+    return stat(name.c_str(), &status) == 0;
+}
+
+std::string pathAsGiven(const std::string& name, void*) { return name; }
+
+// Reads a whole regular file of at most kMaxInputBytes into out.
+bool readWholeRegularFile(std::vector<unsigned char>* out, std::string* error, const std::string& name, void*) {
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!isRegularFile(name.c_str())) return refuse("not a regular file");
+    FILE* f = fopen(name.c_str(), "rb");
+    if (!f) return refuse(strerror(errno));
+    struct stat status;
+    if (fstat(fileno(f), &status) != 0 || (status.st_mode & S_IFMT) != S_IFREG || status.st_size < 0 ||
+        (uint64_t)status.st_size > kMaxInputBytes) {
+        fclose(f);
+        return refuse("not a regular file of at most " + std::to_string(kMaxInputBytes >> 20) + " MB");
+    }
+    out->resize((size_t)status.st_size);
+    const bool ok = out->empty() || fread(out->data(), 1, out->size(), f) == out->size();
     fclose(f);
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &error, &warning, file)
-                           : loader.LoadASCIIFromFile(&model, &error, &warning, file);
+    return ok ? true : refuse("cannot read it whole");
+}
+
+bool refuseExternalFile(std::vector<unsigned char>*, std::string* error, const std::string&, void*) {
+    if (error) *error = "external files are not read here";
+    return false;
+}
+
+// Bytes of decoded images so far, against kMaxImageBytes.
+struct ImageBudget {
+    uint64_t bytes = 0;
+};
+
+// The image decoder: its size is probed first and an image too large is refused
+// before a pixel is decoded.
+bool loadBoundedImage(tinygltf::Image* image, const int index, std::string* error, std::string* warning, int width,
+                      int height, const unsigned char* bytes, int size, void* user) {
+    ImageBudget& budget = *static_cast<ImageBudget*>(user);
+    int w = 0, h = 0, components = 0;
+    if (stbi_info_from_memory(bytes, size, &w, &h, &components)) {
+        const uint64_t decoded = (uint64_t)w * (uint64_t)h * 4 * (stbi_is_16_bit_from_memory(bytes, size) ? 2 : 1);
+        if (w > kMaxImageSide || h > kMaxImageSide || budget.bytes + decoded > kMaxImageBytes) {
+            if (error)
+                *error += "image " + std::to_string(index) + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                          " pixels; images are read up to " + std::to_string(kMaxImageSide) + " on a side and " +
+                          std::to_string(kMaxImageBytes >> 20) + " MB in all\n";
+            return false;
+        }
+        budget.bytes += decoded;
+    }
+    return tinygltf::LoadImageData(image, index, error, warning, width, height, bytes, size, nullptr);
+}
+
+// True when JSON text nests arrays and objects deeper than kMaxJsonDepth.
+bool nestsTooDeep(const unsigned char* text, size_t size) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The JSON part of a GLB file (the first chunk), or nothing when it has none.
+bool glbJson(const std::vector<unsigned char>& bytes, const unsigned char*& json, size_t& size) {
+    if (bytes.size() < 20) return false;
+    uint32_t length;
+    memcpy(&length, &bytes[12], 4);
+    json = &bytes[20];
+    size = std::min<size_t>(length, bytes.size() - 20);
+    return true;
+}
+
+}  // namespace
+
+void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& baseDir, bool externalFiles,
+                   tinygltf::Model& model) {
+    const bool binary = bytes.size() >= 4 && memcmp(bytes.data(), "glTF", 4) == 0;
+    const unsigned char* json = bytes.data();
+    size_t jsonSize = bytes.size();
+    if (binary && !glbJson(bytes, json, jsonSize)) jsonSize = 0;
+    if (nestsTooDeep(json, jsonSize))
+        fail("its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    if (bytes.size() > 0xFFFFFFFFu) fail("larger than 4 GB");
+    tinygltf::TinyGLTF loader;
+    tinygltf::FsCallbacks files = {fileExists, pathAsGiven, externalFiles ? readWholeRegularFile : refuseExternalFile,
+                                   nullptr, nullptr};
+    loader.SetFsCallbacks(files);
+    ImageBudget imageBudget;
+    loader.SetImageLoader(loadBoundedImage, &imageBudget);
+    std::string error, warning;
+    const bool ok =
+        bytes.empty() ? false
+        : binary      ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), (unsigned)bytes.size(), baseDir)
+                      : loader.LoadASCIIFromString(&model, &error, &warning, (const char*)bytes.data(),
+                                                   (unsigned)bytes.size(), baseDir);
     if (!ok) {
         std::string message = error.empty() ? "not a glTF file" : error;
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
         for (char& c : message)
             if (c == '\n') c = ';';
-        fail(message);
+        fail(shortened(message));
     }
+}
+
+void loadGltf(const std::string& file, tinygltf::Model& model) {
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0) fail(std::string("cannot open: ") + strerror(errno));
+    if (!isRegularFile(file.c_str())) fail("not a regular file (a folder, FIFO or device)");
+    FILE* f = fopen(file.c_str(), "rb");
+    if (!f) fail(std::string("cannot open: ") + strerror(errno));
+    fclose(f);
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!readWholeRegularFile(&bytes, &error, file, nullptr)) fail("cannot read: " + error);
+    if (bytes.empty()) fail("Empty file.");
+    // The folder external files are named from, as tinygltf takes it.
+    const size_t slash = file.find_last_of("/\\");
+    loadGltfBytes(bytes, slash == std::string::npos ? "" : file.substr(0, slash), true, model);
+}
+
+std::string shortened(const std::string& text) {
+    std::string out;
+    size_t run = 0;
+    for (char c : text) {
+        run = c == ' ' ? 0 : run + 1;
+        if (run == 61) out += "…";
+        if (run <= 60) out += c;
+        if (out.size() >= 400) return out + "…";
+    }
+    return out;
 }
 
 namespace {
@@ -36,6 +174,11 @@ double componentValue(const tinygltf::Accessor& accessor, const uint8_t* p, cons
             float f;
             memcpy(&f, p, 4);
             if (!std::isfinite(f)) fail(name + ": holds a number that is not finite");
+            if (fabs(f) > kLargestValue) {
+                char text[40];
+                snprintf(text, sizeof text, "%g", f);
+                fail(name + ": holds " + std::string(text) + ", out of range");
+            }
             return f;
         }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
@@ -62,9 +205,29 @@ double componentValue(const tinygltf::Accessor& accessor, const uint8_t* p, cons
     }
 }
 
+// Where the accessor's elements lie in its buffer: the first byte and the step;
+// refuses a view or accessor that reaches past the buffer, every sum and product
+// checked against overflow.
+void locateElements(const tinygltf::Accessor& accessor, const tinygltf::BufferView& view,
+                    const tinygltf::Buffer& buffer, size_t elementSize, const std::string& name, size_t& start,
+                    size_t& stride) {
+    const std::string past = name + ": reaches past the end of its buffer (is the buffer missing?)";
+    const size_t bufferSize = buffer.data.size();
+    if (view.byteOffset > bufferSize || view.byteLength > bufferSize - view.byteOffset) fail(past);
+    if (accessor.byteOffset > view.byteLength) fail(past);
+    stride = view.byteStride ? view.byteStride : elementSize;
+    start = view.byteOffset + accessor.byteOffset;
+    if (accessor.count == 0) return;
+    size_t span;
+    if (__builtin_mul_overflow(stride, accessor.count - 1, &span) ||
+        __builtin_add_overflow(span, elementSize, &span) || span > view.byteLength - accessor.byteOffset)
+        fail(past);
+}
+
 }  // namespace
 
-std::vector<double> readAccessor(const tinygltf::Model& model, int index, const char* what, int& width) {
+std::vector<double> readAccessor(const tinygltf::Model& model, int index, const char* what, size_t maxCount,
+                                 size_t& budget, int& width) {
     if (index < 0 || index >= (int)model.accessors.size())
         fail(std::string(what) + ": accessor " + std::to_string(index) + " does not exist");
     const tinygltf::Accessor& accessor = model.accessors[index];
@@ -73,20 +236,21 @@ std::vector<double> readAccessor(const tinygltf::Model& model, int index, const 
     const int componentSize = tinygltf::GetComponentSizeInBytes(accessor.componentType);
     if (width <= 0 || componentSize <= 0) fail(name + ": unknown type");
     if (accessor.sparse.isSparse) fail(name + ": sparse accessors are not read");
-    std::vector<double> out((size_t)accessor.count * width, 0.0);
-    if (accessor.bufferView < 0) return out;  // all zeros, as glTF says
+    if (accessor.count > maxCount)
+        fail(name + ": " + std::to_string(accessor.count) + " elements; at most " + std::to_string(maxCount) +
+             " are read");
+    const size_t values = accessor.count * (size_t)width;
+    if (values > budget) fail(name + ": more values than the character can use");
+    budget -= values;
     if (accessor.bufferView >= (int)model.bufferViews.size()) fail(name + ": its buffer view does not exist");
+    std::vector<double> out(values, 0.0);
+    if (accessor.bufferView < 0) return out;  // all zeros, as glTF says
     const tinygltf::BufferView& view = model.bufferViews[accessor.bufferView];
     if (view.buffer < 0 || view.buffer >= (int)model.buffers.size()) fail(name + ": its buffer does not exist");
     const tinygltf::Buffer& buffer = model.buffers[view.buffer];
     const size_t elementSize = (size_t)componentSize * width;
-    const size_t stride = view.byteStride ? view.byteStride : elementSize;
-    const size_t start = view.byteOffset + accessor.byteOffset;
-    if (accessor.count > 0) {
-        const size_t end = start + stride * (accessor.count - 1) + elementSize;
-        if (end > view.byteOffset + view.byteLength || end > buffer.data.size())
-            fail(name + ": reaches past the end of its buffer (is the buffer missing?)");
-    }
+    size_t start = 0, stride = 0;
+    locateElements(accessor, view, buffer, elementSize, name, start, stride);
     for (size_t e = 0; e < accessor.count; ++e) {
         const uint8_t* at = buffer.data.data() + start + e * stride;
         for (int c = 0; c < width; ++c) out[e * width + c] = componentValue(accessor, at + (size_t)c * componentSize, name);
@@ -96,7 +260,18 @@ std::vector<double> readAccessor(const tinygltf::Model& model, int index, const 
 
 void checkNode(const tinygltf::Node& node, int index) {
     for (const std::vector<double>* values : {&node.translation, &node.rotation, &node.scale, &node.matrix})
-        for (double v : *values)
+        for (double v : *values) {
+            const std::string which = values == &node.translation ? "translation"
+                                      : values == &node.rotation  ? "rotation"
+                                      : values == &node.scale     ? "scale"
+                                                                  : "matrix";
             if (!std::isfinite(v))
                 fail("node " + std::to_string(index) + " (" + node.name + "): holds a number that is not finite");
+            if (fabs(v) > kLargestValue) {
+                char text[40];
+                snprintf(text, sizeof text, "%g", v);
+                fail("node " + std::to_string(index) + " (" + node.name + "): its " + which + " holds " + text +
+                     ", out of range");
+            }
+        }
 }

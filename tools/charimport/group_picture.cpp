@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "limits.h"
+#include "import_limits.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <math.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gltf_file.h"
-#include "limits.h"
+#include "import_limits.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int attributeOf(const tinygltf::Primitive& primitive, const char* name) {
 }
 
 // The joint of each vertex's largest weight over every JOINTS_n/WEIGHTS_n set.
-void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, PrimitiveData& d) {
+void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, size_t& budget, PrimitiveData& d) {
     const size_t skinJoints = s.model.skins[s.skin].joints.size();
     d.joint.assign(d.vertexCount, 0);
     std::vector<double> best(d.vertexCount, -1);
@@ -40,8 +41,10 @@ void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, 
         const int weights = attributeOf(primitive, ("WEIGHTS_" + suffix).c_str());
         if (joints < 0 || weights < 0) break;
         int jw = 0, ww = 0;
-        const std::vector<double> j = readAccessor(s.model, joints, ("JOINTS_" + suffix).c_str(), jw);
-        const std::vector<double> w = readAccessor(s.model, weights, ("WEIGHTS_" + suffix).c_str(), ww);
+        const std::vector<double> j =
+            readAccessor(s.model, joints, ("JOINTS_" + suffix).c_str(), kMaxVertices, budget, jw);
+        const std::vector<double> w =
+            readAccessor(s.model, weights, ("WEIGHTS_" + suffix).c_str(), kMaxVertices, budget, ww);
         if (jw != 4 || ww != 4 || j.size() / 4 < d.vertexCount || w.size() / 4 < d.vertexCount)
             fail("JOINTS_" + suffix + " or WEIGHTS_" + suffix + " does not fit POSITION");
         for (size_t v = 0; v < d.vertexCount; ++v)
@@ -59,22 +62,23 @@ void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, 
 }
 
 // Positions, texture coordinates, joints, indices and vertex colours of a primitive.
-PrimitiveData readPrimitiveData(const Source& s, const tinygltf::Primitive& primitive) {
+PrimitiveData readPrimitiveData(const Source& s, const tinygltf::Primitive& primitive, size_t& budget) {
     const tinygltf::Model& model = s.model;
     if (attributeOf(primitive, "POSITION") < 0) fail("a primitive has no POSITION");
     if (attributeOf(primitive, "JOINTS_0") < 0 || attributeOf(primitive, "WEIGHTS_0") < 0)
         fail("a primitive of the skinned mesh has no JOINTS_0 or WEIGHTS_0");
     PrimitiveData d;
     int width = 0;
-    d.positions = readAccessor(model, attributeOf(primitive, "POSITION"), "POSITION", width);
+    d.positions = readAccessor(model, attributeOf(primitive, "POSITION"), "POSITION", kMaxVertices, budget, width);
     if (width != 3) fail("POSITION is not VEC3");
     d.vertexCount = d.positions.size() / 3;
     if (attributeOf(primitive, "TEXCOORD_0") >= 0)
-        d.uvs = readAccessor(model, attributeOf(primitive, "TEXCOORD_0"), "TEXCOORD_0", width);
+        d.uvs = readAccessor(model, attributeOf(primitive, "TEXCOORD_0"), "TEXCOORD_0", kMaxVertices, budget, width);
     if (!d.uvs.empty() && (width != 2 || d.uvs.size() / 2 < d.vertexCount)) fail("TEXCOORD_0 does not fit POSITION");
-    readStrongestJoints(s, primitive, d);
+    readStrongestJoints(s, primitive, budget, d);
     if (primitive.indices >= 0) {
-        const std::vector<double> list = readAccessor(model, primitive.indices, "indices", width);
+        const std::vector<double> list =
+            readAccessor(model, primitive.indices, "indices", 3 * (size_t)kMaxTriangles + 2, budget, width);
         for (double v : list) {
             if (v < 0 || v >= d.vertexCount) fail("an index points past the primitive's vertices");
             d.indices.push_back((size_t)v);
@@ -84,7 +88,7 @@ PrimitiveData readPrimitiveData(const Source& s, const tinygltf::Primitive& prim
     }
     // Vertex colours, used where the material has no texture.
     if (attributeOf(primitive, "COLOR_0") >= 0) {
-        d.colours = readAccessor(model, attributeOf(primitive, "COLOR_0"), "COLOR_0", d.colourWidth);
+        d.colours = readAccessor(model, attributeOf(primitive, "COLOR_0"), "COLOR_0", kMaxVertices, budget, d.colourWidth);
         if ((d.colourWidth != 3 && d.colourWidth != 4) || d.colours.size() / d.colourWidth < d.vertexCount)
             fail("COLOR_0 does not fit POSITION");
     }
@@ -133,6 +137,15 @@ void usePaletteCell(Corner* t, const GroupSource& source) {
     }
 }
 
+// Refuses a primitive whose index (or vertex) count alone would take the
+// character past kMaxTriangles, before any of it is read.
+void refuseTooManyTriangles(const Source& s, const tinygltf::Primitive& primitive) {
+    const int list = primitive.indices >= 0 ? primitive.indices : attributeOf(primitive, "POSITION");
+    if (list < 0 || list >= (int)s.model.accessors.size()) return;  // refused with its reason when read
+    if (s.model.accessors[list].count / 3 > (size_t)kMaxTriangles - s.corners.size() / 3)
+        fail("more than " + std::to_string(kMaxTriangles) + " triangles; the game takes at most that");
+}
+
 // Appends the primitive's triangles to s.corners in the given group.
 void addTriangles(Source& s, const PrimitiveData& d, const GroupSource& source, int group) {
     for (size_t k = 0; k + 2 < d.indices.size(); k += 3) {
@@ -154,18 +167,38 @@ void addTriangles(Source& s, const PrimitiveData& d, const GroupSource& source, 
     }
 }
 
+// The corners' distinct (place, joint) pairs, in the order they first appear.
+void findPoints(Source& s) {
+    struct Key {
+        double x, y, z;
+        int joint;
+        bool operator<(const Key& o) const {
+            if (x != o.x) return x < o.x;
+            if (y != o.y) return y < o.y;
+            if (z != o.z) return z < o.z;
+            return joint < o.joint;
+        }
+    };
+    std::set<Key> seen;
+    for (const Corner& c : s.corners)
+        if (seen.insert({c.position.x, c.position.y, c.position.z, c.joint}).second)
+            s.points.push_back({c.position, c.joint});
+}
+
 }  // namespace
 
 void readMesh(Source& s) {
     const tinygltf::Model& model = s.model;
     std::map<std::pair<int, int>, int> groupOfSource;
+    size_t budget = kMeshValueBudget;
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& node = model.nodes[i];
         if (node.mesh < 0 || node.skin != s.skin) continue;
         if (node.mesh >= (int)model.meshes.size()) fail("mesh " + std::to_string(node.mesh) + " does not exist");
         for (const tinygltf::Primitive& primitive : model.meshes[node.mesh].primitives) {
             if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
-            const PrimitiveData d = readPrimitiveData(s, primitive);
+            refuseTooManyTriangles(s, primitive);
+            const PrimitiveData d = readPrimitiveData(s, primitive, budget);
             const GroupSource source = groupSourceOf(model, primitive, !d.colours.empty());
             const std::pair<int, int> key(source.image, primitive.material);
             if (!groupOfSource.count(key)) {
@@ -178,4 +211,5 @@ void readMesh(Source& s) {
         }
     }
     if (s.corners.empty()) fail("the skinned mesh has no triangles");
+    findPoints(s);
 }

@@ -4,7 +4,8 @@
 // per material's base colour texture or colour (a palette of vertex colours where
 // the primitive has them and no texture).
 // Depends on source.h and gltf_file.h. Limits: kMaxTriangles triangles and
-// kMaxGroups groups; primitives that are not triangle lists are left out.
+// kMaxGroups groups; kMaxVertices vertices a primitive and kMeshValueBudget
+// values read in all; primitives that are not triangle lists are left out.
 #pragma once
 
 #include "source.h"

@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "gltf_file.h"
-#include "limits.h"
+#include "import_limits.h"
 
 namespace {
 

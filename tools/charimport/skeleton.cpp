@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gltf_file.h"
-#include "limits.h"
+#include "import_limits.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ NodeTransform restTransform(const tinygltf::Node& node) {
 void readNodeTree(Source& s) {
     const tinygltf::Model& model = s.model;
     const size_t nodeCount = model.nodes.size();
+    if (nodeCount > (size_t)kMaxNodes) fail("more than " + std::to_string(kMaxNodes) + " nodes");
     s.parentNode.assign(nodeCount, -1);
     for (size_t i = 0; i < nodeCount; ++i) {
         checkNode(model.nodes[i], (int)i);
@@ -36,11 +37,15 @@ void readNodeTree(Source& s) {
         }
         s.rest.push_back(restTransform(model.nodes[i]));
     }
-    for (size_t i = 0; i < nodeCount; ++i) {
-        int steps = 0;
-        for (int at = s.parentNode[i]; at >= 0; at = s.parentNode[at])
-            if (++steps > (int)nodeCount) fail("the nodes' parents form a loop");
-    }
+    // Each node has one parent at most, so a walk up either reaches a root or a
+    // node met on the same walk (a loop); nodes already walked are not walked again.
+    std::vector<int> walked(nodeCount, -1);  // the node whose walk first met it
+    for (size_t i = 0; i < nodeCount; ++i)
+        for (int at = (int)i; at >= 0 && walked[at] != (int)i; at = s.parentNode[at]) {
+            if (walked[at] >= 0) break;
+            walked[at] = (int)i;
+            if (s.parentNode[at] >= 0 && walked[s.parentNode[at]] == (int)i) fail("the nodes' parents form a loop");
+        }
 }
 
 // The skin of the first skinned mesh, checked.
@@ -72,15 +77,12 @@ void orderJoints(Source& s) {
             fail("the skin names a joint node that does not exist, or one twice");
         skinIndexOfNode[node] = (int)j;
     }
-    auto depth = [&](int node) {
-        int d = 0;
-        for (int at = s.parentNode[node]; at >= 0; at = s.parentNode[at]) ++d;
-        return d;
-    };
+    std::vector<int> depth(theSkin.joints.size(), 0);
+    for (size_t j = 0; j < depth.size(); ++j)
+        for (int at = s.parentNode[theSkin.joints[j]]; at >= 0; at = s.parentNode[at]) ++depth[j];
     std::vector<int> order(theSkin.joints.size());
     for (size_t j = 0; j < order.size(); ++j) order[j] = (int)j;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return depth(theSkin.joints[a]) < depth(theSkin.joints[b]); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return depth[a] < depth[b]; });
     s.jointOfSkinIndex.assign(order.size(), 0);
     for (size_t k = 0; k < order.size(); ++k) s.jointOfSkinIndex[order[k]] = (int)k;
     for (size_t k = 0; k < order.size(); ++k) {
@@ -99,7 +101,9 @@ void readInverseBinds(Source& s) {
     std::vector<Matrix4d> bySkinIndex(theSkin.joints.size(), Matrix4d::identity());
     if (theSkin.inverseBindMatrices >= 0) {
         int width = 0;
-        const std::vector<double> m = readAccessor(s.model, theSkin.inverseBindMatrices, "inverse bind matrices", width);
+        size_t budget = 16 * (size_t)kMaxBones;
+        const std::vector<double> m =
+            readAccessor(s.model, theSkin.inverseBindMatrices, "inverse bind matrices", kMaxBones, budget, width);
         if (width != 16 || m.size() / 16 < theSkin.joints.size())
             fail("the inverse bind matrices are fewer than the joints");
         for (size_t j = 0; j < theSkin.joints.size(); ++j)
@@ -109,6 +113,29 @@ void readInverseBinds(Source& s) {
     for (size_t j = 0; j < bySkinIndex.size(); ++j) s.inverseBind[s.jointOfSkinIndex[j]] = bySkinIndex[j];
 }
 
+// The nodes a pose needs, the joints and their ancestors, parents first.
+void findPoseNodes(Source& s) {
+    const size_t nodeCount = s.model.nodes.size();
+    std::vector<int> depth(nodeCount, -1);
+    std::vector<int> chain;
+    for (int joint : s.joints) {
+        chain.clear();
+        for (int at = joint; at >= 0 && depth[at] < 0; at = s.parentNode[at]) chain.push_back(at);
+        for (size_t k = chain.size(); k-- > 0;) {
+            const int parent = s.parentNode[chain[k]];
+            depth[chain[k]] = parent >= 0 ? depth[parent] + 1 : 0;
+            s.poseNodes.push_back(chain[k]);
+        }
+    }
+    std::stable_sort(s.poseNodes.begin(), s.poseNodes.end(), [&](int a, int b) { return depth[a] < depth[b]; });
+    s.poseIndex.assign(nodeCount, -1);
+    for (size_t i = 0; i < s.poseNodes.size(); ++i) s.poseIndex[s.poseNodes[i]] = (int)i;
+    for (int node : s.poseNodes) {
+        const int parent = s.parentNode[node];
+        s.poseParent.push_back(parent >= 0 ? s.poseIndex[parent] : -1);
+    }
+}
+
 }  // namespace
 
 void readSkeleton(Source& s) {
@@ -116,22 +143,16 @@ void readSkeleton(Source& s) {
     s.skin = findSkin(s);
     orderJoints(s);
     readInverseBinds(s);
+    findPoseNodes(s);
 }
 
-std::vector<Matrix4d> nodeGlobals(const Source& s, const std::vector<NodeTransform>& local) {
-    const size_t n = s.model.nodes.size();
-    std::vector<Matrix4d> out(n);
-    std::vector<int> done(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        // Walk up to the first finished ancestor, then down again.
-        std::vector<int> chain;
-        for (int at = (int)i; at >= 0 && !done[at]; at = s.parentNode[at]) chain.push_back(at);
-        for (size_t k = chain.size(); k-- > 0;) {
-            const int node = chain[k];
-            const int parent = s.parentNode[node];
-            out[node] = parent >= 0 ? out[parent] * local[node].local() : local[node].local();
-            done[node] = 1;
-        }
+std::vector<Matrix4d> jointGlobals(const Source& s, const std::vector<NodeTransform>& local) {
+    std::vector<Matrix4d> global(s.poseNodes.size());
+    for (size_t i = 0; i < s.poseNodes.size(); ++i) {
+        const int parent = s.poseParent[i];
+        global[i] = parent >= 0 ? global[parent] * local[i].local() : local[i].local();
     }
+    std::vector<Matrix4d> out;
+    for (int node : s.joints) out.push_back(global[s.poseIndex[node]]);
     return out;
 }

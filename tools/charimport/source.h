@@ -34,6 +34,13 @@ struct Corner {
     double colour[3];  // the vertex colour (white without one)
 };
 
+// A place on a joint that one or more corners share: what the extent of a pose is
+// worked out from (corners sharing a vertex pose to the same point).
+struct PosedPoint {
+    Vec3d position;
+    int joint;
+};
+
 // What a texture group's bitmap is made from.
 struct GroupSource {
     int image;          // an image; kPlainColour or kVertexColours
@@ -60,6 +67,10 @@ struct Source {
     std::vector<int> parentJoint;        // per entry of joints: index into joints, or -1
     std::vector<int> jointOfSkinIndex;   // per joint of the skin: its index into joints
     std::vector<Matrix4d> inverseBind;   // per entry of joints
+    std::vector<int> poseNodes;          // the joints and their ancestors, parents first
+    std::vector<int> poseParent;         // per entry of poseNodes: its parent's entry, or -1
+    std::vector<int> poseIndex;          // per node: its entry in poseNodes, or -1
     std::vector<Corner> corners;
     std::vector<GroupSource> groups;
+    std::vector<PosedPoint> points;      // the corners' distinct places and joints
 };

@@ -2,24 +2,25 @@
 #include "walk.h"
 
 #include <math.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <string>
 
 #include "gltf_file.h"
-#include "limits.h"
+#include "import_limits.h"
 
 SampledWalk sampleWalk(const Source& s, int index) {
     SampledWalk walk;
     walk.channels = readAnimation(s, index, walk.duration);
     walk.frames = keyframesFor(walk.duration);
-    if (walk.frames > kMaxKeyframes)
-        fail("the animation gives " + std::to_string(walk.frames) + " keyframes; the game takes at most " +
-             std::to_string(kMaxKeyframes));
+    if (walk.frames > kMaxKeyframes) {
+        char text[160];
+        snprintf(text, sizeof text, "the animation lasts %g s, %.0f keyframes; the game takes at most %d",
+                 walk.duration, round(walk.duration * 1000.0 / kSampleMs), kMaxKeyframes);
+        fail(text);
+    }
     for (int k = 0; k < walk.frames; ++k) walk.poses.push_back(jointGlobalsAt(s, walk.channels, k * kSampleMs / 1000.0));
-    // The corners as the scene shows them (as the file gives them they may lie in a
-    // space of their own, turned from the scene's).
-    for (const std::vector<Matrix4d>& pose : walk.poses) walk.posed.push_back(posedCorners(s, pose));
     return walk;
 }
 
@@ -38,7 +39,6 @@ double takeOutRootMotion(const Source& s, Vec3d up, SampledWalk& walk) {
             g.m[1][3] -= part * drift.y;
             g.m[2][3] -= part * drift.z;
         }
-        walk.posed[k] = posedCorners(s, walk.poses[k]);
     }
     return rootMotion;
 }
@@ -51,24 +51,24 @@ int putRestPose(const Source& s, int index, SampledWalk& walk) {
     double best = 1e300;
     int restFrame = 0;
     for (int k = 0; k < walk.frames; ++k) {
+        const std::vector<Vec3d> posed = posedCorners(s, walk.poses[k]);
         double d = 0;
         for (size_t i = 0; i < restCorners.size(); ++i) {
-            const Vec3d a = walk.posed[k][i], b = restCorners[i];
+            const Vec3d a = posed[i], b = restCorners[i];
             d += (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
         }
         if (d < best) best = d, restFrame = k;
     }
     walk.poses[restFrame] = restPose;
-    walk.posed[restFrame] = restCorners;
     return restFrame;
 }
 
-int stillestFrame(const SampledWalk& walk, const Placement& place) {
+int stillestFrame(const Source& s, const SampledWalk& walk, const Placement& place) {
     double best = 1e300;
     int restFrame = 0;
     for (int k = 0; k < walk.frames; ++k) {
         Vec3d lo = {1e300, 1e300, 1e300}, hi = {-1e300, -1e300, -1e300};
-        for (const Vec3d& p : walk.posed[k]) {
+        for (const Vec3d& p : posedPoints(s, walk.poses[k])) {
             const Vec3d m = place.axes(p);
             lo = {fmin(lo.x, m.x), fmin(lo.y, m.y), fmin(lo.z, m.z)};
             hi = {fmax(hi.x, m.x), fmax(hi.y, m.y), fmax(hi.z, m.z)};
@@ -81,5 +81,4 @@ int stillestFrame(const SampledWalk& walk, const Placement& place) {
 
 void startCycleAt(SampledWalk& walk, int frame) {
     std::rotate(walk.poses.begin(), walk.poses.begin() + frame, walk.poses.end());
-    std::rotate(walk.posed.begin(), walk.posed.begin() + frame, walk.posed.end());
 }

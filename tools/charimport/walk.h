@@ -1,6 +1,7 @@
-// The walk: the chosen animation sampled at every keyframe (joint transforms and
-// the corners they pose), its travel over the floor taken out so it walks on the
-// spot, and its cycle turned to start at the standing pose.
+// The walk: the chosen animation sampled at every keyframe (the joints' transforms;
+// the corners they pose are worked out one keyframe at a time, never kept for
+// all), its travel over the floor taken out so it walks on the spot, and its cycle
+// turned to start at the standing pose.
 // Depends on animation_sample.h and placement.h. Limits: kMaxKeyframes keyframes.
 #pragma once
 
@@ -15,7 +16,6 @@ struct SampledWalk {
     double duration = 0;  // seconds
     int frames = 0;
     std::vector<std::vector<Matrix4d>> poses;  // per keyframe, per joint
-    std::vector<std::vector<Vec3d>> posed;     // per keyframe, per corner
 };
 
 // Animation index sampled every keyframe; refuses one longer than the game takes.
@@ -31,7 +31,7 @@ int putRestPose(const Source& s, int index, SampledWalk& walk);
 
 // The walk's frame that spreads least across the floor (limbs closest together, as
 // standing), seen through place.
-int stillestFrame(const SampledWalk& walk, const Placement& place);
+int stillestFrame(const Source& s, const SampledWalk& walk, const Placement& place);
 
 // Turns the cycle to start at frame.
 void startCycleAt(SampledWalk& walk, int frame);

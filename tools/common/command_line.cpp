@@ -2,6 +2,7 @@
 // Depends on the C library only.
 #include "command_line.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -9,21 +10,24 @@
 
 namespace {
 
-// Levenshtein distance between two words.
+// Edit distance between two words with case ignored: each letter put in, taken out
+// or changed is one edit, and so is a swap of two neighbouring letters ("veiw").
 int editDistance(const char* a, const char* b) {
     const size_t n = strlen(a), m = strlen(b);
-    std::vector<int> row(m + 1);
-    for (size_t j = 0; j <= m; ++j) row[j] = (int)j;
+    auto same = [&](size_t i, size_t j) { return tolower((unsigned char)a[i]) == tolower((unsigned char)b[j]); };
+    // Three rows of the table: two rows back, the last one and this one.
+    std::vector<int> back(m + 1), last(m + 1), row(m + 1);
+    for (size_t j = 0; j <= m; ++j) last[j] = (int)j;
     for (size_t i = 1; i <= n; ++i) {
-        int diagonal = row[0];
         row[0] = (int)i;
         for (size_t j = 1; j <= m; ++j) {
-            const int above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
+            row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (same(i - 1, j - 1) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(i - 1, j - 2) && same(i - 2, j - 1)) row[j] = std::min(row[j], back[j - 2] + 1);
         }
+        back.swap(last);
+        last.swap(row);
     }
-    return row[m];
+    return last[m];
 }
 
 // The option of this name (the first length characters of name), or nullptr.

@@ -51,7 +51,8 @@ bool readCommandLine(int argc, char** argv, const ToolUsage& usage, CommandLine&
 // Prints "usage: tool [options] OPERANDS" and the options with their help.
 void printUsage(const ToolUsage& usage, FILE* to);
 
-// The candidate closest to word by edit distance, if close enough to be a likely
-// misspelling (at most a third of the word's letters wrong, at least one, leading
-// dashes not counted; no guess for a word of fewer than three letters); else nullptr.
+// The candidate closest to word by edit distance (case ignored, a swap of two
+// neighbouring letters one edit), if close enough to be a likely misspelling (at
+// most a third of the word's letters wrong, at least one, leading dashes not
+// counted; no guess for a word of fewer than three letters); else nullptr.
 const char* nearestWord(const char* word, const char* const* candidates, int count);

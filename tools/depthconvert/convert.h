@@ -6,11 +6,19 @@
 //   first), each value the eye-space distance along the camera's axis in world units,
 //   as a package's raw Z pass gives it; infinite or beyond far means nothing there.
 // Either way the image must be 1024 × 768, the screen, seen through the view's own
-// camera with 90° across and 90° up-down. Depends on libpng and the C library.
+// camera with 90° across and 90° up-down. Only a regular file of at most
+// kMaxDepthImageBytes is read (a FIFO, folder or device is refused).
+// Depends on libpng, the C library and platform/regular_file.h.
 #pragma once
+
+#include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>
+
+// The largest depth image file read: far above any 1024 × 768 PNG or PFM.
+const uint64_t kMaxDepthImageBytes = 64u << 20;
 
 // How the grey levels of a PNG map to distances.
 struct GreyRange {
@@ -22,3 +30,7 @@ struct GreyRange {
 // Reads a depth image into distances, bottom row first, every value finite, above
 // 0 and at most the game's far distance; false with the reason in error.
 bool readDepthImage(const char* fileName, const GreyRange& range, std::vector<float>& distances, std::string& error);
+
+// The same from the file's bytes in memory.
+bool readDepthImageBytes(const unsigned char* bytes, size_t size, const GreyRange& range,
+                         std::vector<float>& distances, std::string& error);

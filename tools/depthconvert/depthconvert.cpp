@@ -6,14 +6,16 @@
 // are. The command line is read as every tool reads it (--help exits 0, unknown
 // options and bad values exit 2); an image that cannot be used or a picture that
 // cannot be written is reported as "file:0: error: message" with exit status 1,
-// and then no depth picture is left behind. A summary line ends a run unless -q.
-// Depends on convert.h and tools/common (depth writer, reports, command line).
+// and then no depth picture is left behind (and nothing already there is touched).
+// A summary line ends a run unless -q. Depends on convert.h and tools/common
+// (depth writer, output set, reports, command line).
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "convert.h"
 #include "depth_write.h"
 #include "diagnostics.h"
+#include "output_set.h"
 #include "world/depth_picture.h"
 
 namespace {
@@ -72,15 +75,32 @@ int main(int argc, char** argv) {
     if (!(range.farDistance > range.nearDistance)) return refuse("--far must be beyond --near", nullptr);
     const char* in = command.operands[0];
     const char* out = command.operands[1];
-    std::vector<float> distances;
-    std::string error;
-    if (!readDepthImage(in, range, distances, error)) {
-        report(in, 0, kSeverityError, "%s", error.c_str());
+    // The picture is written as a set of one file in its folder: it appears whole
+    // or not at all, and nothing that was there before is removed on a failure.
+    const std::string outName = out;
+    const size_t slash = outName.find_last_of('/');
+    OutputSet files;
+    if (!files.take(slash == std::string::npos ? "." : outName.substr(0, slash), "depthconvert")) {
+        report(out, 0, kSeverityError, "cannot write the depth picture: %s", files.error.c_str());
         return 1;
     }
-    if (!writeDepthPicture(out, kDepthPictureWidth, kDepthPictureHeight, distances.data())) {
-        report(out, 0, kSeverityError, "cannot write the depth picture: %s", strerror(errno));
-        remove(out);
+    std::vector<float> distances;
+    std::string error;
+    try {
+        if (!readDepthImage(in, range, distances, error)) {
+            report(in, 0, kSeverityError, "%s", error.c_str());
+            return 1;
+        }
+    } catch (const std::bad_alloc&) {
+        report(in, 0, kSeverityError, "not enough memory to read it");
+        return 1;
+    }
+    const std::string name = slash == std::string::npos ? outName : outName.substr(slash + 1);
+    if (!files.begin() ||
+        !writeDepthPicture(files.path(name).c_str(), kDepthPictureWidth, kDepthPictureHeight, distances.data()) ||
+        !files.commit()) {
+        report(out, 0, kSeverityError, "cannot write the depth picture: %s",
+               files.error.empty() ? strerror(errno) : files.error.c_str());
         return 1;
     }
     if (!command.has("-q")) printf("depthconvert: %s: %d x %d depth picture from %s\n", out, kDepthPictureWidth,

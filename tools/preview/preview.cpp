@@ -20,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -127,6 +128,69 @@ std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The first word of a text file that is not in a '#' comment; false when the file
+// cannot be read.
+bool firstWord(const char* fileName, std::string& first) {
+    FILE* f = fopen(fileName, "rb");
+    if (!f) return false;
+    char line[4096];
+    first.clear();
+    while (first.empty() && fgets(line, sizeof line, f)) {
+        char* hash = strchr(line, '#');
+        if (hash) *hash = 0;
+        char word[4096] = "";
+        if (sscanf(line, "%4095s", word) == 1) first = word;
+    }
+    fclose(f);
+    return true;
+}
+
+// The room file a scene file's room line names, or "" when it names none.
+std::string sceneRoomFile(const char* sceneFile) {
+    FILE* f = fopen(sceneFile, "rb");
+    if (!f) return "";
+    char line[4096];
+    std::string room;
+    while (room.empty() && fgets(line, sizeof line, f)) {
+        char a[4096] = "", b[4096] = "";
+        if (sscanf(line, "%4095s %4095s", a, b) == 2 && !strcmp(a, "room")) room = b;
+    }
+    fclose(f);
+    return room;
+}
+
+// Reports a first operand that is a folder or a scene file instead of a room file,
+// saying which file to give; false when it did.
+bool isRoomFile(const char* roomFile) {
+    struct stat info;
+    if (stat(roomFile, &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::string rooms;
+        const std::string list = std::string(roomFile) + "/Room.txt";
+        if (FILE* f = fopen(list.c_str(), "rb")) {
+            char word[256];
+            int count = 0;
+            if (fscanf(f, "%d", &count) == 1)
+                for (int i = 0; i < count && i < 16 && fscanf(f, "%255s", word) == 1; ++i)
+                    rooms += (rooms.empty() ? "" : ", ") + std::string(roomFile) + "/" + word;
+            fclose(f);
+        }
+        report(roomFile, 0, kSeverityError, "this is a folder; give a room file in it%s%s%s", rooms.empty() ? "" : " (",
+               rooms.c_str(), rooms.empty() ? "" : ")");
+        return false;
+    }
+    std::string first;
+    const size_t n = strlen(roomFile);
+    const bool sceneSuffix = n > 6 && !strcmp(roomFile + n - 6, ".scene");
+    if (!firstWord(roomFile, first)) return true;
+    // Scene files start with their room line, or with the materials before it.
+    if (!sceneSuffix && first != "room" && first != "material") return true;
+    const std::string room = sceneRoomFile(roomFile);
+    report(roomFile, 0, kSeverityError,
+           "this is a scene file; give the room file roombuild wrote from it%s%s%s, in the world folder",
+           room.empty() ? "" : " (", room.c_str(), room.empty() ? "" : ")");
+    return false;
 }
 
 // The options preview takes.
@@ -243,6 +307,7 @@ int main(int argc, char** argv) {
         printUsage(kUsage, stderr);
         return 2;
     }
+    if (!isRoomFile(roomFile)) return 1;
     RoomPictures found;
     if (!walkRoomFile(roomFile, found)) {
         report(roomFile, 0, kSeverityError, "cannot open the room file: %s", strerror(errno));

@@ -1,14 +1,17 @@
 // roombuild: makes a playable world from scene files. For each scene it draws every
 // camera view into a 1024 × 768 24-bit bitmap with its depth picture (".depth", the
 // distances of that same drawing), every object into its sprite bitmap, and writes
-// the room file, and the room's story file when the scene has story lines (doors,
-// things, needs, gives); then it writes "Room.txt" naming the rooms in the order
+// the room file, the room's story file when the scene has story lines (doors,
+// things, needs, gives), and for a scene with sound lines the room's sound file and a
+// copy of each sound in the world's sounds folder; then it writes "Room.txt" naming
+// the rooms in the order
 // given (the first is the room that is played).
-// Usage: roombuild [--strict] [-q] OUT_FOLDER SCENE...
+// Usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...
 // Every scene is read and checked, and every file it would write is planned and
 // checked (names, clashes, the folder), before anything is written; the files are
-// then written under temporary names and renamed into place only when all of them
-// were written, so a failed run leaves the world folder as it was. Problems are
+// then written as one output set (tools/common/output_set.h) and put in place only
+// when all of them were written, so a failed or stopped run leaves the world folder
+// as it was or, stopped while putting them in place, as the next run finishes it. Problems are
 // reported as "file:line: error|warning: message"; with --strict the scene check's
 // warnings are errors. A summary line ends a run unless -q is given.
 // The run is four stages in order, each in its own file: reading and checking the
@@ -18,6 +21,8 @@
 // through render.cpp). Depends on those and tools/common (reports, command line).
 // Limits: rename is atomic per file, not for the whole set.
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -86,6 +91,7 @@ void printSummary(const Build& build, bool written) {
 const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
+    {"--sounds", "FOLDER", "find the WAV files the sound lines name in FOLDER (default: beside each scene)"},
 };
 
 // roombuild's usage line and --help text.
@@ -93,16 +99,61 @@ ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
-    "sprite bitmap for every object, a story file (.story) for a scene with doors or\n"
-    "things, all written into OUT_FOLDER (which must exist), and Room.txt naming the rooms in the order given; the first is the room that is\n"
-    "played. Nothing is written unless every scene reads and checks cleanly. Exit\n"
-    "status 0 when written, 1 on errors, 2 for a bad command line.\n",
-    kOptions, 2, 2, -1};
+    "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
+    "with a room's story file (.story) when its scene has doors or things, its sound\n"
+    "file (.sound) and WAV files (copied into the world's sounds folder) when its\n"
+    "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
+    "first is the room that is played. Nothing is written unless every scene reads\n"
+    "and checks cleanly. Exit status 0 when written, 1 on errors, 2 for a bad command\n"
+    "line.\n",
+    kOptions, 3, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
 std::string helpText() {
     return std::string(kUsage.description) + "\nScene lines ('#' starts a comment; numbers are world units, the floor is\n"
            "y = -1):\n" + sceneLinesHelp();
+}
+
+
+// Whether a path names an existing folder, and whether it names an existing file
+// that is not one.
+bool isFolder(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+bool isFile(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+// Whether a name ends in ".scene".
+bool sceneName(const char* path) {
+    const size_t n = strlen(path);
+    return n > 6 && !strcmp(path + n - 6, ".scene");
+}
+
+// Refuses a command line whose world folder is a scene file or a file at all (the
+// operands given the wrong way round), or that names a folder as a scene; false
+// after reporting it as a bad command line.
+bool operandsInOrder(const CommandLine& command) {
+    const char* world = command.operands[0];
+    std::string problem;
+    const char* folder = nullptr;
+    for (size_t i = 1; i < command.operands.size() && !folder; ++i)
+        if (isFolder(command.operands[i])) folder = command.operands[i];
+    if ((isFile(world) || sceneName(world)) && folder)
+        problem = std::string("'") + world + "' is a scene file and '" + folder +
+                  "' a folder: the world folder comes first (roombuild " + folder + " " + world + ")";
+    else if (isFile(world) || sceneName(world))
+        problem = std::string("'") + world + "' is " + (sceneName(world) ? "a scene file" : "a file") +
+                  ", not a folder: the world folder comes first, then the scene files";
+    else if (folder)
+        problem = std::string("'") + folder + "' is a folder, not a scene file: give the world folder first, then the "
+                  "scene files";
+    if (problem.empty()) return true;
+    fprintf(stderr, "roombuild: error: %s\n", problem.c_str());
+    printUsage(kUsage, stderr);
+    return false;
 }
 
 }  // namespace
@@ -113,10 +164,15 @@ int main(int argc, char** argv) {
     CommandLine command;
     int status = 0;
     if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
+    if (!operandsInOrder(command)) return 2;
     const bool quiet = command.has("-q");
     Build build;
     build.folder = command.operands[0];
     while (build.folder.size() > 1 && build.folder.back() == '/') build.folder.pop_back();
+    if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
+    // Taken before anything is read, so what a stopped run left is dealt with first.
+    OutputSet files;
+    if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
 
     readScenes(command, command.has("--strict"), build);
     if (reportedErrors() == 0) checkTogether(command.has("--strict"), build);
@@ -124,7 +180,7 @@ int main(int argc, char** argv) {
         planOutputs(build);
         checkOutputs(build);
     }
-    const bool written = reportedErrors() == 0 && writeAll(build);
+    const bool written = reportedErrors() == 0 && writeAll(build, files);
     if (!quiet || !written) printSummary(build, written);
     return written ? 0 : 1;
 }

@@ -2,10 +2,11 @@
 // pictures and the room file, so what the player sees and what blocks the player
 // come from the same boxes. A scene file is line-based text; '#' starts a comment.
 // The kinds of line (room, light, lamp, material, box, block, view, camera, message,
-// object, part, zone, text, start, and the story lines thing, carry, door, need,
-// give, say) and the items each takes are listed, with what they do, in the line
-// table (scene_lines.cpp); numbers are world units and the floor is the plane y = -1.
-// The story lines become the room's story file (story.cpp).
+// object, part, zone, text, start, the story lines thing, carry, door, need, give,
+// say, and the sound lines sound, floorsound, materialsound, ambience) and the items
+// each takes are listed, with what they do, in the line table (scene_lines.cpp);
+// numbers are world units and the floor is the plane y = -1. The story lines become
+// the room's story file (story.cpp).
 // Limits: fixed capacities below; a file over one, or a room over the game's own
 // capacities (world/room.h: views, trigger boxes, objects), is refused with its line
 // number. Depends on the C library, world/room.h and tools/common.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "player_sight.h"
 #include "world/room.h"
 #include "world/story.h"
 
@@ -77,6 +79,7 @@ struct SceneArea {
 // stands to examine it and what it says.
 struct SceneObject {
     char sprite[kMaxNameLength + 1];
+    char spriteAsGiven[kMaxNameLength + 1];  // the name written, when it did not end in .bmp; else ""
     int facing;  // +1: seen from +z, -1: seen from -z
     SceneBox parts[kMaxObjectParts];
     int partCount;
@@ -152,6 +155,27 @@ struct SceneMessage {
     char text[512];
 };
 
+// What a sound line of a scene asks for.
+enum SceneSoundKind { kSceneSoundEvent, kSceneSoundFloor, kSceneSoundMaterial, kSceneSoundAmbience };
+
+const int kMaxSceneSounds = 32;
+
+// A sound line: a WAV file (as the scene names it) at a volume, and what it is for:
+// an event (steps, message, take, door, locked), a floor area's footsteps, the
+// footsteps on every floor box of a material, or a looped ambience (fading from
+// near to far of a point when fades is set).
+struct SceneSound {
+    int kind;
+    char event[16];
+    char file[kMaxNameLength + 1];
+    float volume;
+    float area[4];  // x0 z0 x1 z1 of a floor area
+    int material;   // of a material's footsteps
+    bool fades;
+    float place[4];  // x z near far of a fading ambience
+    int line;
+};
+
 // One room as a scene file describes it.
 struct Scene {
     char roomFile[kMaxNameLength + 1];
@@ -187,6 +211,8 @@ struct Scene {
     // (kind -1 before any).
     int storyKind;
     int storyIndex;
+    SceneSound sounds[kMaxSceneSounds];
+    int soundCount;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
@@ -212,6 +238,11 @@ struct Scene {
     void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
     // Whether view i puts this world point on screen (in front of the near plane).
     bool viewShows(int viewIndex, const float point[3]) const;
+    // What view i shows of the character standing at (x, z): its sample points on
+    // screen and those of them the drawn boxes hide (scene_sight.cpp).
+    SightCount playerSight(int viewIndex, float x, float z) const;
+    // The same for any points (an object's sprite, say).
+    SightCount pointsSight(int viewIndex, const float (*points)[3], int count) const;
     // Writes the room file; false if it cannot be written.
     bool writeRoomFile(const char* fileName) const;
     // Whether the scene has story lines, so that a story file is written for it.
@@ -223,6 +254,12 @@ struct Scene {
     // Writes the story file; rooms[i] is the room file of room i of the world, by which
     // doors are numbered. False if it cannot be written or a door's room is not listed.
     bool writeStoryFile(const char* fileName, const std::vector<std::string>& rooms) const;
+    // The floor areas whose footsteps the sound lines set: every floor box of a
+    // material with a sound, in the order of the boxes, then every floor area line.
+    std::vector<SceneSound> floorSounds() const;
+    // Writes the room's sound side file, naming each WAV file by the name it has in
+    // the world (soundName); false if it cannot be written.
+    bool writeSoundFile(const char* fileName) const;
 };
 
 // Prints a float as briefly as it reads back exactly, then `after`.
@@ -242,6 +279,12 @@ struct WorldProblem {
 // are blocked or outside every camera area, things declared twice or never declared,
 // needs that nothing gives, things given twice.
 void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
+
+// The name a sound file of a scene has in the world folder: "sounds/" and its
+// last path part.
+std::string soundName(const char* file);
+// Whether a box is a floor: its top at the floor's height or a little above.
+bool isFloorBox(const SceneBox& box);
 
 // Room rotation angles (degrees) and translation for a camera at eye looking at look:
 // about x by the pitch, about y by the yaw, none about z, and the eye negated.

@@ -86,6 +86,21 @@ struct ReachMap {
 
     int index(int i, int k) const { return k * nx + i; }
 
+    // Whether the cell nearest (x, z) is one the player reaches.
+    bool reachedAt(float x, float z) const {
+        const int i = (int)lrintf((x - x0) / cell), k = (int)lrintf((z - z0) / cell);
+        return i >= 0 && k >= 0 && i < nx && k < nz && reached[index(i, k)];
+    }
+
+    // Whether the walls close the player in: no cell reached at the grid's edge.
+    bool closed() const {
+        for (int i = 0; i < nx; ++i)
+            if (reached[index(i, 0)] || reached[index(i, nz - 1)]) return false;
+        for (int k = 0; k < nz; ++k)
+            if (reached[index(0, k)] || reached[index(nx - 1, k)]) return false;
+        return true;
+    }
+
     // Marks the cells the player reaches from (sx, sz); false when the start itself is blocked.
     bool build(const Scene& scene, float sx, float sz) {
         float lo[2] = {sx, sz}, hi[2] = {sx, sz};
@@ -187,6 +202,89 @@ struct SceneCheck {
     ReachMap reach;
     bool reachKnown;
 
+    // A player at places of the camera area the player gets to, half a unit apart
+    // from a quarter unit in from its corner, must not be hidden by scenery in the
+    // area's view; reports the place hidden the most.
+    void cameraSight(const SceneArea& area) {
+        const float step = 0.5f;
+        const int nx = std::min(80, std::max(1, (int)floorf((area.x1 - area.x0) / step)));
+        const int nz = std::min(80, std::max(1, (int)floorf((area.z1 - area.z0) / step)));
+        SightCount worst = {0, 0, 0, -1};
+        float at[2] = {0, 0};
+        for (int k = 0; k < nz; ++k)
+            for (int i = 0; i < nx; ++i) {
+                const float x = nx == 1 ? (area.x0 + area.x1) * 0.5f : area.x0 + step * (i + 0.5f);
+                const float z = nz == 1 ? (area.z0 + area.z1) * 0.5f : area.z0 + step * (k + 0.5f);
+                if (!scene.canStand(x, z) || (reachKnown && !reach.reachedAt(x, z))) continue;
+                const SightCount seen = scene.playerSight(area.targetView, x, z);
+                if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
+            }
+        if (worst.total == 0) return;
+        problem(problems, area.line,
+                "a player at %g -1 %g is hidden by scenery in view %d (%d%% of the character, behind the box of line %d); "
+                "move the camera, or keep the area off that floor",
+                at[0], at[1], area.targetView, worst.hiddenPercent(), worst.blocker);
+    }
+
+    // Floor the player gets to where no camera area reaches the player's box: there
+    // the view stays whichever was shown last. Only for a room its walls close in;
+    // reports each such stretch (the first few) at its cell nearest its middle.
+    void uncoveredFloor() {
+        if (!reachKnown || !reach.closed()) return;
+        const float reachX = kPlayerHalf[0], reachZ = kPlayerHalf[2];
+        std::vector<uint8_t> open(reach.reached.size(), 0);
+        for (int k = 0; k < reach.nz; ++k)
+            for (int i = 0; i < reach.nx; ++i) {
+                if (!reach.reached[reach.index(i, k)]) continue;
+                const float x = reach.x0 + i * reach.cell, z = reach.z0 + k * reach.cell;
+                bool covered = false;
+                for (int a = 0; a < scene.areaCount && !covered; ++a) {
+                    const SceneArea& area = scene.areas[a];
+                    covered = area.kind == kTriggerCamera && x + reachX >= area.x0 && x - reachX <= area.x1 &&
+                              z + reachZ >= area.z0 && z - reachZ <= area.z1;
+                }
+                open[reach.index(i, k)] = !covered;
+            }
+        int reported = 0;
+        for (size_t start = 0; start < open.size() && reported < 3; ++start) {
+            if (open[start] != 1) continue;
+            // Gathers the stretch of open cells joined to this one.
+            std::vector<int> cells = {(int)start}, queue = {(int)start};
+            open[start] = 2;
+            double sumX = 0, sumZ = 0;
+            while (!queue.empty()) {
+                const int at = queue.back();
+                queue.pop_back();
+                const int i = at % reach.nx, k = at / reach.nx;
+                sumX += i, sumZ += k;
+                const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
+                for (const auto& n : next) {
+                    if (n[0] < 0 || n[1] < 0 || n[0] >= reach.nx || n[1] >= reach.nz) continue;
+                    const int j = reach.index(n[0], n[1]);
+                    if (open[j] != 1) continue;
+                    open[j] = 2;
+                    queue.push_back(j);
+                    cells.push_back(j);
+                }
+            }
+            const double mi = sumX / cells.size(), mk = sumZ / cells.size();
+            int nearest = cells[0];
+            double best = 1e30;
+            for (int c : cells) {
+                const double di = c % reach.nx - mi, dk = c / reach.nx - mk;
+                if (di * di + dk * dk < best) best = di * di + dk * dk, nearest = c;
+            }
+            const float x = reach.x0 + (nearest % reach.nx) * reach.cell, z = reach.z0 + (nearest / reach.nx) * reach.cell;
+            problem(problems, roomLine(),
+                    "the player gets to floor around %.1f %.1f that no camera area covers, so the view there stays "
+                    "whichever was shown last; add a camera area over it",
+                    x + 0.0, z + 0.0);
+            ++reported;
+        }
+    }
+
+    int roomLine() const { return scene.roomLine; }
+
     // Problems of the start and of every box: flat boxes, solid boxes over the start
     // or out of the player's height.
     void boxes(float sx, float sz) {
@@ -268,7 +366,10 @@ struct SceneCheck {
         if (area.kind == kTriggerCamera && area.targetView >= views)
             problem(problems, area.line, "the camera area names view %d; the room has %s", area.targetView,
                     views == 0 ? "no views" : views == 1 ? "only view 0" : ("views 0 to " + std::to_string(views - 1)).c_str());
-        if (area.kind == kTriggerCamera && area.targetView < views) cameraShowsPlayer(area);
+        if (area.kind == kTriggerCamera && area.targetView < views) {
+            cameraShowsPlayer(area);
+            cameraSight(area);
+        }
         if (area.kind == kTriggerMessage && (int)strlen(area.text) > lineChars)
             problem(problems, area.line, "the message is %d characters long; the line on screen holds %d",
                     (int)strlen(area.text), lineChars);
@@ -291,7 +392,31 @@ struct SceneCheck {
                 problem(problems, object.line, "view %d does not show the object", area.targetView);
             else if ((scene.views[area.targetView].eye[2] - q.z) * object.facing <= 0)
                 problem(problems, object.line, "view %d sees the object's sprite from behind", area.targetView);
+            else
+                spriteSight(i, area.targetView);
         }
+    }
+
+    // The object's sprite must not lie behind scenery in a view that shows its zone:
+    // the game draws sprites over the picture, so it would show on that scenery.
+    // Warns when more than a quarter of it is behind a drawn box.
+    void spriteSight(int objectIndex, int view) {
+        const SpriteQuad q = scene.spriteQuad(objectIndex);
+        const int across = 6, up = 6;
+        float points[across * up][3];
+        for (int r = 0; r < up; ++r)
+            for (int c = 0; c < across; ++c) {
+                float* p = points[r * across + c];
+                p[0] = q.x0 + (q.x1 - q.x0) * (c + 0.5f) / across;
+                p[1] = q.y0 + (q.y1 - q.y0) * (r + 0.5f) / up;
+                p[2] = q.z;
+            }
+        const SightCount seen = scene.pointsSight(view, points, across * up);
+        if (seen.onScreen == 0 || seen.hidden * 4 <= seen.onScreen) return;
+        problem(problems, scene.objects[objectIndex].line,
+                "view %d shows the object's sprite over the box of line %d, which stands in front of it (%d%% of the "
+                "sprite); the game draws sprites over the picture, so move the object or that box",
+                view, seen.blocker, seen.hiddenPercent());
     }
 
     // Problems of object i: flat parts, its zone, the views of it, its text.
@@ -304,6 +429,9 @@ struct SceneCheck {
                 problem(problems, part.line, "the part has no size in %c (from %g to %g)", kAxisNames[flat],
                         part.min[flat], part.max[flat]);
         }
+        if (object.spriteAsGiven[0])
+            problem(problems, object.line, "the sprite is written as %s, not %s: the game reads bitmaps only; name it %s",
+                    object.sprite, object.spriteAsGiven, object.sprite);
         if (!flatArea(object.zone, "object's zone")) unreachable(object.zone, "object's zone");
         objectSeen(i);
         if ((int)strlen(object.text) > lineChars)
@@ -344,6 +472,7 @@ void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom) const {
     run.boxes(sx, sz);
     run.reachKnown = canStand(sx, sz) && run.reach.build(*this, sx, sz);
     for (int i = 0; i < areaCount; ++i) run.area(areas[i]);
+    run.uncoveredFloor();
     for (int i = 0; i < objectCount; ++i) run.object(i);
     for (int i = 0; i < doorCount; ++i) run.door(doors[i]);
     for (int i = 0; i < needCount; ++i) run.storyText(needs[i].text, needs[i].line, "need's text");

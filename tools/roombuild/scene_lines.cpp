@@ -9,9 +9,11 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "command_line.h"
 #include "story.h"
+#include "scene_sound_lines.h"
 #include "world/room.h"
 
 namespace {
@@ -96,6 +98,18 @@ bool readMaterial(Scene& scene, SceneLine& line) {
     return true;
 }
 
+// Fails a line naming a material the scene does not define, with the defined name
+// it most likely means.
+bool unknownMaterial(const Scene& scene, SceneLine& line) {
+    const char* names[kMaxMaterials];
+    for (int i = 0; i < scene.materialCount; ++i) names[i] = scene.materials[i].name;
+    const char* guess = nearestWord(line.words[1], names, scene.materialCount);
+    if (guess) return line.fail("unknown material %s; did you mean '%s'?", line.words[1], guess);
+    if (scene.materialCount == 0)
+        return line.fail("unknown material %s; define it first with a material line", line.words[1]);
+    return line.fail("unknown material %s", line.words[1]);
+}
+
 // Whether the scene has room for one more box; fails the line when it has not.
 bool roomForBox(const Scene& scene, SceneLine& line) {
     return scene.boxCount < kMaxSceneBoxes || line.fail("more than %d boxes", kMaxSceneBoxes);
@@ -120,7 +134,7 @@ bool readBox(Scene& scene, SceneLine& line) {
     }
     if (!roomForBox(scene, line)) return false;
     const int material = scene.findMaterial(line.words[1]);
-    if (material < 0) return line.fail("unknown material %s", line.words[1]);
+    if (material < 0) return unknownMaterial(scene, line);
     addBox(scene, line, material, solidWord);
     return true;
 }
@@ -189,13 +203,26 @@ bool readMessage(Scene& scene, SceneLine& line) {
     return true;
 }
 
+// Names an object's sprite: the game reads bitmaps only, so a name that does not end
+// in ".bmp" is given that ending instead of its own (and kept to warn about).
+bool spriteName(SceneObject& object, const char* name) {
+    const size_t n = strlen(name);
+    if (n >= 4 && !strcasecmp(name + n - 4, ".bmp")) return copyName(object.sprite, name);
+    std::string written = name;
+    const size_t dot = written.rfind('.');
+    if (dot != std::string::npos && dot > 0 && written.find('/', dot) == std::string::npos) written.resize(dot);
+    written += ".bmp";
+    return copyName(object.spriteAsGiven, name) && copyName(object.sprite, written.c_str());
+}
+
 bool readObject(Scene& scene, SceneLine& line) {
     if (line.args != 2 || (strcmp(line.words[2], "+z") && strcmp(line.words[2], "-z")))
         return line.fail("object needs SPRITE and +z or -z");
     if (scene.objectCount >= kMaxObjects)
         return line.fail("this is object %d; a room holds at most %d objects", scene.objectCount + 1, kMaxObjects);
-    SceneObject& object = scene.objects[scene.objectCount++];
-    copyName(object.sprite, line.words[1]);
+    SceneObject& object = scene.objects[scene.objectCount];
+    if (!spriteName(object, line.words[1])) return line.fail("object SPRITE is longer than %d characters", kMaxNameLength);
+    ++scene.objectCount;
     object.facing = line.words[2][0] == '+' ? 1 : -1;
     object.line = line.number;
     scene.storyKind = kStoryObject;
@@ -218,7 +245,7 @@ bool readPart(Scene& scene, SceneLine& line) {
     if (object->partCount >= kMaxObjectParts) return line.fail("more than %d parts", kMaxObjectParts);
     SceneBox& part = object->parts[object->partCount];
     part.material = scene.findMaterial(line.words[1]);
-    if (part.material < 0) return line.fail("unknown material %s", line.words[1]);
+    if (part.material < 0) return unknownMaterial(scene, line);
     line.boxInto(part);
     ++object->partCount;
     return true;
@@ -275,6 +302,13 @@ const SceneLineKind kSceneLineKinds[] = {
     {"need", "NAME keep|use WORDS", "the latest door, message or object needs NAME; WORDS without it", readNeed},
     {"give", "NAME", "the latest door, message or object gives NAME, once", readGive},
     {"say", "WORDS", "shown as the player goes through the latest door", readSay},
+    {"sound", "EVENT FILE VOLUME",
+     "a WAV file played at VOLUME (0..1) for EVENT: steps (footsteps anywhere), message, take, door, locked",
+     readSoundLine},
+    {"floorsound", "X0 Z0 X1 Z1 FILE VOLUME", "footsteps on that floor area (later ones win)", readFloorSound},
+    {"materialsound", "MATERIAL FILE VOLUME", "footsteps on every floor box of MATERIAL", readMaterialSound},
+    {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
+     readAmbience},
 };
 const int kSceneLineKindCount = (int)(sizeof kSceneLineKinds / sizeof kSceneLineKinds[0]);
 

@@ -6,11 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "scene.h"
 #include "scene_line.h"
 #include "scene_lines.h"
+#include "scene_sound_lines.h"
 #include "world/room.h"
 
 namespace {
@@ -53,14 +55,57 @@ bool checkTriggerCount(const Scene& scene, SceneMessage& error) {
     return fail(error, over, text);
 }
 
+// Refuses an object that lacks a part, a zone or a text, naming what it lacks and
+// the lines that give it.
+bool incompleteObject(const SceneObject& object, SceneMessage& error) {
+    const struct {
+        bool missing;
+        const char* what;
+        const char* line;
+    } needs[] = {{object.partCount == 0, "no part", "part MATERIAL X0 Y0 Z0 X1 Y1 Z1"},
+                 {!object.hasZone, "no zone", "zone X0 Z0 X1 Z1"},
+                 {!object.text[0], "no text", "text TEXT"}};
+    std::string lacks, lines;
+    for (const auto& need : needs) {
+        if (!need.missing) continue;
+        lacks += (lacks.empty() ? "" : " and ") + std::string(need.what);
+        lines += (lines.empty() ? "'" : ", '") + std::string(need.line) + "'";
+    }
+    const std::string text = "object needs at least one part, a zone and a text; this one has " + lacks +
+                             ": add " + lines + " after the object line";
+    return fail(error, object.line, text.c_str());
+}
+
+// Refuses a view whose eye stands inside a drawn box: its picture would show the
+// box from within.
+bool checkEyes(const Scene& scene, SceneMessage& error) {
+    for (int v = 0; v < scene.viewCount; ++v) {
+        const float* eye = scene.views[v].eye;
+        for (int b = 0; b < scene.boxCount; ++b) {
+            const SceneBox& box = scene.boxes[b];
+            if (box.material < 0) continue;
+            bool inside = true;
+            for (int k = 0; k < 3; ++k) inside = inside && box.min[k] < eye[k] && eye[k] < box.max[k];
+            if (!inside) continue;
+            char text[256];
+            snprintf(text, sizeof text,
+                     "view: the camera's eye %g %g %g is inside the box of line %d; move the eye out of the box, or the "
+                     "picture shows the box from within",
+                     eye[0], eye[1], eye[2], box.line);
+            return fail(error, scene.views[v].line, text);
+        }
+    }
+    return true;
+}
+
 // What the whole scene must hold once every line is read; lastLine is the file's last.
 bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
-    if (!checkTriggerCount(scene, error)) return false;
+    if (!checkTriggerCount(scene, error) || !checkEyes(scene, error)) return false;
+    if (!checkSceneSounds(scene, error)) return false;
     if (!scene.roomFile[0]) return fail(error, lastLine, "no room line names the room file");
     for (int i = 0; i < scene.objectCount; ++i) {
         const SceneObject& object = scene.objects[i];
-        if (object.partCount == 0 || !object.hasZone || !object.text[0])
-            return fail(error, object.line, "object needs at least one part, a zone and a text");
+        if (object.partCount == 0 || !object.hasZone || !object.text[0]) return incompleteObject(object, error);
     }
     return true;
 }

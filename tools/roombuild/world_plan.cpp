@@ -14,7 +14,7 @@
 namespace {
 
 // Names the game itself reads from every world folder; no room may write them.
-const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp"};
+const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp", "run.steps"};
 
 // Whether two outputs are the depth pictures of views with one background picture,
 // a clash already reported for the backgrounds themselves.
@@ -34,21 +34,22 @@ void planOutputs(Build& build) {
         const Scene& scene = *build.scenes[s];
         for (int i = 0; i < scene.viewCount; ++i) {
             const SceneView& view = scene.views[i];
-            build.outputs.push_back({view.picture, kOutputView, (int)s, i, view.line});
+            build.outputs.push_back({view.picture, kOutputView, (int)s, i, view.line, ""});
             // The depth picture is named from the background ("hall.bmp", "hall.depth").
             std::vector<char> depthName(strlen(view.picture) + 8);
             depthFileName(view.picture, depthName.data(), depthName.size());
-            build.outputs.push_back({depthName.data(), kOutputDepth, (int)s, i, view.line});
+            build.outputs.push_back({depthName.data(), kOutputDepth, (int)s, i, view.line, ""});
         }
         for (int i = 0; i < scene.objectCount; ++i)
-            build.outputs.push_back({scene.objects[i].sprite, kOutputSprite, (int)s, i, scene.objects[i].line});
-        build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine});
+            build.outputs.push_back({scene.objects[i].sprite, kOutputSprite, (int)s, i, scene.objects[i].line, ""});
+        build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine, ""});
+        planSoundOutputs(build, (int)s);
         // The story file is named as the game looks for it ("hall.txt", "hall.story").
         char storyName[kStoryFileNameSize];
         if (scene.hasStory() && storyFileName(scene.roomFile, storyName, sizeof storyName))
-            build.outputs.push_back({storyName, kOutputStory, (int)s, 0, scene.roomLine});
+            build.outputs.push_back({storyName, kOutputStory, (int)s, 0, scene.roomLine, ""});
     }
-    build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0});
+    build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0, ""});
 }
 
 void checkOutputs(const Build& build) {
@@ -68,7 +69,8 @@ void checkOutputs(const Build& build) {
         const char* file = sourceOf(build, out);
         // A depth picture's name follows its background's, whose report says it all.
         if (out.kind == kOutputDepth && out.name.find_first_of("/\\") != std::string::npos) continue;
-        if (out.name.find_first_of("/\\") != std::string::npos) {
+        // A copied sound's folder is the world's sounds folder, named by roombuild.
+        if (out.kind != kOutputSoundClip && out.name.find_first_of("/\\") != std::string::npos) {
             report(file, out.line, kSeverityError,
                    "'%s' names a folder; roombuild writes every file straight into the world folder, so give a plain name",
                    out.name.c_str());

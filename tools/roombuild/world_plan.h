@@ -11,8 +11,18 @@
 #include "scene.h"
 
 // What a planned file holds: a view's background, that view's depth picture, an
-// object's sprite, a room file, a room's story file, the room list.
-enum OutputKind { kOutputView, kOutputDepth, kOutputSprite, kOutputRoomFile, kOutputStory, kOutputRoomList };
+// object's sprite, a room file, a room's story file, a room's sound side file, a
+// sound copied into the world's sounds folder, the room list.
+enum OutputKind {
+    kOutputView,
+    kOutputDepth,
+    kOutputSprite,
+    kOutputRoomFile,
+    kOutputStory,
+    kOutputSoundFile,
+    kOutputSoundClip,
+    kOutputRoomList
+};
 
 // One file the run will write: its name in the world folder, what it holds, and the
 // scene line that asks for it (for reports). New kinds of output join this list.
@@ -22,6 +32,7 @@ struct PlannedOutput {
     int scene;  // index into the scenes; -1 for the room list
     int index;  // view or object index within the scene
     int line;
+    std::string source;  // a copied sound: the file it is copied from
 };
 
 // What the run has read and will write.
@@ -30,11 +41,19 @@ struct Build {
     std::vector<std::unique_ptr<Scene>> scenes;
     std::vector<PlannedOutput> outputs;
     std::string folder;
+    // Where the scenes' sound files are found (--sounds); empty: beside each scene.
+    std::string soundFolder;
 };
 
 // The scene file a planned output comes from, for reports.
 const char* sourceOf(const Build& build, const PlannedOutput& out);
 // Lists every file the scenes ask for, then the room list.
 void planOutputs(Build& build);
+// Plans a scene's sound side file and the sounds it copies, reading each sound
+// with the game's WAV reader and reporting those it refuses (sound_plan.cpp).
+void planSoundOutputs(Build& build, int scene);
+// Copies a sound into place; false when it cannot.
+bool copySound(const std::string& from, const std::string& to);
+
 // Checks every planned output before anything is written; reports each problem.
 void checkOutputs(const Build& build);

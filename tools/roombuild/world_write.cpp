@@ -1,13 +1,14 @@
-// Writing a planned roombuild run: every output under a temporary name, the
-// pictures drawn by the scene renderer and read back, then all renamed into place,
-// or all removed when one fails. Depends on the renderer, the room file writer,
-// tools/common (bitmap and depth picture writers, reports) and the C library.
-// Limits: rename is atomic per file, not for the whole set.
+// Writing a planned roombuild run: every output into the output set's staging
+// folder, the pictures drawn by the scene renderer and read back, then all put in
+// place together, or none when one fails. Depends on the renderer, the room file
+// writer, tools/common (bitmap and depth picture writers, output set, reports) and
+// the C library.
 #include "world_write.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "depth_write.h"
 #include "diagnostics.h"
@@ -18,16 +19,12 @@
 
 namespace {
 
-// The temporary name an output is written under until every output is written.
-std::string temporaryPath(const Build& build, const PlannedOutput& out) {
-    return build.folder + "/." + out.name + ".roombuild-new";
-}
-
-// Writes one output under its temporary name; false (reported) on failure. drawnView
+// Writes one output into the staging folder; false (reported) on failure. drawnView
 // is the view whose drawing the depth buffer holds (-1 for none): a depth picture is
 // read from that drawing, and its view is drawn again only when another came between.
-bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer, int& drawnView) {
-    const std::string path = temporaryPath(build, out);
+bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer, int& drawnView,
+                 OutputSet& files) {
+    const std::string path = files.path(out.name);
     bool ok = false;
     if (out.kind == kOutputView) {
         const std::vector<uint8_t> picture = renderer.renderView(out.index);
@@ -49,6 +46,10 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         std::vector<std::string> rooms;
         for (const auto& scene : build.scenes) rooms.push_back(scene->roomFile);
         ok = build.scenes[out.scene]->writeStoryFile(path.c_str(), rooms);
+    } else if (out.kind == kOutputSoundFile) {
+        ok = build.scenes[out.scene]->writeSoundFile(path.c_str());
+    } else if (out.kind == kOutputSoundClip) {
+        ok = copySound(out.source, path);
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
@@ -62,44 +63,33 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
 
 }  // namespace
 
-bool writeAll(const Build& build) {
-    std::vector<const PlannedOutput*> written;
-    bool ok = true;
-    for (size_t s = 0; s < build.scenes.size() && ok; ++s) {
+bool writeAll(const Build& build, OutputSet& files) {
+    if (!files.begin()) {
+        report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
+        return false;
+    }
+    for (size_t s = 0; s < build.scenes.size(); ++s) {
         SceneRenderer renderer;
         if (!renderer.begin(*build.scenes[s])) {
             report(build.sceneFiles[s].c_str(), 0, kSeverityError, "no OpenGL context to draw the pictures with");
-            ok = false;
-            break;
+            return false;
         }
         int drawnView = -1;
         for (const PlannedOutput& out : build.outputs) {
             if (out.scene != (int)s) continue;
-            if (!writeOutput(build, out, renderer, drawnView)) {
-                ok = false;
-                break;
+            if (!writeOutput(build, out, renderer, drawnView, files)) {
+                renderer.end();
+                return false;
             }
-            written.push_back(&out);
         }
         renderer.end();
     }
-    if (ok) {
-        SceneRenderer none;
-        int drawnView = -1;
-        if (writeOutput(build, build.outputs.back(), none, drawnView)) written.push_back(&build.outputs.back());
-        else ok = false;
-    }
-    if (!ok) {
-        for (const PlannedOutput* out : written) remove(temporaryPath(build, *out).c_str());
+    SceneRenderer none;
+    int drawnView = -1;
+    if (!writeOutput(build, build.outputs.back(), none, drawnView, files)) return false;
+    if (!files.commit()) {
+        report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
         return false;
     }
-    for (const PlannedOutput* out : written) {
-        const std::string to = build.folder + "/" + out->name;
-        if (rename(temporaryPath(build, *out).c_str(), to.c_str()) != 0) {
-            report(sourceOf(build, *out), out->line, kSeverityError, "cannot put '%s' in place: %s", out->name.c_str(),
-                   strerror(errno));
-            ok = false;
-        }
-    }
-    return ok;
+    return true;
 }

@@ -136,7 +136,8 @@ void warnUndrawn(const DataFile& model, const std::vector<bool>& drawn, const st
 int checkModel() {
     DataFile model;
     if (!model.open("terror.txt")) {
-        reportError("terror.txt", 0, "the character model is missing, so no character is drawn");
+        reportError("terror.txt", 0, "the character model is missing, so no character is drawn; run chargen (the sample character) or "
+                    "charimport (your own) to make terror.txt, terror.bmp and run.txt");
         return -1;
     }
     int triangles = 0;
@@ -172,7 +173,7 @@ int checkModel() {
 void checkAnimation(int modelBones) {
     DataFile run;
     if (!run.open("run.txt")) {
-        reportError("run.txt", 0, "the animation is missing, so the character never moves");
+        reportError("run.txt", 0, "the animation is missing, so the character never moves; run chargen or charimport to make run.txt");
         return;
     }
     int bones = 0;

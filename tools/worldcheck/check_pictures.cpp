@@ -1,7 +1,9 @@
 // Opening a world's pictures as the game opens them: the bitmap reader with its
-// messages captured instead of shown, and each view's depth picture.
-// Depends on the game's bitmap reader, the platform layer's message capture and
-// world/depth_picture.h.
+// messages captured instead of shown, and each view's depth picture; and adding up
+// what all the pictures take as textures, in the game's order, against the game's
+// bound on them together (an error for the first picture the game leaves out) and a
+// smaller one (a warning, once). Depends on the game's bitmap reader, the platform
+// layer's message capture, world/depth_picture.h and the bound in world/texture.h.
 #include <ctype.h>
 
 #include <string>
@@ -9,12 +11,50 @@
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
 #include "world/depth_picture.h"
+#include "world/texture.h"
 #include "worldcheck.h"
+
+namespace {
+
+// Texture bytes of the pictures the game would load so far, and whether the
+// warning and the error have been given.
+int64_t pictureBytes = 0;
+bool warnedOfBytes = false;
+bool reportedBound = false;
+
+int64_t megabytes(int64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; }
+
+// Counts a picture the game would load, as the game counts it.
+void countPicture(const char* picture, const BitmapImage& image, const DataFile& from, const char* what) {
+    const int64_t bytes = int64_t(image.width) * image.height * kPictureBytesPerPixel;
+    if (pictureBytes + bytes > kMaxPictureBytesInAll) {
+        if (!reportedBound)
+            reportError(from.name, from.line,
+                        "%s \"%s\" (%d x %d pixels) would bring the world's pictures past the %lld MB the game "
+                        "takes in all: the game leaves it out, and any later picture that does not fit",
+                        what, picture, (int)image.width, (int)image.height,
+                        (long long)megabytes(kMaxPictureBytesInAll));
+        reportedBound = true;
+        return;
+    }
+    pictureBytes += bytes;
+    if (pictureBytes > kWarnPictureBytes && !warnedOfBytes) {
+        warnedOfBytes = true;
+        reportWarning(from.name, from.line,
+                      "with %s \"%s\" the world's pictures take %lld MB as textures, more than %lld MB (the game "
+                      "takes at most %lld MB in all); smaller pictures start faster and leave memory to spare",
+                      what, picture, (long long)megabytes(pictureBytes), (long long)megabytes(kWarnPictureBytes),
+                      (long long)megabytes(kMaxPictureBytesInAll));
+    }
+}
+
+}  // namespace
 
 void checkPicture(const char* picture, const DataFile& from, const char* what) {
     platformClearCapturedMessageBoxes();
     BitmapImage* image = readBitmapFile(picture);
     if (image) {
+        countPicture(picture, *image, from, what);
         releaseBitmapImage(image);
         return;
     }

@@ -1,8 +1,11 @@
 // The stages of worldcheck, each reporting what it finds as it goes: the room list
 // with its rooms and their pictures (check_rooms.cpp), the character model and its
 // animation (check_character.cpp), the story files beside the room files
-// (story_check.cpp), and the picture checks the first two use (check_pictures.cpp). Depends on data_file.h.
+// (story_check.cpp), and the picture checks the first two use (check_pictures.cpp).
+// Depends on data_file.h and story_check.h.
 #pragma once
+
+#include <stdint.h>
 
 #include <vector>
 
@@ -23,8 +26,13 @@ int checkModel();
 // Checks "run.txt" against a model of modelBones bones (-1 when unknown).
 void checkAnimation(int modelBones);
 
+// The texture bytes of all the pictures together above which worldcheck warns:
+// half the most the game takes (world/texture.h).
+const int64_t kWarnPictureBytes = int64_t(512) << 20;
+
 // Opens a picture as the game would; reports the bitmap reader's message if it
-// fails, at the line of `from` read last.
+// fails, at the line of `from` read last; adds it to the world's pictures and
+// reports when they go past the game's bound or worldcheck's smaller one.
 void checkPicture(const char* picture, const DataFile& from, const char* what);
 // Reads a view's depth picture, when it has one, as the game would; reports why the
 // game would go without it.

@@ -26,3 +26,15 @@ const int kMaxTriangles = kMaxModelTriangles;
 const int kMaxGroups = kMaxTextureGroups;
 // The largest side of a texture bitmap; larger images are scaled down.
 const int kMaxTextureSize = 2048;
+
+// The most nodes a file may have (the character's are a few hundred at most).
+const int kMaxNodes = 16384;
+// The most vertices a primitive's attributes may hold (indices may leave some unused).
+const size_t kMaxVertices = 1u << 20;
+// The most keys an animation sampler may hold (about 2.4 hours at 120 a second).
+const size_t kMaxKeys = 1u << 20;
+// The most values read for the mesh in all (the attributes of every primitive),
+// and for one animation (its channels' times and values, all kept while it is
+// sampled): what bounds the time and memory a file can ask for.
+const size_t kMeshValueBudget = 64u << 20;
+const size_t kAnimationValueBudget = 16u << 20;

@@ -1,0 +1,144 @@
+// The visibility check against the game: a room whose camera stands behind a high
+// south wall, with a table in the middle, is built by the real roombuild; for ten
+// places the check's verdict (the character more than 80% hidden by scenery, or
+// not) is the verdict of the game's own frame, drawn over the view's depth picture
+// with the sample character in flat magenta, its hidden share measured as the
+// magenta pixels the depth picture takes away. Real GL on the offscreen context.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/linux/testing.h"
+#include "run_tool.h"
+#include "scene.h"
+#include "support/gl_context.h"
+
+namespace {
+
+const int kW = 1024, kH = 768;
+
+// A walled room of 10 by 10; the camera stands outside, behind the 2.6-high south
+// wall (line 6), and looks over it; a low table (line 10) stands in the middle.
+const char* const kRoom =
+    "room r.txt\n"                                              // 1
+    "material floor checker 0.6 0.6 0.6 0.4 0.4 0.4 1\n"        // 2
+    "material wall plain 0.7 0.7 0.6\n"                         // 3
+    "view v.bmp 0 4 10 0 -1 0\n"                                // 4
+    "box floor -5 -1.2 -5 5 -1 5\n"                             // 5
+    "box wall -5 -1 4.6 5 1.6 5 solid\n"                        // 6
+    "box wall -5 -1 -5 5 1 -4.6 solid\n"                        // 7
+    "box wall -5 -1 -5 -4.6 1 5 solid\nbox wall 4.6 -1 -5 5 1 5 solid\n"  // 8-9
+    "box wall -1.5 -1 0.8 1.5 -0.2 1.6 solid\n"                  // 10
+    "camera 0 -4.6 -4.6 4.6 4.6\n";                             // 11
+
+// The count of magenta pixels of the back buffer.
+int magentaCount() {
+    const std::vector<uint8_t> rgb = readFrame();
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 255;
+    return n;
+}
+
+class PlayerSight : public ::testing::Test {
+protected:
+    static Scene scene;
+    static GLuint magenta;
+
+    static void SetUpTestSuite() {
+        testGLContext();
+        platformCaptureMessageBoxes(true);
+        platformClearCapturedMessageBoxes();
+        SceneMessage error = {0, ""};
+        ASSERT_TRUE(scene.parse(kRoom, error)) << error.line << ": " << error.text;
+        mkdir("sight-world", 0755);
+        FILE* f = fopen("sight-world.scene", "w");
+        ASSERT_NE(f, nullptr);
+        fputs(kRoom, f);
+        fclose(f);
+        const ToolRun run = runTool(std::string("SDL_VIDEODRIVER=offscreen ") + GAME_ROOMBUILD_PATH +
+                                    " -q sight-world sight-world.scene");
+        ASSERT_EQ(run.status, 0) << run.err;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        resetGame();
+        ASSERT_EQ(chdir(GAME_SAMPLE_WORLD_DIR), 0) << GAME_SAMPLE_WORLD_DIR;
+        game.character.loadModel("terror.txt");
+        game.character.loadAnimation("run.txt");
+        game.character.setKeyframe(0, 22);
+        ASSERT_EQ(chdir(here), 0);
+        ASSERT_EQ(chdir("sight-world"), 0);
+        game.rooms[0].load("r.txt");
+        ASSERT_TRUE(game.rooms[0].views[0].depth.prepare());
+        ASSERT_EQ(chdir(here), 0);
+        game.measureCharacter();
+        ASSERT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
+
+        const uint8_t texels[4 * 3] = {255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255};
+        glGenTextures(1, &magenta);
+        glBindTexture(GL_TEXTURE_2D, magenta);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        for (int g = 0; g < game.character.groupCount; ++g) game.character.groups[g].texture.id = magenta;
+    }
+
+    static void TearDownTestSuite() {
+        resetGame();
+        platformCaptureMessageBoxes(false);
+    }
+
+    // The character's magenta pixels in the game's frame with the player at (x, z),
+    // over the view's depth picture or, with withDepth false, without it. The walk
+    // key is held and no time passes, so the player and the pose stay.
+    static int drawnByGame(float x, float z, bool withDepth) {
+        Room& room = game.rooms[0];
+        room.player.position.set(x, 0, z);
+        room.player.heading = 0;
+        room.player.box.size.set(1, 5, 1);
+        room.currentView = 0;
+        DepthPicture& picture = room.views[0].depth;
+        uint32_t* kept = picture.windowDepth;
+        if (!withDepth) picture.windowDepth = nullptr;
+        game.frameMs = game.scaledFrameMs = 0;
+        room.keys[VK_UP] = 1;
+        game.drawFrame();
+        room.keys[VK_UP] = 0;
+        picture.windowDepth = kept;
+        return magentaCount();
+    }
+};
+Scene PlayerSight::scene;
+GLuint PlayerSight::magenta;
+
+// Ten places: against the south wall (hidden whole), a little further in (hidden
+// up to the shoulders, one just short of the 80%), behind the table (legs hidden),
+// and the open floor. The check's share is within ten points of the game's.
+TEST_F(PlayerSight, TheCheckSaysHiddenExactlyWhereTheGameHidesMostOfTheCharacter) {
+    const float places[10][2] = {{0, 4.0f}, {-3, 4.0f}, {3.5f, 3.8f}, {-1, 2.5f}, {2, 1.9f},
+                                 {0, 0.2f}, {1, 0.2f},  {0, -3.5f},   {-3, -2}, {3.5f, 0.5f}};
+    int hidden = 0, shown = 0;
+    for (const auto& place : places) {
+        const float x = place[0], z = place[1];
+        const SightCount check = scene.playerSight(0, x, z);
+        const int whole = drawnByGame(x, z, false);
+        const int seen = drawnByGame(x, z, true);
+        ASSERT_GT(whole, 200) << "the character should be on screen at " << x << " " << z;
+        const double share = 1.0 - (double)seen / whole;
+        printf("at %g %g: the check hides %d%%, the game %.0f%% (%d of %d pixels show)\n", x, z, check.hiddenPercent(),
+               share * 100, seen, whole);
+        EXPECT_NEAR(check.hiddenPercent(), share * 100, 10) << "at " << x << " " << z;
+        EXPECT_EQ(check.hiddenByScenery(), share >= 0.8)
+            << "at " << x << " " << z << ": the check hides " << check.hiddenPercent() << "%, the game " << share * 100
+            << "%";
+        (check.hiddenByScenery() ? hidden : shown) += 1;
+    }
+    EXPECT_GE(hidden, 3);
+    EXPECT_GE(shown, 3);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// OutputSet: a tool's files for one folder that appear there together or not at
+// all. Each file is written into a staging folder inside the target folder,
+// FOLDER/.TOOL-writing; commit then writes a marker naming every file, moves each
+// old file aside and each new one in, and removes the staging folder. A run stopped
+// before the marker leaves the folder as it was; one stopped after it is finished
+// by the tool's next run, which says so (as it says when it clears a staging folder
+// left without a marker). While one run of any tool holds a folder (a lock on the
+// folder itself), another waits for it. The names never change, so nothing piles
+// up. Depends on POSIX (rename, flock, fsync). Limits: the target of each name must
+// be absent, a file or a symbolic link (a folder there is refused, never removed);
+// files of an earlier run that this run does not write stay; the marker is the only
+// point of truth, so another program writing the same names at the same time is
+// not guarded against.
+// For tests, GAME_OUTPUT_SET_STOP=N stops the process by SIGKILL just before the
+// Nth step of a commit (each move and each removal is a step).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct OutputSet {
+    std::string tool;
+    std::string folder;
+    std::string staging;             // folder/.TOOL-writing
+    std::vector<std::string> names;  // the files to put in place, in order
+    std::string error;               // why the last call failed
+    int lock = -1;                   // the folder, held locked
+    bool committed = false;
+
+    // Takes the folder for tool, early in a run: when it exists, locks it and
+    // finishes or clears what an interrupted run left there (one line on standard
+    // error); makes nothing. False with error set.
+    bool take(const std::string& folder, const std::string& tool);
+    // Makes the folder when it is missing (and takes it) and a fresh staging
+    // folder, once the run is about to write. False with error set.
+    bool begin();
+    // Where to write the file that commit puts at folder/name.
+    std::string path(const std::string& name);
+    // A scratch file in the staging folder, removed with it and never put in place.
+    std::string scratch(const std::string& name);
+    // Puts every file written at a path() in place; false with error when one
+    // cannot be (before the marker is written the folder is left as it was; after
+    // it, the next run finishes the moves).
+    bool commit();
+    // Removes the staging folder and what is in it, and lets the folder go.
+    void abandon();
+
+    ~OutputSet() { abandon(); }
+};
