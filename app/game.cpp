@@ -3,7 +3,9 @@
 // character, message, sound, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
 #include "app/game.h"
+#include "world/depth_reader.h"
 
+#include "app/recorded_play.h"
 #include "character/placement.h"
 #include "sound/game_sound.h"
 
@@ -14,6 +16,8 @@ Game::Game() {
     phase = kPhaseStartup;
     timeScale = 1;
 }
+
+Game::~Game() { stopDepthReader(); }
 
 void Game::setProjection() {
     glViewport(0, 0, kViewportWidth, kViewportHeight);
@@ -55,11 +59,13 @@ void setGamePixelFormat(HDC deviceContext) {
 }
 
 void Game::drawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A background over the whole screen paints every pixel: only depth needs clearing.
+    glClear(room().backgroundCoversScreen() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     room().draw();
     movePlayer();
     const bool scenery = putViewDepth();
+    drawContactShadow();
     if (scenery) testAgainstScenery(true);
     room().player.update();
     if (scenery) testAgainstScenery(false);
@@ -86,6 +92,9 @@ void Game::frame() {
         phase = kPhaseRunning;
 
         loadRoomList();
+        settings.load(kWorldSettingsFile);
+        // The depth pictures are read on a worker from here on, the first view's first.
+        if (startDepthReader(rooms, roomCount)) followDepthReader(currentRoom, room().currentView);
         loadStories();
 
         PlayerState& player = room().player;
@@ -100,10 +109,12 @@ void Game::frame() {
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
         measureCharacter();
+        makeContactShadow();
         gameSound.start(*this);
     } else if (phase == kPhaseRunning) {
         drawFrame();
         gameSound.frame(*this);
+        recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
     }
 

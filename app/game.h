@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "text/message_overlay.h"
 #include "world/room.h"
+#include "world/texture.h"
+#include "world/world_settings.h"
 #include "world/story.h"
 
 const int kMaxRooms = 10;
@@ -59,17 +61,23 @@ struct Game {
     CharacterReach characterReach;
     // What this frame put into the depth buffer from the view's depth picture.
     DepthCover depthCover;
+    // What the world's optional settings file asks for.
+    WorldSettings settings;
+    // The contact shadow's soft round picture; 0 while the world asks for none.
+    Texture shadowTexture;
 
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
     Game();
+    // Stops the depth reader's worker, which reads into the rooms.
+    ~Game();
 
     // Start-up on the first call; one frame on every later call. Posts the quit
     // request while Escape is held in the current room.
     void frame();
     // The steps of every frame after start-up in their fixed order, all but the swap:
-    // room, steering, scenery depth, player, interaction, character, message. Tests
-    // and benchmarks draw frames through it.
+    // room, steering, scenery depth, contact shadow, player, interaction, character,
+    // message. Tests and benchmarks draw frames through it.
     void drawFrame();
     // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
     void setProjection();
@@ -100,6 +108,11 @@ struct Game {
     // Switches depth testing against the scenery on or off for the heading line,
     // which writes no depth of its own.
     void testAgainstScenery(bool on);
+    // Makes the contact shadow's picture when the world's settings ask for one.
+    void makeContactShadow();
+    // Draws the soft shadow on the floor under the player, hidden where the scenery
+    // is nearer; nothing without its picture.
+    void drawContactShadow();
     // The screen rectangle of a box around the player that holds the character in
     // any keyframe and, withHeading, the heading line; false when it is off screen.
     bool screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const;

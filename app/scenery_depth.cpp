@@ -10,6 +10,7 @@
 #include <math.h>
 
 #include "app/game.h"
+#include "world/depth_reader.h"
 #include "character/placement.h"
 
 namespace {
@@ -33,13 +34,10 @@ void Game::measureCharacter() {
     if (corners <= 0 || !character.skinnedPositions) return;
     float radius = 0, bottom = 0, top = 0;
     bool first = true;
-    // The bind pose and every keyframe, posed as drawing poses them.
+    // The bind pose and every keyframe, posed as drawing poses them (skin()).
     for (int32_t k = -1; k < character.keyframeCount; ++k) {
         const Bone* pose = k < 0 ? character.bones : character.keyframes[k].bones;
-        character.computePose(character.bones);
-        character.toBoneSpace();
-        character.computePose(pose);
-        character.toPosedSpace();
+        character.skin(pose);
         for (int32_t i = 0; i < corners; ++i) {
             const Vec3& p = character.skinnedPositions[i];
             if (!isfinite(p.x) || !isfinite(p.y) || !isfinite(p.z)) continue;
@@ -126,6 +124,7 @@ bool Game::putViewDepth() {
     depthCover.view = -1;
     Room& r = room();
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
+    followDepthReader(currentRoom, v);
     DepthPicture& picture = r.views[v].depth;
     if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;

@@ -2,10 +2,13 @@
 // class and popup window, the message loop that runs a frame whenever no message
 // is pending, and the window procedure that fills the current room's key table.
 // An optional first argument of the command line names the world folder, which
-// becomes the working folder before anything is read. Depends on the game record
-// and the platform's USER32/KERNEL32 calls. Limits: the folder name is at most
+// becomes the working folder before anything is read. Recorded play (GAME_RECORD,
+// GAME_REPLAY) is read from the environment first and runs the loop's frames when
+// on. Depends on the game record, recorded play and the platform's USER32/KERNEL32
+// calls. Limits: the folder name is at most
 // kMaxFolderName characters; a quoted argument may hold spaces, no quotes.
 #include "app/game.h"
+#include "app/recorded_play.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -67,15 +70,17 @@ bool worldFolderArgument(const char* commandLine, char* folder, size_t size) {
 
 void runLoopIteration(MSG& message) {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!recordedPlay.passMessage(message)) return;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     } else {
-        game.advanceClock(GetTickCount());
-        game.frame();
+        recordedPlay.runFrame();
     }
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    // Recorded play names its files from the folder the game was started in.
+    if (!recordedPlay.start()) return 1;
     char folder[kMaxFolderName + 1];
     if (worldFolderArgument(commandLine, folder, sizeof folder) && !SetCurrentDirectoryA(folder)) {
         char text[kMaxFolderName + 64];
@@ -89,8 +94,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         MessageBoxA(nullptr, "Cannot create the game's window.", "Error", MB_OK);
         return 1;
     }
-    game.startClock(GetTickCount());
+    game.startClock(recordedPlay.clockStart());
     MSG message = {};
     while (message.message != WM_QUIT) runLoopIteration(message);
+    recordedPlay.finish();
     return 0;
 }

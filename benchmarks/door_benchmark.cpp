@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(folder)) return 2;
     for (const auto& entry : fs::directory_iterator(world))
         if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename());
-    // The hall is room 0 and the closet room 1; both have the origin free.
+    // The hall is room 0 and the closet room 1; both have the floor free around the
+    // origin, and a player at x = 1 stands clear of the door.
     writeText(std::string(folder) + "/hall.story", "story 1\ndoor -0.25 -0.25 0.25 0.25 1 0 0 0 walk\n");
     writeText(std::string(folder) + "/closet.story", "story 1\ndoor -0.25 -0.25 0.25 0.25 0 0 0 0 walk\n");
     if (chdir(folder) != 0) return 2;
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     int crossed = 0;
     for (int round = 0; round < rounds; ++round) {
         const int from = game.currentRoom;
-        game.room().player.position.set(0.6f, 0, 0);
+        game.room().player.position.set(1.0f, 0, 0);
         for (int i = 0; i < 10; ++i) normal.push_back(timedFrame());
         game.room().player.position.set(0, 0, 0);
         crossing.push_back(timedFrame());

@@ -18,6 +18,9 @@
 // For start-up, a floor child is a bare program of its own: the same window and
 // context, the floor's two pictures, one frame.
 //
+// The contact shadow, where the world's settings ask for it, is timed on and off in
+// turns of kBlockFrames within one game child (its texture name put aside and back).
+//
 // Allocations: malloc, calloc and realloc are interposed in this program. Between
 // two swaps of the running game, on the main thread, each allocation is put down to
 // the first caller on its stack outside the C and C++ runtime libraries: inside this
@@ -45,6 +48,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "walk_route.h"
 #include "character/placement.h"
 
 extern char** environ;
@@ -169,6 +173,19 @@ int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs 
 int64_t lastSwapNs = 0;
 // Frame times (swap to swap) of the game and of the floor drawn between its frames.
 std::vector<double> gameMs, floorMs;
+// Set in a run that turns the world's contact shadow off and on in turns of
+// kBlockFrames (no floor frames then): the frame times with it on and with it off.
+bool shadowTurns = false;
+// Set in a run that walks the route through every view of the room (walk_route.h)
+// instead of holding keys: each frame's time and the room and view it drew.
+bool walkRoute = false;
+WalkRoute route;
+std::vector<double> walkMs;
+std::vector<int> walkRoom, walkView;
+int shownRoom = -1, shownView = -1;
+bool routeWalked = false;
+std::vector<double> shadowOnMs, shadowOffMs;
+uint32_t shadowId = 0;
 // While the floor's frames run inside the game's swap.
 bool insideFloorBlock = false;
 
@@ -199,6 +216,41 @@ void afterSwap(HDC dc) {
             reportStartup();
             _exit(0);
         }
+    }
+    if (walkRoute) {
+        // The room and view this frame drew are those the frame before it left.
+        const int drewRoom = shownRoom, drewView = shownView;
+        shownRoom = game.currentRoom;
+        shownView = game.room().currentView;
+        if (swapCount == kWarmupFrames) {
+            countingOn = countAllocations;
+            if (!route.plan(game.room())) game.room().keys[VK_ESCAPE] = 1;
+        }
+        if (swapCount > kWarmupFrames) {
+            walkMs.push_back((double)(now - lastSwapNs) / 1e6);
+            walkRoom.push_back(drewRoom);
+            walkView.push_back(drewView);
+            if (!route.steer(game.room()) || (int)walkMs.size() >= framesWanted) {
+                routeWalked = route.next >= route.count;
+                countingOn = false;
+                game.room().keys[VK_ESCAPE] = 1;
+            }
+        }
+        // The route's planning is no frame's time.
+        lastSwapNs = swapCount == kWarmupFrames ? nowNs() : now;
+        return;
+    }
+    if (shadowTurns) {
+        // Frames drawn with the shadow on and off in turns; the frame after a switch
+        // is the first of its turn.
+        if (swapCount == 1) shadowId = game.shadowTexture.id;
+        if (swapCount > kWarmupFrames && lastSwapNs)
+            (game.shadowTexture.id ? shadowOnMs : shadowOffMs).push_back((double)(now - lastSwapNs) / 1e6);
+        lastSwapNs = now;
+        if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0)
+            game.shadowTexture.id = game.shadowTexture.id ? 0 : shadowId;
+        if ((int)std::min(shadowOnMs.size(), shadowOffMs.size()) >= framesWanted) game.room().keys[VK_ESCAPE] = 1;
+        return;
     }
     // The first frame after a floor block is not timed: it began inside the block.
     if (swapCount > kWarmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
@@ -265,6 +317,53 @@ namespace {
 // The children.
 
 void reportFrames() {
+    if (walkRoute) {
+        report("walk_frames", (double)walkMs.size());
+        report("walk_done", routeWalked ? 1 : 0);
+        report("views_reached", route.viewsReached);
+        report("views_left_out", route.viewsLeftOut);
+        report("median_ms", median(walkMs));
+        report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
+        report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
+        report("own_allocations", (double)ownAllocations);
+        report("system_allocations", (double)systemAllocations);
+        // Frames over twice the median, with the room and view they drew (for a look
+        // with --child; the parent leaves them out).
+        const double slow = 2 * median(walkMs);
+        for (size_t i = 0; i < walkMs.size(); ++i) {
+            if (walkMs[i] <= slow) continue;
+            char line[160];
+            const int n = snprintf(line, sizeof line, "# slow %d %d %d %.6f\n", walkRoom[i], walkView[i], (int)i, walkMs[i]);
+            if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+        }
+        // Each first show of a view and each change of room, by the frame that drew it.
+        bool seen[kMaxRooms][kMaxViews] = {};
+        if (shownRoom >= 0 && walkRoom.empty()) seen[0][0] = true;
+        for (size_t i = 0; i < walkMs.size(); ++i) {
+            const int r = walkRoom[i], v = walkView[i];
+            if (i == 0 || r < 0 || v < 0 || r >= kMaxRooms || v >= kMaxViews) {
+                if (r >= 0 && v >= 0 && r < kMaxRooms && v < kMaxViews) seen[r][v] = true;
+                continue;
+            }
+            char line[160];
+            int n = 0;
+            if (r != walkRoom[i - 1])
+                n = snprintf(line, sizeof line, "# door %d %d %d %.6f\n", walkRoom[i - 1], r, (int)i, walkMs[i]);
+            if (n > 0 && write(kReportFd, line, (size_t)n) < 0) _exit(3);
+            if (!seen[r][v]) {
+                seen[r][v] = true;
+                n = snprintf(line, sizeof line, "# first %d %d %d %.6f\n", r, v, (int)i, walkMs[i]);
+                if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+            }
+        }
+        return;
+    }
+    if (shadowTurns) {
+        report("shadow_id", (double)shadowId);
+        report("shadow_on_ms", median(shadowOnMs));
+        report("shadow_off_ms", median(shadowOffMs));
+        return;
+    }
     report("frames", (double)gameMs.size());
     report("median_ms", median(gameMs));
     report("floor_frames", (double)floorMs.size());
@@ -508,9 +607,16 @@ int childMain(int argc, char** argv) {
         else if (option == "--walk") walk = value == "1";
         else if (option == "--startup") startupOnly = value == "1";
         else if (option == "--count") countAllocations = value != "0" && kind == "game";
+        else if (option == "--shadow-turns") shadowTurns = value == "1";
+        else if (option == "--route") walkRoute = value == "1";
         if (option == "--count") planted = value == "planted";
     }
     gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
+    shadowOnMs.reserve((size_t)framesWanted + kBlockFrames);
+    walkMs.reserve((size_t)framesWanted + 1);
+    walkRoom.reserve((size_t)framesWanted + 1);
+    walkView.reserve((size_t)framesWanted + 1);
+    shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
     floorMs.reserve((size_t)framesWanted + 1);
     if (chdir(world.c_str()) != 0) {
         fprintf(stderr, "cannot enter %s\n", world.c_str());
@@ -541,7 +647,8 @@ struct ChildResult {
 std::string selfPath;
 
 ChildResult runChild(const char* kind, const std::string& world, int frames, bool walk,
-                     bool startup, const char* count = "0") {
+                     bool startup, const char* count = "0", bool shadowTurns = false,
+                     bool walkRoute = false) {
     ChildResult result;
     // Both ends above the report descriptor and closed on exec; the child gets the
     // write end as kReportFd only.
@@ -559,7 +666,8 @@ ChildResult runChild(const char* kind, const std::string& world, int frames, boo
     const char* args[] = {selfPath.c_str(), "--child", kind, "--world", world.c_str(),
                           "--frames", framesText.c_str(), "--walk", walk ? "1" : "0",
                           "--startup", startup ? "1" : "0", "--count", count,
-                          nullptr};
+                          "--shadow-turns", shadowTurns ? "1" : "0", "--route",
+                          walkRoute ? "1" : "0", nullptr};
     pid_t pid = 0;
     const int64_t start = nowNs();
     const int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr,
@@ -675,6 +783,7 @@ void startupSection(const std::string& world, int repeats) {
            median(fileRooms), median(fileModel), median(fileAnimation));
 }
 
+// With repeats 0 only the allocations are counted; the times print as 0.
 void frameSection(const std::string& world, int frames, int repeats, long& worstOwn) {
     int depthFiles = 0;
     const std::string withoutDepth = copyWithoutDepth(world, depthFiles);
@@ -718,13 +827,102 @@ void frameSection(const std::string& world, int frames, int repeats, long& worst
     }
     printf("  (goal: ratio at most 1.10. Allocations per frame, counted in one more game run per "
            "line:\n   ours = the game and our platform layer, goal 0; system = Mesa, SDL, X)\n");
+    // The contact shadow, where the world asks for it: on and off in turns of one run.
+    for (int walk = 0; walk < 2; ++walk) {
+        std::vector<double> on, off, ratio;
+        bool shadow = true;
+        for (int r = 0; r < repeats && shadow; ++r) {
+            const ChildResult g = runChild("game", world, frames, walk, false, "0", true);
+            shadow = g.ok && g.get("shadow_id") > 0;
+            if (!shadow || g.get("shadow_off_ms") <= 0) continue;
+            on.push_back(g.get("shadow_on_ms"));
+            off.push_back(g.get("shadow_off_ms"));
+            ratio.push_back(g.get("shadow_on_ms") / g.get("shadow_off_ms"));
+        }
+        if (!shadow) {
+            printf("  contact shadow: the world asks for none (no \"shadow on\" in its Settings.txt)\n");
+            break;
+        }
+        printf("  %-9s contact shadow on %.3f ms, off %.3f ms, ratio %.3fx (goal: at most 1.05)\n",
+               walk ? "walking" : "standing", median(on), median(off), median(ratio));
+    }
     removeFolder(withoutDepth);
+}
+
+// The walk through every view of the room in play (and every door it crosses): the
+// median and longest frame, and the frame that first shows each view and the frame
+// after each change of room, against the median; then one more walk that counts
+// allocations. Returns false when our own code allocated during the walk.
+bool walkSection(const std::string& world, int repeats) {
+    const int frameLimit = 20000;
+    std::vector<double> medians, longest;
+    // Each event ("first ROOM VIEW" or "door FROM TO") and its frame times over the runs.
+    std::vector<std::pair<std::string, std::vector<double>>> events;
+    std::vector<std::pair<std::string, std::vector<double>>> ratios;
+    double reached = 0, leftOut = 0, frames = 0, done = 1;
+    std::string longestAt;
+    for (int r = 0; r < repeats; ++r) {
+        const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
+        if (!g.ok) continue;
+        const double m = g.get("median_ms");
+        medians.push_back(m);
+        longest.push_back(g.get("longest_ms"));
+        longestAt += (longestAt.empty() ? "" : ", ") + std::to_string((int)g.get("longest_at"));
+        reached = g.get("views_reached");
+        leftOut = g.get("views_left_out");
+        frames = g.get("walk_frames");
+        done = std::min(done, g.get("walk_done"));
+        for (const std::string& note : g.notes) {
+            char kind[16] = "";
+            int a = 0, b = 0, frame = 0;
+            double ms = 0;
+            if (sscanf(note.c_str(), "# %15s %d %d %d %lf", kind, &a, &b, &frame, &ms) != 5) continue;
+            if (strcmp(kind, "first") && strcmp(kind, "door")) continue;
+            const std::string key = std::string(kind) + " " + std::to_string(a) + " " + std::to_string(b);
+            size_t k = 0;
+            while (k < events.size() && events[k].first != key) ++k;
+            if (k == events.size()) {
+                events.push_back({key, {}});
+                ratios.push_back({key, {}});
+            }
+            events[k].second.push_back(ms);
+            ratios[k].second.push_back(m > 0 ? ms / m : 0);
+        }
+    }
+    const ChildResult counted = runChild("game", world, frameLimit, false, false, "1", false, true);
+    printf("Walk through every view of room 0 (%.0f views reached, %.0f left out%s), %.0f frames, "
+           "median of %zu runs:\n",
+           reached, leftOut, done > 0 ? "" : "; a run stopped short of the route's end", frames, medians.size());
+    printf("  median frame %.3f ms, longest %.3f ms (%.2fx; worst run %.3f ms, at frames %s)\n", median(medians),
+           median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
+           longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), longestAt.c_str());
+    double worst = 0;
+    for (size_t k = 0; k < events.size(); ++k) {
+        int a = 0, b = 0;
+        char kind[16] = "";
+        sscanf(events[k].first.c_str(), "%15s %d %d", kind, &a, &b);
+        const double worstRatio = *std::max_element(ratios[k].second.begin(), ratios[k].second.end());
+        worst = std::max(worst, worstRatio);
+        if (!strcmp(kind, "first"))
+            printf("  first show of room %d view %d: %.3f ms, %.2fx the median (worst run %.2fx)\n", a, b,
+                   median(events[k].second), median(ratios[k].second), worstRatio);
+        else
+            printf("  door from room %d to room %d: %.3f ms, %.2fx the median (worst run %.2fx)\n", a, b,
+                   median(events[k].second), median(ratios[k].second), worstRatio);
+    }
+    printf("  (goal: no first show or door crossing over 1.5x the median frame; worst %.2fx)\n", worst);
+    const long own = counted.ok ? (long)counted.get("own_allocations") : 1;
+    for (const std::string& note : counted.notes)
+        if (note.find("own allocation") != std::string::npos) printf("  %s\n", note.c_str());
+    printf("  allocations in the walk's %.0f frames: ours %ld, system %.0f (goal: ours 0)\n",
+           counted.get("walk_frames"), own, counted.get("system_allocations"));
+    return own == 0;
 }
 
 int parentMain(int argc, char** argv) {
     std::string world = GAME_SAMPLE_WORLD_DIR;
     int frames = 500, repeats = 5;
-    bool doStartup = true, doFrames = true;
+    bool doStartup = true, doFrames = true, doWalk = true, allocationsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -733,11 +931,15 @@ int parentMain(int argc, char** argv) {
         else if (option == "--repeats") repeats = atoi(value), ++i;
         else if (option == "--only") {
             doStartup = strcmp(value, "startup") == 0;
-            doFrames = strcmp(value, "frames") == 0;
+            doFrames = strcmp(value, "frames") == 0 || strcmp(value, "allocations") == 0;
+            doWalk = strcmp(value, "walk") == 0;
+            // Allocations only: the counted runs, none timed (the test command's guard).
+            if (strcmp(value, "allocations") == 0) allocationsOnly = true;
             ++i;
         } else {
             fprintf(stderr,
-                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames]\n",
+                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk|allocations]
+",
                     argv[0]);
             return 2;
         }
@@ -762,7 +964,8 @@ int parentMain(int argc, char** argv) {
            getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "x11 (DISPLAY)");
     long worstOwn = 0;
     if (doStartup) startupSection(world, 2 * repeats + 1);
-    if (doFrames) frameSection(world, frames, repeats, worstOwn);
+    if (doFrames) frameSection(world, frames, allocationsOnly ? 0 : repeats, worstOwn);
+    if (doWalk && !walkSection(world, repeats)) worstOwn = std::max(worstOwn, 1L);
     return worstOwn == 0 ? 0 : 1;
 }
 

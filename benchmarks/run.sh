@@ -3,7 +3,7 @@
 # BUILD_DIR says otherwise) and prints every speed figure we keep: the world files'
 # reading and decoding, skinning against a plain loop, the hall's frame with and
 # without its depth picture side by side, the frame that crosses a door against a
-# normal one, and the real game against its
+# normal one, mixing eight voices against the frame, and the real game against its
 # floor program (frames standing and walking with and without depth pictures,
 # start-up to the first frame, world files read, allocations per frame by our own
 # code), first on SDL's offscreen driver and then, where xvfb-run is installed, on an
@@ -19,7 +19,7 @@ jobs=${JOBS:-6}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target game_benchmark skinning_benchmark world_files_benchmark \
-    scenery_depth_benchmark door_benchmark >/dev/null
+    scenery_depth_benchmark door_benchmark sound_benchmark >/dev/null
 
 echo "== Reading and decoding the sample world's files (no rendering context)"
 "$build/benchmarks/world_files_benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -37,6 +37,10 @@ status=0
 echo
 echo "== The frame that crosses a door against a normal frame (offscreen)"
 SDL_VIDEODRIVER=offscreen "$build/benchmarks/door_benchmark" "$build/sample-world" || status=$?
+
+echo
+echo "== Mixing 8 voices against the frame (offscreen)"
+SDL_VIDEODRIVER=offscreen "$build/benchmarks/sound_benchmark" "$build/sample-world" || status=$?
 
 echo
 echo "== The game against its floor, SDL offscreen driver (nothing is presented: the strictest)"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the hand-made seed corpora of the reader fuzz targets into OUT/<target>/,
 and, when a built world folder is given, copies its files in as seeds too: the room
-list, the room files, the model, the animation, the smaller pictures, the sound side
-files and the smaller sounds.
+list, the room files, the animation, the smaller pictures, the sound side files
+and the smaller sounds, and the model cut down to its first few triangles (the
+whole sample model is 757 KB, which would hold the model target to tens of runs
+a second).
 
     fuzz/seeds.py OUT [WORLD_FOLDER]
 
@@ -10,10 +12,13 @@ Depends on Python 3 alone. Every seed is made here or comes from a world our own
 tools built; pictures larger than MAX_PICTURE bytes are left out so that mutation
 stays fast.
 """
+import base64
+import json
 import os
 import shutil
 import struct
 import sys
+import zlib
 
 MAX_PICTURE = 64 * 1024
 
@@ -107,6 +112,100 @@ ANIMATIONS = {
 }
 
 
+def character_gltf():
+    """A one-joint character: a triangle on "Hips", the walk "Walk" turning it."""
+    binary = struct.pack("<9f", -0.1, 0, 0, 0.1, 0, 0, 0, 1.7, 0)            # 0: positions
+    binary += bytes(12)                                                     # 36: joints
+    binary += struct.pack("<12f", 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0)        # 48: weights
+    binary += struct.pack("<16f", 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)  # 96: inverse bind
+    binary += struct.pack("<2f", 0, 1)                                      # 160: times
+    binary += struct.pack("<8f", 0, 0, 0, 1, 0, 0.38268343, 0, 0.92387953)   # 168: turns
+    binary += struct.pack("<3H", 0, 1, 2)                                   # 200: indices
+    binary += bytes(2)
+    views = [(0, 36), (36, 12), (48, 48), (96, 64), (160, 8), (168, 32), (200, 6)]
+    accessors = [(0, 5126, 3, "VEC3"), (1, 5121, 3, "VEC4"), (2, 5126, 3, "VEC4"), (3, 5126, 1, "MAT4"),
+                 (4, 5126, 2, "SCALAR"), (5, 5126, 2, "VEC4"), (6, 5123, 3, "SCALAR")]
+    document = {
+        "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+        "nodes": [{"name": "Hips", "translation": [0, 0.1, 0]}, {"name": "Body", "mesh": 0, "skin": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2},
+                                    "indices": 6, "material": 0}]}],
+        "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [0.8, 0.2, 0.2, 1]}}],
+        "skins": [{"inverseBindMatrices": 3, "joints": [0]}],
+        "animations": [{"name": "Walk", "samplers": [{"input": 4, "output": 5, "interpolation": "LINEAR"}],
+                        "channels": [{"sampler": 0, "target": {"node": 0, "path": "rotation"}}]}],
+        "accessors": [{"bufferView": v, "componentType": c, "count": n, "type": t} for v, c, n, t in accessors],
+        "bufferViews": [{"buffer": 0, "byteOffset": o, "byteLength": n} for o, n in views],
+        "buffers": [{"byteLength": len(binary)}],
+    }
+    return document, binary
+
+
+def gltf_seeds():
+    document, binary = character_gltf()
+    text = dict(document)
+    text["buffers"] = [{"byteLength": len(binary),
+                        "uri": "data:application/octet-stream;base64," + base64.b64encode(binary).decode()}]
+    chunk = json.dumps(document, separators=(",", ":")).encode()
+    chunk += b" " * (-len(chunk) % 4)
+    glb = b"glTF" + struct.pack("<II", 2, 12 + 8 + len(chunk) + 8 + len(binary))
+    glb += struct.pack("<I", len(chunk)) + b"JSON" + chunk + struct.pack("<I", len(binary)) + b"BIN\0" + binary
+    stepped = json.loads(json.dumps(text))
+    stepped["animations"][0]["samplers"][0]["interpolation"] = "STEP"
+    return {"character.gltf": json.dumps(text), "character.glb": glb, "step.gltf": json.dumps(stepped)}
+
+
+def png(width, height, bits, rows):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, bits, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+            chunk(b"IEND", b""))
+
+
+def depth_image_seeds():
+    width, height = 1024, 768
+    ramp = b"".join(b"\0" + struct.pack(">H", (y * 85) & 0xFFFF) * width for y in range(height))
+    return {
+        "ramp16.png": png(width, height, 16, ramp),
+        "grey8.png": png(4, 2, 8, b"\0\1\2\3\4\0\5\6\7\x08"),
+        "header.pfm": b"Pf\n1024 768\n-1.0\n" + struct.pack("<4f", 1, 2.5, 99, float("inf")),
+        "big_endian.pfm": b"Pf 1024 768 1.0 " + struct.pack(">2f", 3, 4),
+    }
+
+
+def depth_picture_seeds():
+    header = b"DEPTH v1" + struct.pack("<II", 1024, 768)
+    return {
+        "whole.depth": header + struct.pack("<4f", 1, 2, 50, 100) + b"\0",
+        "short.depth": header + struct.pack("<2f", 5, 6) + b"\1",
+        "nan.depth": header + struct.pack("<2f", 5, float("nan")) + b"\0",
+        "small.depth": b"DEPTH v1" + struct.pack("<II", 2, 2) + struct.pack("<4f", 1, 2, 3, 4),
+    }
+
+
+def cut_model(text, keep=24):
+    """The model file with its first keep triangles, its groups listing only those,
+    and every bone: the same kinds of line in a few kilobytes."""
+    words = text.split()
+    at = 0
+    triangles = int(words[at]); at += 1
+    corners = words[at:at + 18 * triangles]; at += 18 * triangles
+    kept = min(keep, triangles)
+    out = [str(kept)] + [" ".join(corners[6 * i:6 * i + 6]) for i in range(3 * kept)]
+    groups = int(words[at]); at += 1
+    out.append(str(groups))
+    for _ in range(groups):
+        name, count = words[at], int(words[at + 1]); at += 2
+        listed = [t for t in words[at:at + count] if int(t) < kept]; at += count
+        out.append("%s %d" % (name, len(listed)))
+        out.append(" ".join(listed))
+    out.extend(words[at:at + 1])
+    bones = int(words[at]); at += 1
+    out.extend(" ".join(words[at + 7 * b:at + 7 * b + 7]) for b in range(bones))
+    return "\n".join(out) + "\n"
+
+
 def wave(channels, rate, bits, data, extra=b""):
     fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * bits // 8, channels * bits // 8, bits)
     body = b"WAVE" + extra + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
@@ -146,6 +245,9 @@ def main():
     write_all(os.path.join(out, "room_list"), ROOM_LISTS)
     write_all(os.path.join(out, "model"), MODELS)
     write_all(os.path.join(out, "animation"), ANIMATIONS)
+    write_all(os.path.join(out, "gltf"), gltf_seeds())
+    write_all(os.path.join(out, "depth_image"), depth_image_seeds())
+    write_all(os.path.join(out, "depth_picture"), depth_picture_seeds())
     write_all(os.path.join(out, "story_file"), STORY_FILES)
     write_all(os.path.join(out, "saved_game"), SAVES)
     write_all(os.path.join(out, "wave"), WAVES)
@@ -157,7 +259,9 @@ def main():
             if name == "Room.txt":
                 target = "room_list"
             elif name == "terror.txt":
-                target = "model"
+                with open(path) as f:
+                    write_all(os.path.join(out, "model"), {"world_terror_cut.txt": cut_model(f.read())})
+                continue
             elif name == "run.txt":
                 target = "animation"
             elif name.endswith(".txt"):

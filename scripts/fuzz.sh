@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the file readers' fuzz targets (fuzz/: bitmap, room_list, room_file, model,
-# animation, story_file, saved_game, wave, sound_side). Builds them with clang's
-# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer into build-fuzz/ (-DGAME_FUZZ=ON), makes their seed
+# animation, story_file, saved_game, wave, sound_side, depth_picture; and the
+# tools' readers: gltf for charimport, depth_image for depthconvert). Builds them
+# with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz/ (-DGAME_FUZZ=ON), makes their seed
 # corpora (fuzz/seeds.py: hand-made files and the built sample world's files from
 # build/sample-world when it is there), then runs each target for a time or a
 # number of runs, keeping what they learn in build-fuzz/corpus/. A finding (crash,
@@ -11,7 +13,8 @@
 #   scripts/fuzz.sh [-t SECONDS] [-r RUNS] [-p PARALLEL] [TARGET...]
 #
 # -t: seconds per target (default 60); -r: runs per target instead (e.g. 1000000);
-# -p: targets run side by side (default 1). JOBS sets the build's parallel jobs;
+# -p: targets run side by side (default 1; 0 runs them all at once). The targets are
+# every fuzz/NAME_fuzz.cpp unless named. JOBS sets the build's parallel jobs;
 # FUZZ_BUILD another build folder (so a long run can go on while build-fuzz is rebuilt);
 # FUZZ_FLAGS more libFuzzer flags for every target (e.g. -max_len=16384).
 set -euo pipefail
@@ -31,7 +34,15 @@ while getopts "t:r:p:" option; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bitmap room_list room_file model animation story_file saved_game wave sound_side)
+# By default every target: each fuzz/NAME_fuzz.cpp is the target NAME.
+if [ ${#targets[@]} -eq 0 ]; then
+    for source in fuzz/*_fuzz.cpp; do
+        name=$(basename "$source" _fuzz.cpp)
+        targets+=("$name")
+    done
+fi
+# -p 0: every target at once.
+[ "$parallel" -gt 0 ] || parallel=${#targets[@]}
 
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 cc=$(command -v clang-14 || command -v clang || true)
@@ -63,7 +74,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_target() {
     local target=$1
     local corpus="$build/corpus/$target" findings="$build/findings/$target" log="$build/logs/$target.log"
-    mkdir -p "$corpus" "$findings"
+    mkdir -p "$corpus" "$findings" "$build/seeds/$target"
     local limit=(-max_total_time="$seconds")
     [ -n "$runs" ] && limit=(-runs="$runs")
     local status=0

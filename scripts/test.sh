@@ -10,7 +10,8 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal build carries the benchmarks: the frame allocation guard runs in the suite.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
@@ -18,7 +19,7 @@ cmake --build build-asan -j "$jobs"
 # Leak checking is on. Mesa keeps process-wide allocations until exit; the tests'
 # GL support keeps its libraries loaded so that tests/lsan-mesa.supp suppresses
 # exactly those. The tests that go through fontconfig (whose configuration cache
-# is never freed), open windows through SDL outside that support, or run the tools'
+# is never freed; the game's start-up among them), open windows through SDL outside that support, or run the tools'
 # executables (each its own process, whose Mesa is unloaded before the check) run
 # without it: their reports cannot be told from the game's. A power-of-two copy of
 # a test ("pot." before its name) goes with the test. The story and saved-game
@@ -26,7 +27,7 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-mesa.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-unchecked='(^|\.)(BitmapFont|FontLayer|FrameDriver|LayerWindow|LayerSignals|LayerPacing|MessageOverlay|Messages|MessageLine|PaddedFrame|Preview/PreviewProgram|Roombuild/RoombuildRun|Story|StoryAbsent|StoryFiles|SavedGames)\.'
+unchecked='(^|\.)(BitmapFont|FontLayer|FrameDriver|RecordedPlay|LayerWindow|LayerSignals|LayerPacing|MessageOverlay|Messages|MessageLine|PaddedFrame|Preview/PreviewProgram|BackgroundFrame|ContactShadow|HeadingLine|WorldSettingsWrite|Roombuild/RoombuildRun|Story|StoryAbsent|StoryFiles|SavedGames)\.'
 status=0
 echo "== tests, sanitizer build, leak checking on"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "$unchecked" || status=1
@@ -34,9 +35,9 @@ echo "== tests, sanitizer build, fontconfig and window tests without leak checki
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
     ctest --test-dir build-asan -j "$jobs" --output-on-failure -R "$unchecked" || status=1
 
-echo "== fuzzing the file readers, a few seconds each"
+echo "== fuzzing the file readers, a few seconds each, side by side"
 set +e
-JOBS=$jobs "$root/scripts/fuzz.sh" -t 3
+JOBS=$jobs "$root/scripts/fuzz.sh" -t 3 -p 0
 fuzz=$?
 set -e
 if [ $fuzz -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";

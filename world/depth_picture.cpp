@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "world/depth_reader.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ DepthFileStatus readDepthFile(const char* fileName, uint32_t* windowDepth, long*
     }
 
     const long count = (long)kDepthPictureWidth * kDepthPictureHeight;
-    static unsigned char chunk[kChunkValues * 4];
+    // On the caller's stack: the depth reader's worker and the frame may read at once.
+    unsigned char chunk[kChunkValues * 4];
     for (long done = 0; status == kDepthFileOk && done < count;) {
         const long want = count - done < kChunkValues ? count - done : kChunkValues;
         const size_t read = fread(chunk, 4, (size_t)want, file);
@@ -166,17 +168,23 @@ void DepthPicture::release() {
 }
 
 void DepthPicture::name(const char* sideFile) {
+    waitForDepthReader(*this);
     release();
     fileName[0] = 0;
     if (sideFile && strlen(sideFile) < sizeof fileName) memcpy(fileName, sideFile, strlen(sideFile) + 1);
-    pending = fileName[0] != 0;
+    InterlockedExchange(&state, fileName[0] ? kDepthNamed : kDepthNothing);
+}
+
+bool DepthPicture::claim() { return InterlockedCompareExchange(&state, kDepthReading, kDepthNamed) == kDepthNamed; }
+
+void DepthPicture::readClaimed() {
+    load(fileName);
+    InterlockedExchange(&state, kDepthDone);
 }
 
 bool DepthPicture::prepare() {
-    if (pending) {
-        pending = false;
-        load(fileName);
-    }
+    if (claim()) readClaimed();
+    waitForDepthReader(*this);
     return loaded();
 }
 

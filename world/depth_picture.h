@@ -9,9 +9,9 @@
 // nothing at all. The reader converts the distances once to window depth values
 // of the game's projection (frustum near 1, far 100), held as 32-bit fractions
 // (0 near, 2^32 - 1 far) that the depth buffer takes without a float conversion.
-// A room names each view's file when it loads; the file is read the first time
-// its view is drawn (3 MB each, most of it first-touch memory), so start-up does
-// not pay for views that are shown late or never.
+// A room names each view's file when it loads; the file is read ahead of need by a
+// worker thread (world/depth_reader.h) or, without one, the first time its view is
+// drawn (3 MB each, most of it first-touch memory), so start-up does not pay for it.
 // Depends on the C library and OpenGL 1.1 (glDrawPixels of depth components).
 // Limits: the file must be exactly the screen's size; anything else, a short or
 // long file, a value that is not finite or not above 0, or a path that is not a
@@ -20,6 +20,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "platform/platform.h"
 
 // Size of every depth picture: the game's screen.
 const int kDepthPictureWidth = 1024;
@@ -69,6 +71,15 @@ uint32_t depthValueOfDistance(float distance);
 // value badPixel (when given) is set to its index, bottom row first.
 DepthFileStatus readDepthFile(const char* fileName, uint32_t* windowDepth, long* badPixel);
 
+// Where a depth picture's reading stands; a worker thread and the frame both look
+// at it, through interlocked calls only.
+enum DepthReadState {
+    kDepthNothing,  // no side file named
+    kDepthNamed,    // a side file named, not yet read
+    kDepthReading,  // a worker thread is reading it
+    kDepthDone,     // read: windowDepth holds it, or null when it was refused
+};
+
 // The depth picture of one camera view, as window depth values, or nothing.
 struct DepthPicture {
     // kDepthPictureWidth × kDepthPictureHeight window depths as 32-bit fractions,
@@ -76,11 +87,11 @@ struct DepthPicture {
     uint32_t* windowDepth;
     // The side file to read on first use; empty for none.
     char fileName[kDepthFileNameSize];
-    // Whether the named side file still waits to be read.
-    bool pending;
+    // A DepthReadState: whether the named side file is read, being read or waits.
+    volatile LONG state;
 
     // Empty.
-    DepthPicture() : windowDepth(nullptr), fileName(), pending(false) {}
+    DepthPicture() : windowDepth(nullptr), fileName(), state(kDepthNothing) {}
     // Releases the values.
     ~DepthPicture() { release(); }
     DepthPicture(const DepthPicture&) = delete;
@@ -92,9 +103,16 @@ struct DepthPicture {
     // Drops what was held and names the side file to read on first use (null or a
     // name too long for kDepthFileNameSize: none).
     void name(const char* sideFile);
-    // Reads the named side file the first time it is called after name(); whether
-    // there is a picture to use.
+    // Reads the named side file the first time it is called after name(), or, while
+    // a worker thread reads it, waits for that; whether there is a picture to use.
     bool prepare();
+    // Takes the named side file for reading (kDepthNamed to kDepthReading); false when
+    // it is not waiting to be read.
+    bool claim();
+    // Reads the claimed side file and marks it done.
+    void readClaimed();
+    // The reading state, read with a full barrier.
+    LONG readState() const { return InterlockedCompareExchange(const_cast<volatile LONG*>(&state), 0, 0); }
     // Drops the values.
     void release();
     // Whether there is a picture to use.

@@ -31,6 +31,9 @@ struct TexturedQuad {
     // Draws the quad with its colour, texture and blending; leaves blending and
     // texturing off again.
     void draw();
+    // Whether the quad, drawn under the identity, paints every pixel of the screen:
+    // it spans the whole frustum at distance 1 and is opaque.
+    bool coversScreen() const;
 };
 
 // One fixed camera: its background picture and the transform that matches it.
@@ -99,4 +102,7 @@ struct Room {
     void draw();
     // Whether view is one of the views the room file gave.
     bool hasView(int view) const;
+    // Whether the view draw() shows paints every pixel with its background, so the
+    // frame need not clear the colour buffer first.
+    bool backgroundCoversScreen() const;
 };

@@ -47,3 +47,13 @@ void TexturedQuad::draw() {
 }
 
 void RoomObject::draw() { sprite.draw(); }
+
+bool TexturedQuad::coversScreen() const {
+    return !blend && colour[3] >= 1 && bottomLeft.z == -1 && bottomLeft.x <= -1 && bottomLeft.y <= -1 &&
+           topRight.x >= 1 && topRight.y >= 1;
+}
+
+bool Room::backgroundCoversScreen() const {
+    const int v = (currentView >= 0 && currentView < kMaxViews) ? currentView : 0;
+    return views[v].background.coversScreen();
+}

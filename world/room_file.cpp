@@ -37,6 +37,8 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
     reader.readWord(name);
     if (loadPicture) {
         view.background.texture.loadOpaqueTexture(name);
+        // Its texels fall one to one on the screen's pixels.
+        view.background.texture.useNearestFiltering();
         // The optional depth picture beside it, read when the view is first drawn;
         // a missing or bad one leaves none.
         char depthName[kDepthFileNameSize];

@@ -193,6 +193,13 @@ void Texture::loadColourKeyTexture(const char* fileName) {
     releaseBitmapImage(image);
 }
 
+void Texture::useNearestFiltering() {
+    if (!id) return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+}
+
 void Texture::bind() {
     glBindTexture(GL_TEXTURE_2D, id);
     if (paddedCount == 0) return;

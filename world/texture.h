@@ -28,6 +28,9 @@ struct Texture {
     // Reads the bitmap file into a new RGBA texture whose alpha is 0 for dark pixels
     // (red + green + blue below kColourKeyThreshold) and 255 for all others.
     void loadColourKeyTexture(const char* fileName);
+    // Samples the nearest texel instead of blending four: for a picture drawn texel
+    // for pixel (a background), the same screen for less work. Leaves it bound.
+    void useNearestFiltering();
     // Makes this the current 2D texture (and, where pictures were padded, fits the
     // texture matrix to it); enabling texturing is the caller's business.
     void bind();

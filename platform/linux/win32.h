@@ -5,6 +5,7 @@
 // Handles point to the layer's own records; callers treat them as opaque.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifndef WINAPI
@@ -203,8 +204,48 @@ void PostQuitMessage(int exitCode);
 // The window that has the keyboard focus, or null.
 HWND GetFocus(void);
 
+// Threads, events and interlocked values (platform/linux/threads.cpp), over
+// POSIX threads and the compiler's atomic operations.
+
+struct PlatformHandle;
+typedef PlatformHandle* HANDLE;
+typedef void* LPVOID;
+typedef size_t SIZE_T;
+struct SECURITY_ATTRIBUTES;
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
+
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+
+// Starts a thread running start(parameter); null when it cannot be started. The
+// attributes, stack size and flags are ignored (flags must be 0: the thread runs
+// at once); threadId, when given, gets a number for the thread.
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, DWORD* threadId);
+// An unnamed event: a manual-reset one stays set until ResetEvent, an auto-reset one
+// lets one wait through and clears itself. The attributes and name are ignored.
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+// Sets or clears an event.
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);
+// Waits until an event is set or a thread has ended, at most milliseconds
+// (INFINITE: for ever); WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED for no handle.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// Releases a handle; a thread's handle can be closed while it runs.
+BOOL CloseHandle(HANDLE handle);
+// Atomic exchange and compare-exchange with full barriers; each returns the value
+// that was there before.
+LONG InterlockedExchange(volatile LONG* target, LONG value);
+LONG InterlockedCompareExchange(volatile LONG* target, LONG exchange, LONG comparand);
+
 // Makes a folder the process's working folder; FALSE when it cannot be entered.
 BOOL SetCurrentDirectoryA(LPCSTR folder);
+// Copies the working folder's name into buffer (size bytes); returns its length, or
+// the size it needs when the buffer is too small, or 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 
 // Time (platform/linux/window.cpp).
 

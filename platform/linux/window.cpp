@@ -8,6 +8,7 @@
 // handles Alt+F4 and closing as Windows does: close request, then destruction, then
 // WM_DESTROY.
 // Limits: a handful of classes, eight windows open at once; one thread.
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -370,5 +371,14 @@ HWND GetFocus(void) {
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR folder) { return folder && chdir(folder) == 0; }
+
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof folder)) return 0;
+    const size_t length = strlen(folder);
+    if (!buffer || length + 1 > size) return (DWORD)(length + 1);
+    memcpy(buffer, folder, length + 1);
+    return (DWORD)length;
+}
 
 DWORD GetTickCount(void) { return (DWORD)(SDL_GetTicks64() & 0xFFFFFFFFu); }

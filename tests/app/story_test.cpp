@@ -197,6 +197,26 @@ TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
     EXPECT_EQ(game.currentRoom, 1);
 }
 
+// The hall's door covers x 9 to 11, z -1 to 1; the player's box is 1 wide, so it
+// reaches the door from half a unit outside, edges included.
+TEST_F(Story, ADoorActsWhenThePlayersBoxTouchesItsArea) {
+    const struct {
+        float x, z;
+        bool through;
+    } cases[] = {
+        {8.4f, 0, false}, {8.5f, 0, true}, {11.5f, 0, true}, {11.6f, 0, false},
+        {10, 1.5f, true}, {10, -1.5f, true}, {10, 1.6f, false}, {8.4f, 1.4f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        startGame();
+        game.story.addCarried(game.story.findThing("lantern"));
+        placePlayer(c.x, c.z);
+        runFrame();
+        EXPECT_EQ(game.currentRoom, c.through ? 1 : 0);
+    }
+}
+
 TEST_F(Story, EachRoomKeepsWhatWasTakenAndObjectsKeepTheirNumbers) {
     // The lantern (object 0) is taken first, so the key slides into slot 0: taking it
     // must still carry the key, object 1 of the room file.

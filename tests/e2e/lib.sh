@@ -147,3 +147,16 @@ e2e_signal() {
     E2E_STATUS=$?
     E2E_MS=$(( ($(date +%s%N) - begin) / 1000000 ))
 }
+
+# e2e_replay DIR FILE SHOT [ENV...]: plays the recorded-play FILE in the world in DIR
+# in a real window, with any extra VAR=VALUE settings, saving the last frame to SHOT
+# (.ppm or .bmp); fails unless the game ends by itself with status 0 within 120 s.
+e2e_replay() {
+    local dir=$1 file=$2 shot=$3
+    shift 3
+    (cd "$dir" && exec env GAME_REPLAY="$file" GAME_SCREENSHOT="$shot" "$@" "$GAME_EXE") \
+        >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    GAME_PID=$!
+    e2e_wait_exit 120 || { cat "$E2E_TMP/game.err" >&2; e2e_fail "the replay of $(basename "$file") ended with status $?"; }
+    [ -s "$shot" ] || e2e_fail "the replay of $(basename "$file") saved no screenshot"
+}

@@ -139,6 +139,23 @@ TEST(LayerPacing, SwapsWithoutWorkingVsyncArePacedToTheRefreshRate) {
     DestroyWindow(dc->window);
 }
 
+// A frame far longer than a refresh restarts the schedule: the swaps after it are
+// paced from then on instead of running unpaced until the schedule catches up. The
+// long frame is put in the schedule itself (its next frame time half a second in
+// the past), so the test waits for nothing but the swaps.
+TEST(LayerPacing, ALongFrameRestartsTheScheduleInsteadOfCatchingUp) {
+    HDC dc = contextWindow(nullptr);
+    PlatformPacing& pacing = dc->window->pacing;
+    swapMs(dc, 40);
+    ASSERT_TRUE(pacing.paced);
+    pacing.nextNs = platformNowNs() - 500000000ull;
+    // Caught up, none of these would wait at all; restarted, ten swaps
+    // cannot take less than nine refresh periods.
+    const double ms = swapMs(dc, 10);
+    EXPECT_GE(ms, 9 * 1000.0 / 60);
+    DestroyWindow(dc->window);
+}
+
 TEST(LayerPacing, UncappedSwapsAreNotPaced) {
     for (const char* value : {"1", "yes"}) {
         HDC dc = contextWindow(value);

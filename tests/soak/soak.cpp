@@ -1,6 +1,7 @@
 // Soak run: the real game loop (openGameWindow and runLoopIteration, as WinMain
 // runs them) in a world folder for a number of frames, with the player walking,
-// turning and pressing Space on a fixed schedule of the game's own clock, while the
+// turning and pressing Space on a fixed schedule of the game's own clock, played as
+// recorded play of 16 ms frames (so every run walks the same way), while the
 // process's resident memory is read every 500 frames. It fails when memory after
 // frame 500 rises more than the allowance above what it was at frame 500. Every
 // view of every room is drawn once before the run (the game reads a view's depth
@@ -14,7 +15,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "app/game.h"
+#include "app/recorded_play.h"
 
 namespace {
 
@@ -53,23 +57,37 @@ const Step kSchedule[] = {
 };
 const int kCycleMs = 6000;
 
-// Sends a key's press or release to the game's window when it changes.
-void setKey(WPARAM key, bool down) {
-    const bool held = game.room().keys[key] != 0;
-    if (held != down) SendMessageA(game.window, down ? WM_KEYDOWN : WM_KEYUP, key, 0);
-}
+// The frames' length in the replay the soak runs, in milliseconds.
+const int kFrameMs = 16;
 
-// Holds the keys of the schedule's step for the game's time since the start.
-void holdKeys(uint32_t elapsedMs) {
+// Appends to a replay the key changes that bring the held keys to the schedule's
+// step for the game's time since the start.
+void holdKeys(uint32_t elapsedMs, bool held[5], std::string& replay) {
     const int inCycle = (int)(elapsedMs % kCycleMs);
     const Step* step = &kSchedule[0];
     for (const Step& s : kSchedule)
         if (inCycle >= s.fromMs) step = &s;
-    setKey(VK_UP, step->up);
-    setKey(VK_DOWN, step->down);
-    setKey(VK_LEFT, step->left);
-    setKey(VK_RIGHT, step->right);
-    setKey(VK_SPACE, step->space);
+    const bool want[5] = {step->up, step->down, step->left, step->right, step->space};
+    static const char* const names[5] = {"Up", "Down", "Left", "Right", "Space"};
+    for (int k = 0; k < 5; ++k) {
+        if (held[k] == want[k]) continue;
+        replay += want[k] ? "down " : "up ";
+        replay += names[k];
+        replay += '\n';
+        held[k] = want[k];
+    }
+}
+
+// The schedule for a number of frames as recorded play: every frame 16 ms of the
+// game's clock, whatever the machine's speed, so every run walks the same way.
+std::string scheduleReplay(long frames) {
+    std::string replay;
+    bool held[5] = {};
+    for (long f = 0; f < frames; ++f) {
+        holdKeys((uint32_t)(f * kFrameMs), held, replay);
+        replay += "tick 16\n";
+    }
+    return replay;
 }
 
 // A view's depth picture is read, and its pictures reach the GL driver, the first
@@ -106,10 +124,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::string replay = scheduleReplay(frames);
+    if (!recordedPlay.script.parse(replay.data(), replay.size())) {
+        fprintf(stderr, "soak: the schedule's replay: line %d: %s\n", (int)recordedPlay.script.errorLine,
+                recordedPlay.script.error);
+        return 2;
+    }
+    recordedPlay.started = recordedPlay.replaying = true;
     openGameWindow();
     if (!game.window) return 2;
     const uint32_t startTick = GetTickCount();
-    game.startClock(startTick);
+    game.startClock(recordedPlay.clockStart());
     MSG message = {};
     long drawn = 0;  // frames drawn, start-up not counted
     bool started = false;
@@ -118,7 +143,6 @@ int main(int argc, char** argv) {
         // The next turn runs a frame when no message is waiting.
         MSG waiting;
         const bool frameNext = !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE);
-        if (frameNext && started) holdKeys(GetTickCount() - startTick);
         runLoopIteration(message);
         if (!frameNext) continue;
         if (!started) {

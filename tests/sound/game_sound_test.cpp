@@ -199,10 +199,14 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
 
 TEST_F(GameSoundTest, TheFloorUnderThePlayerChoosesTheFootstep) {
     // The rug lies ahead of the start; elsewhere the room's own footstep is heard.
-    writeWorld("sound 1\nsteps step.wav 1\nfloor 1.5 -5 100 5 rug.wav 0.5\n");
+    // The footsteps last longer than the device's buffers hold, so the one started
+    // in a frame still plays once that frame has mixed whatever the device took.
+    writeTone("stone.wav", 1000, 12000, 200);
+    writeTone("carpet.wav", 500, 12000, 200);
+    writeWorld("sound 1\nsteps stone.wav 1\nfloor 1.5 -5 100 5 carpet.wav 0.5\n");
     startGame();
-    const SoundClip* plain = gameSound.bank.clip(gameSound.bank.find("step.wav"));
-    const SoundClip* rug = gameSound.bank.clip(gameSound.bank.find("rug.wav"));
+    const SoundClip* plain = gameSound.bank.clip(gameSound.bank.find("stone.wav"));
+    const SoundClip* rug = gameSound.bank.clip(gameSound.bank.find("carpet.wav"));
     ASSERT_TRUE(plain && rug);
     game.rooms[0].keys[VK_UP] = 1;
     int onStep = 0, onRug = 0;
@@ -210,17 +214,11 @@ TEST_F(GameSoundTest, TheFloorUnderThePlayerChoosesTheFootstep) {
         const FrameSeen f = step();
         if (!f.landing) continue;
         const float x = game.rooms[0].player.position.x;
-        // The voice started this frame is the one at the start of its clip.
+        // The voice started this frame is the one nearest the start of its clip.
         const SoundClip* started = nullptr;
+        int nearest = 1 << 30;
         for (const SoundVoice& v : gameSound.mixer.voices)
-            if (v.active && v.position == 0) started = v.clip;
-        if (started == nullptr) {
-            // The device already took its first samples: the newest voice is the one
-            // nearest its start.
-            int nearest = 1 << 30;
-            for (const SoundVoice& v : gameSound.mixer.voices)
-                if (v.active && !v.looping && v.position < nearest) nearest = v.position, started = v.clip;
-        }
+            if (v.active && v.position < nearest) nearest = v.position, started = v.clip;
         EXPECT_EQ(started, x >= 1.5f ? rug : plain) << "at x " << x;
         (x >= 1.5f ? onRug : onStep)++;
     }
@@ -256,8 +254,12 @@ int voicesOf(const SoundClip* clip) {
 TEST_F(GameSoundTest, DoorsSoundAsUsedOrLockedAndTheNextRoomBringsItsOwnAir) {
     // Room 0: a door walked into at x 3..5 to room 1, and a locked one (Space) at
     // x -5..-3 that needs a key nobody has. Each room has an ambience of its own.
-    writeWorld("sound 1\nambience take.wav 0.5\non message chime.wav 1\non door step.wav 1\n"
-               "on locked rug.wav 1\n");
+    // Each sound outlasts what the device's buffers hold, so it still plays when its
+    // frame is over.
+    writeTone("door.wav", 300, 12000, 200);
+    writeTone("lock.wav", 700, 12000, 200);
+    writeWorld("sound 1\nambience take.wav 0.5\non message chime.wav 1\non door door.wav 1\n"
+               "on locked lock.wav 1\n");
     writeTextFile("Room.txt", "2 room.txt other.txt\n");
     writeTextFile("other.txt", "0\n0\n0\n");
     writeTextFile("other.sound", "sound 1\nambience chime.wav 0.5\n");
@@ -269,8 +271,8 @@ TEST_F(GameSoundTest, DoorsSoundAsUsedOrLockedAndTheNextRoomBringsItsOwnAir) {
     startGame();
     const SoundClip* air = gameSound.bank.clip(gameSound.bank.find("take.wav"));
     const SoundClip* otherAir = gameSound.bank.clip(gameSound.bank.find("chime.wav"));
-    const SoundClip* used = gameSound.bank.clip(gameSound.bank.find("step.wav"));
-    const SoundClip* locked = gameSound.bank.clip(gameSound.bank.find("rug.wav"));
+    const SoundClip* used = gameSound.bank.clip(gameSound.bank.find("door.wav"));
+    const SoundClip* locked = gameSound.bank.clip(gameSound.bank.find("lock.wav"));
     ASSERT_TRUE(air && otherAir && used && locked);
     EXPECT_EQ(voicesOf(air), 1) << "the first room's air plays from the start";
 

@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "character/character_files.h"
 #include "image_write.h"
 #include "platform/bitmap.h"
+#include "sound/steps_file.h"
 #include "platform/linux/testing.h"
 
 namespace {
@@ -116,6 +118,12 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
         EXPECT_NEAR(ours.vertices[i].uv[0], theirs.vertices[i].uv[0], 1e-4f);
         EXPECT_NEAR(ours.vertices[i].uv[1], theirs.vertices[i].uv[1], 1e-4f);
     }
+    // The footsteps, found from the walk's foot joints, fall where chargen put them.
+    StepKeyframes ourSteps, theirSteps;
+    ASSERT_TRUE(ourSteps.read(GAME_SAMPLE_WORLD_DIR "/run.steps"));
+    ASSERT_TRUE(theirSteps.read((world + "/run.steps").c_str()));
+    EXPECT_EQ(theirSteps.count, ourSteps.count);
+    for (int k = 0; k < ours.keyframeCount; ++k) EXPECT_EQ(theirSteps.lands(k), ourSteps.lands(k)) << "keyframe " << k;
     // The texture, decoded from PNG and written again, is chargen's to the pixel.
     BitmapImage* a = readBitmapFile((std::string(GAME_SAMPLE_WORLD_DIR) + "/terror.bmp").c_str());
     BitmapImage* b = readBitmapFile((world + "/terror.bmp").c_str());
@@ -158,6 +166,7 @@ struct Fixture {
     bool vertexColours = false;    // COLOR_0: the lower triangle half red, the rest white
     bool armature = false;         // the joints in centimetres under an "Armature" scaled 0.01
     bool travels = false;          // "Spin" also carries the lower joint 2 m forward (+Z)
+    bool heaviestLast = false;     // each vertex lists the other joint first, at 0.1, then its own at 0.9
 };
 
 // Two joints standing on each other (Y up, metres): a lower one at the origin and an
@@ -181,10 +190,20 @@ std::string fixtureText(const Fixture& f) {
     const auto uvs = floats({0, 0.1f, 1, 0.1f, 0.5f, 0.2f, 0, 0.9f, 1, 0.9f, 0.5f, 0.8f, 0, 0.5f, 1, 0.5f, 0.5f, 0.5f});
     const size_t jointsAt = bin.size();
     const int joints[9] = {0, 0, f.badJoint >= 0 ? f.badJoint : 0, 1, 1, 1, 0, 0, 1};
-    for (int j : joints) bin.insert(bin.end(), {(uint8_t)j, 0, 0, 0});
+    for (int j : joints) {
+        if (f.heaviestLast)
+            bin.insert(bin.end(), {(uint8_t)(1 - j), (uint8_t)j, 0, 0});
+        else
+            bin.insert(bin.end(), {(uint8_t)j, 0, 0, 0});
+    }
     const std::pair<size_t, size_t> jointView(jointsAt, bin.size() - jointsAt);
     std::vector<float> w;
-    for (int i = 0; i < 9; ++i) w.insert(w.end(), {0.9f, 0.1f, 0, 0});
+    for (int i = 0; i < 9; ++i) {
+        if (f.heaviestLast)
+            w.insert(w.end(), {0.1f, 0.9f, 0, 0});
+        else
+            w.insert(w.end(), {0.9f, 0.1f, 0, 0});
+    }
     const size_t weightsAt = bin.size();
     for (float v : w) {
         uint8_t b[4];
@@ -323,6 +342,28 @@ TEST(Charimport, AJointSpunOnceRoundTurnsSmoothlyAndTheRightWay) {
                 << "keyframe " << k << " bone " << b;
         }
     }
+}
+
+// Each corner follows its heaviest joint wherever the file lists it: listed after a
+// lighter one, every corner still goes to the same bone as when it comes first.
+TEST(Charimport, EachCornerFollowsItsHeaviestJointWhereverItIsListed) {
+    testGLContext();
+    Fixture last;
+    last.heaviestLast = true;
+    writeFixture("first.gltf", Fixture());
+    writeFixture("last.gltf", last);
+    ASSERT_EQ(charimport("first.gltf first-world").status, 0);
+    const ToolRun imported = charimport("last.gltf last-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    SkinnedModel first, second;
+    loadCharacter(first, "first-world");
+    loadCharacter(second, "last-world");
+    ASSERT_EQ(second.triangleCount, 3);
+    ASSERT_EQ(first.triangleCount, 3);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(second.vertices[i].bone, first.vertices[i].bone) << "corner " << i;
+    // The lower joint's triangle on bone 1, the upper's on bone 2.
+    EXPECT_EQ(second.vertices[0].bone, 1);
+    EXPECT_EQ(second.vertices[3].bone, 2);
 }
 
 TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
@@ -515,6 +556,19 @@ TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
     struct stat info;
     EXPECT_NE(stat("--help", &info), 0) << "chargen made a folder called --help";
     EXPECT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --bogus").status, 2);
+}
+
+// chargen says what it wrote, in one line, unless -q asks for nothing.
+TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
+    const ToolRun said = run(std::string(GAME_CHARGEN_PATH) + " said-character");
+    EXPECT_EQ(said.status, 0);
+    EXPECT_EQ(said.output.rfind("chargen: said-character: terror.txt (", 0), 0u) << said.output;
+    EXPECT_NE(said.output.find("and run.txt ("), std::string::npos) << said.output;
+    EXPECT_EQ(std::count(said.output.begin(), said.output.end(), '\n'), 1) << said.output;
+    const ToolRun quiet = run(std::string(GAME_CHARGEN_PATH) + " -q quiet-character");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.output, "");
+    EXPECT_FALSE(folderEntries("quiet-character").empty());
 }
 
 }  // namespace

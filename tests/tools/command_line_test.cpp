@@ -78,15 +78,19 @@ TEST(CommandLine, ReadsOptionsValuesAndOperands) {
     }
 }
 
-// A misspelt keyword gets the nearest one; a word too far from all, or too short to
-// tell, gets none.
+// A misspelt keyword gets the nearest one (a swap of two neighbouring letters and a
+// change of case count as one edit and none); a word too far from all, or too short
+// to tell, gets none.
 TEST(CommandLine, NearestWordGuessesOnlyLikelyMisspellings) {
     const char* const words[] = {"solid", "message", "material", "--strict"};
     struct {
         const char* word;
         const char* guess;
     } cases[] = {{"sold", "solid"}, {"mesage", "message"}, {"materail", "material"}, {"--strcit", "--strict"},
-                 {"window", nullptr}, {"so", nullptr}, {"-x", nullptr}};
+                 {"window", nullptr}, {"so", nullptr}, {"-x", nullptr},
+                 // A swap of neighbours is one edit, and case is not a difference.
+                 {"soldi", "solid"}, {"mesasge", "message"}, {"MESSAGE", "message"}, {"--STRICT", "--strict"},
+                 {"Matreial", "material"}, {"dilos", nullptr}};
     for (const auto& c : cases) {
         const char* guess = nearestWord(c.word, words, 4);
         if (c.guess) EXPECT_STREQ(guess, c.guess) << c.word;

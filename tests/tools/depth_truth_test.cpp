@@ -1,10 +1,14 @@
 // Depth pictures against the truth: for every view of the sample hall and many
 // places of the character in front of and behind its furniture, the character drawn
 // into the real scene (every drawn box of the scene in the depth buffer) and the
-// character drawn by the game's own frame over the view's depth picture, as
-// roombuild wrote it, show the same pixels hidden and the same visible. The
-// character wears a flat magenta texture, so its visible pixels are exactly the
-// magenta ones. Real GL on the offscreen context; no character size is assumed.
+// character drawn by the game's own frame (Game::frame, read back just before its
+// swap) over the view's depth picture, as roombuild wrote it, show the same pixels
+// hidden and the same visible. Places where the scenery hides between a fifth and
+// nine tenths of the character, in the hall, the closet and the tests' own room
+// with a tall cupboard and a low wall (tests/worlds/cupboard.scene), are judged one
+// by one to within a few pixels at the scenery's edges. The character wears a flat
+// magenta texture, so its visible pixels are exactly the magenta ones. Real GL on
+// the offscreen context; no character size is assumed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,23 +18,44 @@
 #include <string>
 #include <vector>
 
+#include "app/recorded_play.h"
 #include "platform/linux/testing.h"
 #include "scene.h"
 #include "support/gl_context.h"
+#include "support/magenta_character.h"
 
 namespace {
 
 const int kW = 1024, kH = 768;
 const uint8_t kMagenta[3] = {255, 0, 255};
 
-// Magenta pixels of the back buffer, one flag per pixel.
-std::vector<uint8_t> magentaPixels() {
-    const std::vector<uint8_t> rgb = readFrame();
+// Magenta pixels of an RGB frame, one flag per pixel.
+std::vector<uint8_t> magentaPixels(const uint8_t* rgb) {
     std::vector<uint8_t> mask((size_t)kW * kH);
     for (size_t i = 0; i < mask.size(); ++i)
         mask[i] = rgb[i * 3] == kMagenta[0] && rgb[i * 3 + 1] == kMagenta[1] && rgb[i * 3 + 2] == kMagenta[2];
     return mask;
 }
+
+// The worlds judged: the sample hall (room 0), the sample closet (room 1) and the
+// tests' own room with the cupboard and the low wall (room 2), each from its scene.
+struct World {
+    const char* scene;
+    const char* folder;
+    const char* roomFile;
+};
+const World kWorlds[] = {
+    {GAME_SOURCE_DIR "/sample-world/hall.scene", GAME_SAMPLE_WORLD_DIR, "hall.txt"},
+    {GAME_SOURCE_DIR "/sample-world/closet.scene", GAME_SAMPLE_WORLD_DIR, "closet.txt"},
+    {GAME_SOURCE_DIR "/tests/worlds/cupboard.scene", GAME_DEPTH_WORLD_DIR, "cupboard.txt"},
+};
+const int kHall = 0, kCloset = 1, kCupboard = 2;
+const int kWorldCount = 3;
+
+// Pixels a place may disagree by, at the scenery's edges: over every place below
+// and a grid of a quarter unit through all three rooms the most measured was 1, at
+// the cupboard's edge; two are allowed.
+const int kEdgePixels = 2;
 
 int countOf(const std::vector<uint8_t>& mask) {
     int n = 0;
@@ -58,38 +83,36 @@ void drawBoxFaces(const SceneBox& box) {
 
 class DepthTruth : public ::testing::Test {
 protected:
-    static Scene scene;
+    static Scene scenes[kWorldCount];
     static GLuint magenta;
+    static HDC deviceContext;
 
     static void SetUpTestSuite() {
-        testGLContext();
+        deviceContext = testGLContext();
         platformCaptureMessageBoxes(true);
         platformClearCapturedMessageBoxes();
-        SceneMessage error = {0, ""};
-        ASSERT_TRUE(scene.load(GAME_SOURCE_DIR "/sample-world/hall.scene", error)) << error.line << ": " << error.text;
         resetGame();
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        for (int w = 0; w < kWorldCount; ++w) {
+            SceneMessage error = {0, ""};
+            ASSERT_TRUE(scenes[w].load(kWorlds[w].scene, error)) << kWorlds[w].scene << ":" << error.line << ": " << error.text;
+            ASSERT_EQ(chdir(kWorlds[w].folder), 0) << kWorlds[w].folder;
+            game.rooms[w].load(kWorlds[w].roomFile);
+            // Depth pictures are read on first use, by name from the world folder.
+            for (int v = 0; v < game.rooms[w].viewCount; ++v) game.rooms[w].views[v].depth.prepare();
+            ASSERT_EQ(chdir(here), 0);
+        }
+        game.roomCount = kWorldCount;
         ASSERT_EQ(chdir(GAME_SAMPLE_WORLD_DIR), 0) << GAME_SAMPLE_WORLD_DIR;
-        game.rooms[0].load("hall.txt");
         game.character.loadModel("terror.txt");
         game.character.loadAnimation("run.txt");
         game.character.setKeyframe(0, 22);
-        // Depth pictures are read on first use, by name from the world folder.
-        for (int v = 0; v < game.rooms[0].viewCount; ++v) game.rooms[0].views[v].depth.prepare();
         ASSERT_EQ(chdir(here), 0);
         game.measureCharacter();
         ASSERT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
 
-        const uint8_t texels[4 * 3] = {255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255};
-        glGenTextures(1, &magenta);
-        glBindTexture(GL_TEXTURE_2D, magenta);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int g = 0; g < game.character.groupCount; ++g) game.character.groups[g].texture.id = magenta;
+        magenta = dressCharacterInMagenta();
     }
 
     static void TearDownTestSuite() {
@@ -97,19 +120,24 @@ protected:
         platformCaptureMessageBoxes(false);
     }
 
-    // Puts the player at (x, z) facing heading, with a keyframe of the walk.
-    static void place(float x, float z, float heading, int keyframe) {
-        PlayerState& player = game.rooms[0].player;
+    // Puts the player of a world's room at (x, z) facing heading, with a keyframe of
+    // the walk, and makes that room the current one.
+    static void place(int world, float x, float z, float heading, int keyframe) {
+        game.currentRoom = world;
+        PlayerState& player = game.rooms[world].player;
         player.position.set(x, 0, z);
         player.heading = heading;
         player.box.size.set(1, 5, 1);
         game.character.currentKeyframe = game.character.keyframeCount ? keyframe % game.character.keyframeCount : 0;
     }
+    static void place(float x, float z, float heading, int keyframe) { place(kHall, x, z, heading, keyframe); }
 
     // The character's visible pixels as the real scene hides it: the scene's boxes
     // in the depth buffer through the view's camera, then the character.
-    static std::vector<uint8_t> truth(int view) {
-        Room& room = game.rooms[0];
+    static std::vector<uint8_t> truth(int world, int view) {
+        const Scene& scene = scenes[world];
+        game.currentRoom = world;
+        Room& room = game.rooms[world];
         room.currentView = view;
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -127,28 +155,39 @@ protected:
         glDisable(GL_DEPTH_TEST);
         game.placeCharacter();
         game.character.draw(0);
-        return magentaPixels();
+        return ::magentaPixels();
     }
+    static std::vector<uint8_t> truth(int view) { return truth(kHall, view); }
 
     // The character's visible pixels as the game's frame draws it over the view's
-    // background and depth picture; withDepth false hides the picture from it. In
-    // the frame the walk key is held and no time passes, so the pose stays.
-    static std::vector<uint8_t> drawnByGame(int view, bool withDepth) {
-        Room& room = game.rooms[0];
+    // background and depth picture, read back just before the frame's swap;
+    // withDepth false hides the picture from it. In the frame the walk key is held
+    // and no time passes, so the pose stays.
+    static std::vector<uint8_t> drawnByGame(int world, int view, bool withDepth) {
+        game.currentRoom = world;
+        Room& room = game.rooms[world];
         room.currentView = view;
         DepthPicture& picture = room.views[view].depth;
         uint32_t* kept = picture.windowDepth;
         if (!withDepth) picture.windowDepth = nullptr;
         game.frameMs = game.scaledFrameMs = 0;
+        game.phase = kPhaseRunning;
+        game.deviceContext = deviceContext;
         room.keys[VK_UP] = 1;
-        game.drawFrame();
+        recordedPlay.keepNextFrame = true;
+        recordedPlay.keptFrame = nullptr;
+        game.frame();
         room.keys[VK_UP] = 0;
         picture.windowDepth = kept;
-        return magentaPixels();
+        EXPECT_NE(recordedPlay.keptFrame, nullptr) << "the frame was not read back before its swap";
+        if (!recordedPlay.keptFrame) return std::vector<uint8_t>((size_t)kW * kH);
+        return magentaPixels(recordedPlay.keptFrame);
     }
+    static std::vector<uint8_t> drawnByGame(int view, bool withDepth) { return drawnByGame(kHall, view, withDepth); }
 };
-Scene DepthTruth::scene;
+Scene DepthTruth::scenes[kWorldCount];
 GLuint DepthTruth::magenta;
+HDC DepthTruth::deviceContext;
 
 // Whether a player at (x, z) would stand clear of every solid box (else the game
 // pushes it elsewhere first).
@@ -174,44 +213,98 @@ const BehindPlace kBehind[] = {
 };
 
 TEST_F(DepthTruth, EveryViewHidesTheSamePixelsAsTheScene) {
-    for (int v = 0; v < scene.viewCount; ++v) ASSERT_TRUE(game.rooms[0].views[v].depth.loaded()) << v;
     int partlyHidden = 0, keyframe = 0;
     // Compares one place; counts it when the character shows at all.
-    auto compare = [&](int v, float x, float z, int& positions, int& inFront) {
+    auto compare = [&](int w, int v, float x, float z, int& positions, int& inFront) {
         const float heading = (float)(keyframe % 4) * 1.5708f + 0.3f;
-        place(x, z, heading, keyframe++);
-        const std::vector<uint8_t> all = drawnByGame(v, false);
+        place(w, x, z, heading, keyframe++);
+        const std::vector<uint8_t> all = drawnByGame(w, v, false);
         const int total = countOf(all);
         if (total < 50) return;
-        const std::vector<uint8_t> real = truth(v);
-        const std::vector<uint8_t> game = drawnByGame(v, true);
+        const std::vector<uint8_t> real = truth(w, v);
+        const std::vector<uint8_t> game = drawnByGame(w, v, true);
         int disagree = 0;
         for (size_t i = 0; i < real.size(); ++i) disagree += real[i] != game[i];
-        EXPECT_LT(disagree * 100, total)
-            << "view " << v << " at " << x << ", " << z << ": " << disagree << " of " << total << " pixels disagree";
+        EXPECT_LT(disagree * 100, total) << "world " << w << " view " << v << " at " << x << ", " << z << ": "
+                                         << disagree << " of " << total << " pixels disagree";
+        EXPECT_LE(disagree, kEdgePixels) << "world " << w << " view " << v << " at " << x << ", " << z;
         const int hidden = total - countOf(real);
         ++positions;
-        if (hidden * 20 > total) ++partlyHidden;
+        if (w == kHall && hidden * 20 > total) ++partlyHidden;
         if (hidden == 0) ++inFront;
     };
-    for (int v = 0; v < scene.viewCount; ++v) {
-        int positions = 0, inFront = 0;
-        // Every place of the view's camera areas on a grid, a few headings and poses.
-        for (int a = 0; a < scene.areaCount; ++a) {
-            const SceneArea& area = scene.areas[a];
-            if (area.kind != kTriggerCamera || area.targetView != v) continue;
-            for (float x = area.x0 + 0.6f; x <= area.x1 - 0.5f; x += 0.8f)
-                for (float z = area.z0 + 0.6f; z <= area.z1 - 0.5f; z += 0.8f)
-                    if (standsClear(scene, x, z)) compare(v, x, z, positions, inFront);
+    for (int w = 0; w < kWorldCount; ++w) {
+        const Scene& scene = scenes[w];
+        for (int v = 0; v < scene.viewCount; ++v) ASSERT_TRUE(game.rooms[w].views[v].depth.loaded()) << w << " " << v;
+        for (int v = 0; v < scene.viewCount; ++v) {
+            int positions = 0, inFront = 0;
+            // Every place of the view's camera areas on a grid, a few headings and
+            // poses; the tests' room, whose chosen places are judged below, more
+            // coarsely; the closet, whose floor of 6 by 4 two views share, finely.
+            const float spacing = w == kCupboard ? 1.6f : w == kCloset ? 0.5f : 0.8f;
+            for (int a = 0; a < scene.areaCount; ++a) {
+                const SceneArea& area = scene.areas[a];
+                if (area.kind != kTriggerCamera || area.targetView != v) continue;
+                for (float x = area.x0 + 0.6f; x <= area.x1 - 0.5f; x += spacing)
+                    for (float z = area.z0 + 0.6f; z <= area.z1 - 0.5f; z += spacing)
+                        if (standsClear(scene, x, z)) compare(w, v, x, z, positions, inFront);
+            }
+            if (w == kHall)
+                for (const BehindPlace& b : kBehind)
+                    if (b.view == v) compare(w, v, b.x, b.z, positions, inFront);
+            printf("world %d view %d: %d places, %d in front of everything\n", w, v, positions, inFront);
+            EXPECT_GE(positions, 10) << "world " << w << " view " << v;
+            EXPECT_GE(inFront, 3) << "world " << w << " view " << v;
         }
-        for (const BehindPlace& b : kBehind)
-            if (b.view == v) compare(v, b.x, b.z, positions, inFront);
-        printf("view %d: %d places, %d in front of everything\n", v, positions, inFront);
-        EXPECT_GE(positions, 10) << "view " << v;
-        EXPECT_GE(inFront, 3) << "view " << v;
     }
-    printf("%d places with more than 5%% of the character hidden\n", partlyHidden);
+    printf("%d places of the hall with more than 5%% of the character hidden\n", partlyHidden);
     EXPECT_GE(partlyHidden, 2);
+}
+
+// Places where the scenery hides much of the character, each judged on its own:
+// the share the real scene hides lies in the place's band (so the place still
+// tests what it was chosen for), and the game's frame shows the same pixels to
+// within the edge tolerance. The tests' room gives shares from a fifth to nine
+// tenths: behind the cupboard's sides and behind the low wall. In the sample hall
+// nothing hides more than about a fifth anywhere the player can stand: the table
+// and bench in the west and middle views, the table seen far off by the east one
+// (a twelfth to a fifth).
+TEST_F(DepthTruth, PartlyHiddenPlacesShowWhatTheSceneShows) {
+    const struct {
+        int world, view;
+        float x, z, heading;
+        int keyframe;
+        int lowPercent, highPercent;  // the band of the hidden share
+    } places[] = {
+        {kCupboard, 0, -4.5f, -3.5f, 0.3f, 0, 20, 90},    // the cupboard's west side
+        {kCupboard, 0, -4.25f, -3.0f, 1.9f, 3, 20, 90},
+        {kCupboard, 0, -4.0f, -2.5f, -1.2f, 7, 20, 90},
+        {kCupboard, 0, -1.75f, -3.25f, 0.3f, 5, 20, 90},  // its east side
+        {kCupboard, 0, -1.5f, -1.75f, 3.0f, 11, 20, 90},
+        {kCupboard, 0, 1.0f, -1.0f, 0.3f, 0, 20, 90},     // behind the low wall
+        {kCupboard, 0, 2.5f, -1.5f, -1.6f, 9, 20, 90},
+        {kCupboard, 0, 3.25f, -2.0f, 1.0f, 14, 20, 90},
+        {kHall, 2, -4.5f, -2.5f, 0.3f, 0, 8, 90},         // behind the table, west view
+        {kHall, 2, -5.25f, -2.5f, 0.3f, 0, 8, 90},
+        {kHall, 0, -6.5f, -1.0f, 0.3f, 0, 8, 90},         // the table from the middle view
+        {kHall, 1, -4.25f, -2.5f, 0.3f, 0, 8, 90},        // and from the east one
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(testing::Message() << "world " << p.world << " view " << p.view << " at " << p.x << ", " << p.z);
+        place(p.world, p.x, p.z, p.heading, p.keyframe);
+        const int total = countOf(drawnByGame(p.world, p.view, false));
+        const std::vector<uint8_t> real = truth(p.world, p.view);
+        const std::vector<uint8_t> game = drawnByGame(p.world, p.view, true);
+        int disagree = 0;
+        for (size_t i = 0; i < real.size(); ++i) disagree += real[i] != game[i];
+        const int hidden = total - countOf(real);
+        printf("world %d view %d at %.2f, %.2f: %d of %d pixels hidden (%d%%), %d disagree\n", p.world, p.view, p.x,
+               p.z, hidden, total, total ? hidden * 100 / total : 0, disagree);
+        ASSERT_GT(total, 50);
+        EXPECT_GE(hidden * 100, p.lowPercent * total);
+        EXPECT_LE(hidden * 100, p.highPercent * total);
+        EXPECT_LE(disagree, kEdgePixels);
+    }
 }
 
 // Behind the table, seen by the west camera, its top covers the character's legs in
@@ -236,6 +329,7 @@ TEST_F(DepthTruth, BehindTheTableTheLegsAreHiddenAndTheHeadShows) {
     printf("behind the table: %d of %d pixels shown, rows %d to %d, hidden up to %d\n", shown, total, low, high,
            highestHidden);
     EXPECT_LT(disagree * 100, total);
+    EXPECT_LE(disagree, kEdgePixels);
     EXPECT_GT((total - shown) * 20, total) << "the table should hide the legs";
     EXPECT_EQ(highShown, high) << "the head should show";
     EXPECT_LT(highestHidden, (low + high) / 2) << "only the lower half should be hidden";
@@ -284,10 +378,12 @@ TEST_F(DepthTruth, TheHeadingLineShowsOnTheFloorAndHidesBehindTheTable) {
         {2, -4.5f, -2.6f, -3.14159f, true},
     };
     const uint8_t red[3] = {255, 0, 0};
+    // Red pixels of the frame the game read back before its swap.
     auto redPixels = [&]() {
-        const std::vector<uint8_t> rgb = readFrame();
+        const uint8_t* rgb = recordedPlay.keptFrame;
         int n = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == red[0] && rgb[i + 1] == red[1] && rgb[i + 2] == red[2];
+        for (size_t i = 0; rgb && i < (size_t)kW * kH * 3; i += 3)
+            n += rgb[i] == red[0] && rgb[i + 1] == red[1] && rgb[i + 2] == red[2];
         return n;
     };
     for (const Case& c : cases) {

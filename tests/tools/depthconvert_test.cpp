@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world/depth_picture.h"
@@ -119,6 +120,16 @@ TEST(DepthConvert, ImagesTheGameCannotUseAreRefused) {
     FILE* f = fopen("dc-text.txt", "w");
     fputs("not an image\n", f);
     fclose(f);
+    // Raw distances with one value no distance can be, at pixel 7, 2.
+    for (const auto& bad : {std::make_pair("dc-nan.pfm", NAN), std::make_pair("dc-zero.pfm", 0.0f),
+                            std::make_pair("dc-negative.pfm", -2.5f)}) {
+        std::vector<float> values((size_t)kW * kH, 5.0f);
+        values[2 * kW + 7] = bad.second;
+        FILE* pfm = fopen(bad.first, "wb");
+        fprintf(pfm, "Pf\n%d %d\n-1.0\n", kW, kH);
+        fwrite(values.data(), 4, values.size(), pfm);
+        fclose(pfm);
+    }
     struct Case {
         const char* arguments;
         int status;
@@ -128,6 +139,15 @@ TEST(DepthConvert, ImagesTheGameCannotUseAreRefused) {
         {"dc-8bit.png out.depth", 1, "dc-8bit.png:0: error: it is not a 16-bit greyscale PNG\n"},
         {"dc-text.txt out.depth", 1, "dc-text.txt:0: error: it is neither a PNG nor a PFM\n"},
         {"dc-none.png out.depth", 1, "dc-none.png:0: error: cannot open it\n"},
+        {"dc-nan.pfm out.depth", 1,
+         "dc-nan.pfm:0: error: pixel 7, 2 (from the bottom left) is not a number; every distance must be above 0 "
+         "(infinity for nothing there)\n"},
+        {"dc-zero.pfm out.depth", 1,
+         "dc-zero.pfm:0: error: pixel 7, 2 (from the bottom left) is 0; every distance must be above 0 (infinity for "
+         "nothing there)\n"},
+        {"dc-negative.pfm out.depth", 1,
+         "dc-negative.pfm:0: error: pixel 7, 2 (from the bottom left) is -2.5; every distance must be above 0 "
+         "(infinity for nothing there)\n"},
         {"--near 0 dc-8bit.png out.depth", 2, "depthconvert: error: --near needs a number above 0, not \"0\"\n"},
         {"--near 5 --far 5 dc-8bit.png out.depth", 2, "depthconvert: error: --far must be beyond --near\n"},
         {"dc-8bit.png", 2, "depthconvert: error: too few arguments\nusage: depthconvert [-q] [--near N] [--far F]"},

@@ -1,8 +1,9 @@
 // Hostile files given to charimport and depthconvert, the real executables: counts
 // of 2^60 and 2^40, offsets near 2^64, 100 million declared vertices, a picture of
 // 20000 x 20000 pixels, a scale of 1e200, a walk of 1e8 seconds, a nesting too deep
-// for the parser, a bad base64 buffer of a megabyte, a FIFO, a folder, a device, a
-// buffer named by a FIFO. Each ends with status 1 and one line, writes nothing, and
+// for the parser, a bad base64 buffer of a megabyte, a GLB whose BIN chunk
+// overstates its length (tinygltf would read past the file), a FIFO, a folder, a
+// device, a buffer named by a FIFO. Each ends with status 1 and one line, writes nothing, and
 // stays under 1 GB at its peak (the child's own rusage); a long walk at the most
 // triangles the game takes is converted within the same bound. Under the sanitizer
 // build the tools run with AddressSanitizer, so these runs are its checks too.
@@ -129,6 +130,17 @@ TEST(HostileInput, CharimportRefusesEachWithOneLineWritingNothingAndStaysUnderAG
     c = Character();
     c.bufferUri = "pipe.bin";
     add("buffer-uri-fifo", c, "not a regular file");
+    {
+        // A GLB whose BIN chunk says it is 8 bytes longer than the file holds.
+        std::string json = "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":8}]}";
+        json.resize((json.size() + 3) / 4 * 4, ' ');
+        auto word = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+        const std::string bin(8, '\0');
+        const std::string glb = "glTF" + word(2) + word(12 + 8 + json.size() + 8 + bin.size()) + word(json.size()) +
+                                "JSON" + json + word(bin.size() + 8) + std::string("BIN\0", 4) + bin;
+        writeFile("bin-past-end.glb", glb.data(), glb.size());
+        cases.push_back({"glb-bin-past-end", "bin-past-end.glb", "its BIN chunk reaches past the end of the file"});
+    }
     writeTextFile("deep.gltf", (std::string(200000, '[') + std::string(200000, ']')).c_str());
     cases.push_back({"deep-nesting", "deep.gltf", "nests deeper than"});
     ASSERT_EQ(mkfifo("pipe.gltf", 0666), 0);

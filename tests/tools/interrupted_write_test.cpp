@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,13 +71,15 @@ void writeFolder(const std::string& folder, const Files& files) {
 // and after the next run, recover (which fails on its input), has dealt with it.
 void stopAtEachStep(const char* tool, const std::vector<std::string>& arguments,
                     const std::vector<std::string>& recover, const Files& oldFiles, const Files& newFiles,
-                    const std::string& staging) {
+                    const std::string& staging, const std::vector<std::string>& environment = {}) {
     int stoppedOld = 0, stoppedNew = 0;
     for (int stop = 1;; ++stop) {
         ASSERT_LT(stop, 60) << "the commit never ran to its end";
         removeFolder("world");
         writeFolder("world", oldFiles);
-        const BoundedRun run = runBounded(tool, arguments, {"GAME_OUTPUT_SET_STOP=" + std::to_string(stop)});
+        std::vector<std::string> stopped = environment;
+        stopped.push_back("GAME_OUTPUT_SET_STOP=" + std::to_string(stop));
+        const BoundedRun run = runBounded(tool, arguments, stopped);
         if (run.signal == 0) {
             EXPECT_EQ(run.status, 0) << run.output;
             EXPECT_TRUE(folderContents("world") == newFiles) << "a whole run";
@@ -93,7 +96,7 @@ void stopAtEachStep(const char* tool, const std::vector<std::string>& arguments,
             EXPECT_TRUE(whole) << "stop " << stop << ": " << f.first << " is neither its old nor its new self";
         }
         // The next run finishes or undoes the stopped one before it fails on its input.
-        const BoundedRun next = runBounded(tool, recover);
+        const BoundedRun next = runBounded(tool, recover, environment);
         EXPECT_NE(next.status, 0) << next.output;
         EXPECT_NE(next.output.find("world/" + staging + ": "), std::string::npos) << "stop " << stop << ": "
                                                                                   << next.output;
@@ -106,7 +109,7 @@ void stopAtEachStep(const char* tool, const std::vector<std::string>& arguments,
     EXPECT_GT(stoppedOld, 0);
     EXPECT_GT(stoppedNew, 0);
     // A run after a clean one has nothing to say about leftovers.
-    const BoundedRun again = runBounded(tool, arguments);
+    const BoundedRun again = runBounded(tool, arguments, environment);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.output.find("stopped"), std::string::npos) << again.output;
 }
@@ -128,13 +131,25 @@ TEST(InterruptedWrite, CharimportStoppedAtEachStepLeavesEachWorldWhollyOldOrWhol
     ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"before.gltf", "old"}).status, 0);
     ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"after.gltf", "new"}).status, 0);
     Files oldFiles = folderContents("old"), newFiles = folderContents("new");
-    ASSERT_EQ(oldFiles.size(), 3u);
+    ASSERT_EQ(oldFiles.size(), 4u);
+    // These walks set no foot down: their footstep files are alike, so the other
+    // files are the ones that tell the two worlds apart.
+    const std::string steps = oldFiles["run.steps"];
+    ASSERT_EQ(steps, newFiles["run.steps"]);
+    oldFiles.erase("run.steps");
+    newFiles.erase("run.steps");
     expectAllDiffer(oldFiles, newFiles, "notes.txt");
+    oldFiles["run.steps"] = newFiles["run.steps"] = steps;
     stopAtEachStep(GAME_CHARIMPORT_PATH, {"after.gltf", "world"}, {"absent.gltf", "world"}, oldFiles, newFiles,
                    ".charimport-writing");
 }
 
 TEST(InterruptedWrite, RoombuildStoppedAtEachStepLeavesEachWorldWhollyOldOrWhollyNew) {
+    // roombuild draws through Mesa, which keeps allocations until the process ends:
+    // under the sanitizer build its runs go without the leak check, as the test
+    // command runs roombuild's own tests.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::vector<std::string> environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
     // One view of an empty room, then of the same room with a table in it: its
     // picture, depth picture and room file differ.
     const std::string room = "room r.txt\nmaterial m plain 0.5 0.5 0.5\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -1 -1 1 1\n";
@@ -142,8 +157,8 @@ TEST(InterruptedWrite, RoombuildStoppedAtEachStepLeavesEachWorldWhollyOldOrWholl
     writeTextFile("after.scene", (room + "box m -1 -1 -1 1 0 1 solid\n").c_str());
     mkdir("old", 0777);
     mkdir("new", 0777);
-    ASSERT_EQ(runBounded(GAME_ROOMBUILD_PATH, {"-q", "old", "before.scene"}).status, 0);
-    ASSERT_EQ(runBounded(GAME_ROOMBUILD_PATH, {"-q", "new", "after.scene"}).status, 0);
+    ASSERT_EQ(runBounded(GAME_ROOMBUILD_PATH, {"-q", "old", "before.scene"}, environment).status, 0);
+    ASSERT_EQ(runBounded(GAME_ROOMBUILD_PATH, {"-q", "new", "after.scene"}, environment).status, 0);
     Files oldFiles = folderContents("old"), newFiles = folderContents("new");
     ASSERT_EQ(oldFiles.size(), 4u);  // r.txt, v.bmp, v.depth, Room.txt
     // Room.txt names the same room file either way.
@@ -152,7 +167,7 @@ TEST(InterruptedWrite, RoombuildStoppedAtEachStepLeavesEachWorldWhollyOldOrWholl
     expectAllDiffer(oldFiles, newFiles, "notes.txt");
     oldFiles["Room.txt"] = newFiles["Room.txt"] = folderContents("new")["Room.txt"];
     stopAtEachStep(GAME_ROOMBUILD_PATH, {"-q", "world", "after.scene"}, {"-q", "world", "absent.scene"}, oldFiles,
-                   newFiles, ".roombuild-writing");
+                   newFiles, ".roombuild-writing", environment);
 }
 
 }  // namespace

@@ -15,10 +15,9 @@
 #include "run_tool.h"
 #include "scene.h"
 #include "support/gl_context.h"
+#include "support/magenta_character.h"
 
 namespace {
-
-const int kW = 1024, kH = 768;
 
 // A walled room of 10 by 10; the camera stands outside, behind the 2.6-high south
 // wall (line 6), and looks over it; a low table (line 10) stands in the middle.
@@ -34,13 +33,6 @@ const char* const kRoom =
     "box wall -1.5 -1 0.8 1.5 -0.2 1.6 solid\n"                  // 10
     "camera 0 -4.6 -4.6 4.6 4.6\n";                             // 11
 
-// The count of magenta pixels of the back buffer.
-int magentaCount() {
-    const std::vector<uint8_t> rgb = readFrame();
-    int n = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 255;
-    return n;
-}
 
 class PlayerSight : public ::testing::Test {
 protected:
@@ -76,15 +68,7 @@ protected:
         game.measureCharacter();
         ASSERT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
 
-        const uint8_t texels[4 * 3] = {255, 0, 255, 255, 0, 255, 255, 0, 255, 255, 0, 255};
-        glGenTextures(1, &magenta);
-        glBindTexture(GL_TEXTURE_2D, magenta);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        for (int g = 0; g < game.character.groupCount; ++g) game.character.groups[g].texture.id = magenta;
+        magenta = dressCharacterInMagenta();
     }
 
     static void TearDownTestSuite() {
@@ -93,23 +77,15 @@ protected:
     }
 
     // The character's magenta pixels in the game's frame with the player at (x, z),
-    // over the view's depth picture or, with withDepth false, without it. The walk
-    // key is held and no time passes, so the player and the pose stay.
+    // over the view's depth picture or, with withDepth false, without it.
     static int drawnByGame(float x, float z, bool withDepth) {
         Room& room = game.rooms[0];
         room.player.position.set(x, 0, z);
         room.player.heading = 0;
         room.player.box.size.set(1, 5, 1);
-        room.currentView = 0;
-        DepthPicture& picture = room.views[0].depth;
-        uint32_t* kept = picture.windowDepth;
-        if (!withDepth) picture.windowDepth = nullptr;
-        game.frameMs = game.scaledFrameMs = 0;
-        room.keys[VK_UP] = 1;
-        game.drawFrame();
-        room.keys[VK_UP] = 0;
-        picture.windowDepth = kept;
-        return magentaCount();
+        int n = 0;
+        for (uint8_t m : magentaInGameFrame(0, withDepth)) n += m;
+        return n;
     }
 };
 Scene PlayerSight::scene;

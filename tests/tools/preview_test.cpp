@@ -81,7 +81,8 @@ TEST(Preview, EachKindOfBoxHasItsColour) {
 enum DepthFile { kNoDepth, kSoundDepth, kShortDepth };
 
 // One run of the preview program in the folder "pv-run", where "world/" holds a
-// room of one view (line 2 names its picture) and one object (line 6 its sprite).
+// room of one view (line 2 names its picture) and one object (line 6 its sprite),
+// the room list naming it, and a scene file.
 struct PreviewRun {
     const char* name;
     const char* args;
@@ -126,6 +127,12 @@ const PreviewRun kRuns[] = {
      "world/room.txt:2: error: depth picture \"dark.depth\" of view 0 cannot be used: the file ends before its last "
      "pixel\npreview: nothing written; 1 error, 0 warnings\n"},
     {"BadDepthUnusedWithoutTheOption", "-q world/room.txt 0 out.png", true, kShortDepth, false, 0, "", ""},
+    // Given the world folder or a scene file, it says which file to give.
+    {"AFolder", "world 0 out.png", true, kNoDepth, false, 1, "",
+     "world:0: error: this is a folder; give a room file in it (world/room.txt)\n"},
+    {"ASceneFile", "world/attic.scene 0 out.png", true, kNoDepth, false, 1, "",
+     "world/attic.scene:0: error: this is a scene file; give the room file roombuild wrote from it (attic.txt), in the "
+     "world folder\n"},
 };
 
 class PreviewProgram : public ::testing::TestWithParam<PreviewRun> {};
@@ -139,6 +146,8 @@ TEST_P(PreviewProgram, ReportsAndWritesOnlyWhenAllIsWell) {
     writeTextFile("world/room.txt",
                   "1\ndark.bmp\n 40 0 0 0 -5 -7\n1 2 0 0 1 2 1 1\n1 -0.2 0 2 0.2 0.4 2\nthing.bmp\n"
                   " 1 1 1 1 1 1 2 0.5 2 1 3 1 Mine.\n");
+    writeTextFile("world/Room.txt", "1\nroom.txt\n");
+    writeTextFile("world/attic.scene", "# The attic.\nroom attic.txt\nmaterial m plain 1 1 1\n");
     if (c.pictures) {
         std::vector<uint8_t> picture((size_t)16 * 16 * 3, 200);
         writeBitmap24("world/dark.bmp", 16, 16, picture.data());

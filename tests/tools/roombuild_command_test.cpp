@@ -23,6 +23,30 @@ const char* const kSound =
     "view v.bmp 0 5 5 0 -1 0\n"     // 3
     "camera 0 -1 -1 1 1\n";         // 4
 
+// A sound walled room of 10 by 10, its floor covered by one camera area, seen from
+// above the south wall (line 8).
+const char* const kWalled =
+    "room r.txt\n"                                 // 1
+    "material floor plain 0.5 0.5 0.5\n"           // 2
+    "material wall plain 0.7 0.7 0.6\n"            // 3
+    "material velvet plain 0.6 0.1 0.2\n"          // 4
+    "view v.bmp 0 6 8 0 -1 0\n"                    // 5
+    "box floor -5 -1.2 -5 5 -1 5\n"                // 6
+    "box wall -5 -1 -5 5 1 -4.6 solid\n"           // 7
+    "box wall -5 -1 4.6 5 1 5 solid\n"             // 8
+    "box wall -5 -1 -5 -4.6 1 5 solid\n"           // 9
+    "box wall 4.6 -1 -5 5 1 5 solid\n"             // 10
+    "camera 0 -4.6 -4.6 4.6 4.6\n";                // 11
+
+// The text with the first of `line` put another way.
+std::string replaced(std::string text, const std::string& line, const std::string& instead) {
+    const size_t at = text.find(line);
+    return at == std::string::npos ? "" : text.replace(at, line.size(), instead);
+}
+
+// The walled room with one of its lines put another way.
+std::string walledWith(const std::string& line, const std::string& instead) { return replaced(kWalled, line, instead); }
+
 // The file names in a folder, sorted, one per line ("" for none or no folder).
 std::string listing(const std::string& folder) {
     std::vector<std::string> names;
@@ -104,6 +128,62 @@ const Case kCases[] = {
     {"LongMessage", std::string(kSound) + "message 1 1 2 2 " + std::string(68, 'a') + "\n", "W S", 0,
      "roombuild: W: 1 room, 1 view, 2 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
      "S:5: warning: the message is 68 characters long; the line on screen holds 48\n", true},
+    // An author's mistakes, each with what roombuild says of it.
+    {"AWalledRoom", kWalled, "--strict W S", 0,
+     "roombuild: W: 1 room, 1 view, 5 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 0 warnings\n",
+     "", true},
+    // The south wall 2.6 high, the camera further back and lower: the wall hides a
+    // player standing near it.
+    {"CamerasBehindAHighWall",
+     replaced(walledWith("box wall -5 -1 4.6 5 1 5", "box wall -5 -1 4.6 5 1.6 5"), "view v.bmp 0 6 8", "view v.bmp 0 4 10"),
+     "W S", 0,
+     "roombuild: W: 1 room, 1 view, 5 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
+     "S:11: warning: a player at -3.85 -1 2.65 is hidden by scenery in view 0 (100% of the character, behind the box of "
+     "line 8); move the camera, or keep the area off that floor\n", true},
+    {"NoCameraAreaOverTheEastHalf", walledWith("camera 0 -4.6 -4.6 4.6 4.6", "camera 0 -4.6 -4.6 0 4.6"), "W S", 0,
+     "roombuild: W: 1 room, 1 view, 5 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
+     "S:1: warning: the player gets to floor around 2.3 0.0 that no camera area covers, so the view there stays whichever "
+     "was shown last; add a camera area over it\n", true},
+    {"ACameraInsideAWall", walledWith("view v.bmp 0 6 8", "view v.bmp 0 0 4.8"), "W S", 1, "",
+     "S:5: error: view: the camera's eye 0 0 4.8 is inside the box of line 8; move the eye out of the box, or the picture "
+     "shows the box from within\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"ASpriteBehindACupboard",
+     std::string(kWalled) + "box wall -1 -1 -2 1 1 -1.5 solid\nobject chest.bmp +z\npart velvet -0.3 -1 -3.2 0.3 -0.5 -2.8\n"
+     "zone -0.5 -4 0.5 -3.4\ntext A small chest.\n", "W S", 0,
+     "roombuild: W: 1 room, 1 view, 6 trigger boxes, 1 object; 2 pictures and 1 depth picture written; 0 errors, 2 warnings\n",
+     "S:11: warning: a player at -0.85 -1 -2.85 is hidden by scenery in view 0 (94% of the character, behind the box of "
+     "line 12); move the camera, or keep the area off that floor\n"
+     "S:13: warning: view 0 shows the object's sprite over the box of line 12, which stands in front of it (100% of the "
+     "sprite); the game draws sprites over the picture, so move the object or that box\n", true},
+    {"Veiw", std::string(kWalled) + "veiw w.bmp 0 6 -8 0 -1 0\n", "W S", 1, "",
+     "S:12: error: unknown line 'veiw'; did you mean 'view'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"Bxo", std::string(kWalled) + "bxo wall 0 -1 0 1 1 1\n", "W S", 1, "",
+     "S:12: error: unknown line 'bxo'; did you mean 'box'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"Ligth", std::string(kWalled) + "ligth 0.3 -1 -0.5 0.5\n", "W S", 1, "",
+     "S:12: error: unknown line 'ligth'; did you mean 'light'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"Prat", std::string(kWalled) + "object a.bmp +z\nprat velvet 0 -1 0 1 1 1\n", "W S", 1, "",
+     "S:13: error: unknown line 'prat'; did you mean 'part'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"Velvt", std::string(kWalled) + "box velvt 0 -1 0 1 1 1\n", "W S", 1, "",
+     "S:12: error: unknown material velvt; did you mean 'velvet'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"UpperCaseLine", std::string(kWalled) + "VIEW w.bmp 0 6 -8 0 -1 0\n", "W S", 1, "",
+     "S:12: error: unknown line 'VIEW'; did you mean 'view'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"AnObjectWithoutAZone", std::string(kWalled) + "object a.bmp +z\npart velvet 1 -1 1 1.5 -0.5 1.5\ntext A thing.\n",
+     "W S", 1, "",
+     "S:12: error: object needs at least one part, a zone and a text; this one has no zone: add 'zone X0 Z0 X1 Z1' after "
+     "the object line\n" + kNothing + "1 error, 0 warnings\n", false},
+    {"AnObjectWithNothing", std::string(kWalled) + "object a.bmp +z\n", "W S", 1, "",
+     "S:12: error: object needs at least one part, a zone and a text; this one has no part and no zone and no text: add "
+     "'part MATERIAL X0 Y0 Z0 X1 Y1 Z1', 'zone X0 Z0 X1 Z1', 'text TEXT' after the object line\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"ASpriteNamedPng",
+     std::string(kWalled) + "object watch.png +z\npart velvet 1 -1 1 1.3 -0.8 1.3\nzone 0.5 0.5 2 2\ntext A watch.\n", "W S",
+     0,
+     "roombuild: W: 1 room, 1 view, 5 trigger boxes, 1 object; 2 pictures and 1 depth picture written; 0 errors, 1 warning\n",
+     "S:12: warning: the sprite is written as watch.bmp, not watch.png: the game reads bitmaps only; name it watch.bmp\n",
+     true},
+    {"SwappedArguments", kSound, "S W", 2, "",
+     "roombuild: error: 'S' is a scene file and 'W' a folder: the world folder comes first (roombuild W S)\n"
+     "usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
     {"NoSceneFile", "", "W gone.scene", 1, "",
      "gone.scene:0: error: cannot open the scene file: No such file or directory\n" + kNothing + "1 error, 0 warnings\n",
      false},

@@ -309,6 +309,9 @@ TEST(SceneFile, MistakesAreReportedWithTheirLine) {
         {"material m plain 1 1 1\n", 1, "no room line"},
         {"room r.txt\nwindow 1 2 3\n", 2, "unknown line 'window'"},
         {"room r.txt\nmesage 0 0 1 1 Hi.\n", 2, "unknown line 'mesage'; did you mean 'message'?"},
+        {"room r.txt\nshadow maybe\n", 2, "shadow needs one word: on or off"},
+        {"room r.txt\nshadow\n", 2, "shadow needs one word: on or off"},
+        {"room r.txt\nshadwo on\n", 2, "unknown line 'shadwo'; did you mean 'shadow'?"},
     };
     static Scene scene;
     for (const Case& c : cases) {
@@ -445,6 +448,38 @@ TEST(SceneFile, LookAtAngles) {
         EXPECT_NEAR(fabsf(rotation[1]) == 180 ? 180 : rotation[1], c.ry, 1e-4);
         EXPECT_EQ(rotation[2], 0);
         for (int k = 0; k < 3; ++k) EXPECT_EQ(position[k], -c.eye[k]);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a view shows of the player is judged as its picture is drawn: a box between
+// the eye and the player hides it, unless the box lies nearer the eye than the near
+// plane (1 unit), which cuts it out of the picture; a thick box cut open there
+// shows its inside, which hides the player again.
+TEST(SceneFile, ThePlayerIsJudgedHiddenAsThePictureDrawsTheScenery) {
+    struct Case {
+        const char* view;
+        const char* wall;
+        int hidden;  // percent of the character
+    } cases[] = {
+        {"view v.bmp 0 0 7 0 -0.5 0", "box m -3 -1 4.6 3 1.5 5", 100},
+        {"view v.bmp 0 0 5.5 0 -0.5 0", "box m -3 -1 4.6 3 1.5 5", 0},
+        {"view v.bmp 0 0 5.5 0 -0.5 0", "box m -3 -1 3.5 3 1.5 5", 100},
+        {"view v.bmp 0 6 9 0 -1 0", "box m -3 -1 4.6 3 1.5 5", 0},
+    };
+    static Scene scene;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " / " + c.wall);
+        const std::string text = std::string("room r.txt\nmaterial m plain 1 1 1\n") + c.view + "\n" + c.wall + "\n";
+        SceneMessage error = {};
+        ASSERT_TRUE(scene.parse(text.c_str(), error)) << error.line << ": " << error.text;
+        const SightCount seen = scene.playerSight(0, 0, 0);
+        EXPECT_EQ(seen.onScreen, seen.total);
+        EXPECT_EQ(seen.hiddenPercent(), c.hidden);
+        if (c.hidden) EXPECT_EQ(seen.blocker, 4);
     }
 }
 

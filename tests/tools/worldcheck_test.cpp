@@ -467,3 +467,58 @@ TEST(Worldcheck, ACutShortCharacterFileIsReportedTheSameWhateverFollowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the views show, judged from the room file and the depth pictures roombuild
+// wrote: a walled room of 10 by 10 seen from above its south wall (line 8 of the
+// scene), put another way in each case, built by the real roombuild with the sample
+// character beside it; worldcheck says what roombuild's own check says, from the
+// files alone.
+TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
+    const std::string walled =
+        "room r.txt\nmaterial floor plain 0.5 0.5 0.5\nmaterial wall plain 0.7 0.7 0.6\n"
+        "material velvet plain 0.6 0.1 0.2\nview v.bmp 0 6 8 0 -1 0\nbox floor -5 -1.2 -5 5 -1 5\n"
+        "box wall -5 -1 -5 5 1 -4.6 solid\nbox wall -5 -1 4.6 5 1 5 solid\nbox wall -5 -1 -5 -4.6 1 5 solid\n"
+        "box wall 4.6 -1 -5 5 1 5 solid\n";
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* says;  // standard error, exactly
+    } cases[] = {
+        {"sound", walled + "camera 0 -4.6 -4.6 4.6 4.6\n", ""},
+        {"high-wall",
+         "room r.txt\nmaterial floor plain 0.5 0.5 0.5\nmaterial wall plain 0.7 0.7 0.6\nview v.bmp 0 4 10 0 -1 0\n"
+         "box floor -5 -1.2 -5 5 -1 5\nbox wall -5 -1 -5 5 1 -4.6 solid\nbox wall -5 -1 4.6 5 1.6 5 solid\n"
+         "box wall -5 -1 -5 -4.6 1 5 solid\nbox wall 4.6 -1 -5 5 1 5 solid\ncamera 0 -4.6 -4.6 4.6 4.6\n",
+         "r.txt:8: warning: a player at -3.85 -1 2.65 is hidden by scenery in view 0 (100% of the character, by its "
+         "depth picture); move the camera, or keep the camera box off that floor\n"},
+        {"west-half", walled + "camera 0 -4.6 -4.6 0 4.6\n",
+         "r.txt:3: warning: the player gets to floor around 2.3 0.0 that no camera box covers, so the view there stays "
+         "whichever was shown last; add a camera box over it\n"},
+        {"cupboard",
+         walled + "camera 0 -4.6 -4.6 4.6 4.6\nbox wall -1 -1 -2 1 1 -1.5 solid\nobject chest.bmp +z\n"
+                  "part velvet -0.3 -1 -3.2 0.3 -0.5 -2.8\nzone -0.5 -4 0.5 -3.4\ntext A small chest.\n",
+         "r.txt:9: warning: a player at -0.85 -1 -2.85 is hidden by scenery in view 0 (94% of the character, by its "
+         "depth picture); move the camera, or keep the camera box off that floor\n"
+         "r.txt:11: warning: view 0 shows the sprite of this object over scenery in front of it (100% of the sprite, by "
+         "the view's depth picture); the game draws sprites over the picture, so move the object\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("wc-sight-") + c.name;
+        mkdir(folder.c_str(), 0777);
+        writeTextFile((folder + ".scene").c_str(), c.scene.c_str());
+        const ToolRun built = runTool("SDL_VIDEODRIVER=offscreen " + std::string(GAME_ROOMBUILD_PATH) + " -q " + folder +
+                                      " " + folder + ".scene");
+        ASSERT_EQ(built.status, 0) << built.err;
+        ASSERT_EQ(runTool("cp " GAME_SAMPLE_WORLD_DIR "/terror.txt " GAME_SAMPLE_WORLD_DIR "/terror.bmp " GAME_SAMPLE_WORLD_DIR
+                          "/run.txt " + folder).status,
+                  0);
+        const CheckResult result = runWorldcheck(folder, "-q");
+        EXPECT_EQ(result.output, c.says);
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+}  // namespace

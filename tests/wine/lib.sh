@@ -202,3 +202,14 @@ wine_wait_exit() {
     done
     wine_fail "the game did not end within $1 s"
 }
+
+# wine_replay DIR FILE SHOT: plays the recorded-play FILE (a name the game reads
+# from DIR, its starting folder) in the world in DIR, saving the last frame to SHOT
+# (also from DIR); fails unless the game ends by itself with status 0 within 120 s.
+# The Windows build reads GAME_REPLAY and GAME_SCREENSHOT from its environment.
+wine_replay() {
+    (cd "$1" && exec env GAME_REPLAY="$2" GAME_SCREENSHOT="$3" "$WINE" "$GAME_EXE") >"$1/wine.out" 2>"$1/wine.err" &
+    GAME_PID=$!
+    wine_wait_exit 120 || { cat "$1/wine.err" >&2; wine_fail "the replay of $2 ended with status $?"; }
+    [ -s "$1/$3" ] || wine_fail "the replay of $2 saved no screenshot $3"
+}

@@ -8,8 +8,10 @@
 // character as a binary glTF file. This file writes the files; the body's mesh is
 // built in body.cpp, the skeleton and walk in walk_cycle.cpp, the texture in
 // texture_paint.cpp and the glTF in glb_write.cpp. Depends on the rig in rig.h,
-// Vec3 from math/ and the picture writers in tools/common. Limits: the body is
-// fixed by the tables in body.cpp.
+// Vec3 from math/ and the picture writers in tools/common. With --shadow it also
+// sets the world's contact shadow in the folder's settings file, keeping its other
+// lines (tools/common/world_settings_write.h). Limits: the body is fixed by the
+// tables in body.cpp.
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -24,6 +26,8 @@
 #include "output_set.h"
 #include "math/vec3.h"
 #include "rig.h"
+#include "world/world_settings.h"
+#include "world_settings_write.h"
 #include "texture_paint.h"
 #include "walk_cycle.h"
 
@@ -136,21 +140,27 @@ bool writeGltf(OutputSet& files, const std::string& name, const uint8_t* texture
 }
 
 const char kUsage[] =
-    "usage: chargen [--gltf FILE] [FOLDER]\n"
+    "usage: chargen [-q] [--gltf FILE] [--shadow on|off] [FOLDER]\n"
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
     "terror.bmp, run.txt and its footstep keyframes run.steps. With --gltf, writes it\n"
     "as a binary glTF file (skeleton, walk \"Walk\" and standing pose \"Idle\") instead,\n"
     "and into FOLDER as well only when FOLDER is given.\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
+    "  --shadow on|off  also sets the world's contact shadow under the character in\n"
+    "               FOLDER's Settings.txt, keeping its other settings\n"
+    "  -q           print nothing when all is well\n"
     "  --help       this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder, gltf;
+    std::string folder, gltf, shadow;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "-q") {
+            quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
             fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--gltf") {
@@ -159,6 +169,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             gltf = argv[++i];
+        } else if (arg == "--shadow") {
+            if (i + 1 >= argc || (strcmp(argv[i + 1], "on") && strcmp(argv[i + 1], "off"))) {
+                fprintf(stderr, "chargen: --shadow needs on or off\n%s", kUsage);
+                return 2;
+            }
+            shadow = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "chargen: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;
@@ -185,6 +201,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!gltf.empty() && !quiet)
+        printf("chargen: %s: the sample character, %d triangles, %d bones, walk and standing pose written\n", gltf.c_str(),
+               mesh.triangleCount, (int)kRigBoneCount);
     if (folder.empty()) return 0;
     OutputSet files;
     if (!files.take(folder, "chargen") || !files.begin()) {
@@ -194,10 +213,17 @@ int main(int argc, char** argv) {
     const bool ok = writeModel(files.path("terror.txt")) && writeAnimation(files.path("run.txt")) &&
                     writeSteps(files.path("run.steps")) &&
                     writeBitmap24(files.path("terror.bmp").c_str(), kTextureSize, kTextureSize, texture) &&
+                    (shadow.empty() || writeSettingsText(files.path(kWorldSettingsFile),
+                                                         withWorldSetting(readWorldSettings(folder), "shadow",
+                                                                          shadow.c_str()))) &&
                     files.commit();
     if (!ok) {
         fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
         return 1;
     }
+    if (!quiet)
+        printf("chargen: %s: terror.txt (%d triangles, %d bones), terror.bmp (%d x %d) and run.txt (%d keyframes) "
+               "written\n",
+               folder.c_str(), mesh.triangleCount, (int)kRigBoneCount, kTextureSize, kTextureSize, kKeyframeCount);
     return 0;
 }

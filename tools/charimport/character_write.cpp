@@ -4,6 +4,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "footsteps.h"
 #include "gltf_file.h"
 #include "group_picture.h"
 #include "image_write.h"
@@ -61,7 +62,8 @@ std::string animationText(size_t bones, const std::vector<std::vector<BoneRecord
 }  // namespace
 
 void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-                    const std::vector<std::vector<BoneRecord>>& keyframes, OutputSet& files) {
+                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::vector<int>& landings,
+                    OutputSet& files) {
     if (!files.begin()) fail(files.error);
     const std::string& folder = files.folder;
     std::vector<std::string> textureNames;
@@ -74,8 +76,10 @@ void writeCharacter(const Source& s, const Placement& place, const std::vector<B
     }
     const std::string text = modelText(s, place, bind, textureNames);
     const std::string animation = animationText(bind.size(), keyframes);
+    const std::string steps = stepsText(landings);
     for (const auto& file : {std::make_pair(std::string("terror.txt"), &text),
-                             std::make_pair(std::string("run.txt"), &animation)}) {
+                             std::make_pair(std::string("run.txt"), &animation),
+                             std::make_pair(std::string("run.steps"), &steps)}) {
         const std::string name = files.path(file.first);
         FILE* f = fopen(name.c_str(), "wb");
         const bool ok = f && fwrite(file.second->data(), 1, file.second->size(), f) == file.second->size();

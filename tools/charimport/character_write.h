@@ -1,6 +1,6 @@
 // Writing the files: the model "terror.txt" (corners in model space, texture
 // groups, bind bones), a bitmap per texture group ("terror.bmp", "terror-2.bmp" …)
-// and the walk "run.txt", as one set of files that appears in the world folder
+// the walk "run.txt" and its footstep keyframes "run.steps", as one set of files that appears in the world folder
 // whole or not at all. Depends on source.h, bone_records.h, group_picture.h and
 // the bitmap writer and output set in tools/common. Limits: numbers are written to six significant digits.
 #pragma once
@@ -14,5 +14,7 @@
 #include "source.h"
 
 // Writes the character's files into the folder files has taken (made when missing).
+// landings are the keyframes where a foot is set down.
 void writeCharacter(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
-                    const std::vector<std::vector<BoneRecord>>& keyframes, OutputSet& files);
+                    const std::vector<std::vector<BoneRecord>>& keyframes, const std::vector<int>& landings,
+                    OutputSet& files);

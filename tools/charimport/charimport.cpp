@@ -10,7 +10,8 @@
 // walk that travels over the floor (root motion) is made to walk on the spot.
 // This file reads the command line and runs the stages, each in a file of its
 // own: gltf_file (reading), skeleton, mesh, animation_sample and walk (sampling),
-// placement, bone_records, group_picture and character_write (writing).
+// placement, bone_records, group_picture, footsteps (the keyframes where a foot is
+// set down) and character_write (writing).
 // Depends on tinygltf (with its own PNG and JPEG decoding), math/matrix4d.h and
 // the bitmap writer in tools/common. Limits: the counts in the limits
 // below; joint scale other than a uniform one is ignored; morph targets, sparse
@@ -27,6 +28,7 @@
 
 #include "bone_records.h"
 #include "character_write.h"
+#include "footsteps.h"
 #include "gltf_file.h"
 #include "import_limits.h"
 #include "mesh.h"
@@ -134,7 +136,9 @@ int run(const Options& options) {
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, walk.poses);
     refuseNonFinite(s, place, bind, keyframes);
-    writeCharacter(s, place, bind, keyframes, files);
+    // The keyframes where a foot is set down, for the game's footsteps.
+    const std::vector<int> landings = footLandings(s, place, walk);
+    writeCharacter(s, place, bind, keyframes, landings, files);
     printf("%s: %zu triangles, %zu bones, %zu keyframes (%s from frame %d), %zu texture%s, into %s\n",
            options.file.c_str(), s.corners.size() / 3, bind.size(), keyframes.size(),
            s.model.animations[walkIndex].name.c_str(), restFrame, s.groups.size(), s.groups.size() == 1 ? "" : "s",

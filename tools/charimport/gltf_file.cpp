@@ -105,6 +105,23 @@ bool glbJson(const std::vector<unsigned char>& bytes, const unsigned char*& json
     return true;
 }
 
+// False when a GLB file's second chunk (BIN), with its 8-byte head, reaches past
+// the length the file gives or past its real end. tinygltf checks the chunk's
+// length without its head and would read up to 8 bytes beyond the file.
+bool glbChunksFit(const std::vector<unsigned char>& bytes) {
+    if (bytes.size() < 20) return true;  // refused by tinygltf as too short
+    uint32_t length, jsonLength;
+    memcpy(&length, &bytes[8], 4);
+    memcpy(&jsonLength, &bytes[12], 4);
+    const uint64_t end = std::min<uint64_t>(length, bytes.size());
+    const uint64_t binAt = 20ull + jsonLength;
+    if (binAt >= end) return true;  // no BIN chunk, or refused by tinygltf
+    if (binAt + 8 > end) return false;
+    uint32_t binLength;
+    memcpy(&binLength, &bytes[binAt], 4);
+    return binAt + 8 + binLength <= end;
+}
+
 }  // namespace
 
 void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& baseDir, bool externalFiles,
@@ -113,6 +130,7 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
     const unsigned char* json = bytes.data();
     size_t jsonSize = bytes.size();
     if (binary && !glbJson(bytes, json, jsonSize)) jsonSize = 0;
+    if (binary && !glbChunksFit(bytes)) fail("its BIN chunk reaches past the end of the file");
     if (nestsTooDeep(json, jsonSize))
         fail("its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (bytes.size() > 0xFFFFFFFFu) fail("larger than 4 GB");

@@ -2,7 +2,9 @@
 #include "mesh.h"
 
 #include <math.h>
+#include <stdio.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -49,11 +51,18 @@ void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, 
             fail("JOINTS_" + suffix + " or WEIGHTS_" + suffix + " does not fit POSITION");
         for (size_t v = 0; v < d.vertexCount; ++v)
             for (int c = 0; c < 4; ++c) {
-                const int jointIndex = (int)j[4 * v + c];
+                // A joint number beyond an int (a 32-bit or float JOINTS_n) is named
+                // as it stands; within one it is taken as the whole number below.
+                const double named = j[4 * v + c];
+                const bool fitsInt = named > -2147483648.0 && named < 2147483648.0;
+                const int jointIndex = fitsInt ? (int)named : -1;
                 if (w[4 * v + c] > best[v]) {
-                    if (jointIndex < 0 || jointIndex >= (int)skinJoints)
-                        fail("a vertex names joint " + std::to_string(jointIndex) + "; the skin has " +
-                             std::to_string(skinJoints));
+                    if (jointIndex < 0 || jointIndex >= (int)skinJoints) {
+                        char text[32];
+                        snprintf(text, sizeof text, "%.0f", named);
+                        fail("a vertex names joint " + (fitsInt ? std::to_string(jointIndex) : std::string(text)) +
+                             "; the skin has " + std::to_string(skinJoints));
+                    }
                     best[v] = w[4 * v + c];
                     d.joint[v] = s.jointOfSkinIndex[jointIndex];
                 }
@@ -114,7 +123,10 @@ GroupSource groupSourceOf(const tinygltf::Model& model, const tinygltf::Primitiv
                 fail("material " + material.name + ": its texture has no image");
             source.image = model.textures[texture].source;
             const tinygltf::Image& image = model.images[source.image];
-            if (image.image.empty() || image.width <= 0 || image.height <= 0)
+            const uint64_t holds = (uint64_t)std::max(image.width, 0) * std::max(image.height, 0) *
+                                   std::max(image.component, 0) * (image.bits == 16 ? 2 : 1);
+            if (image.image.empty() || image.width <= 0 || image.height <= 0 || image.component <= 0 ||
+                image.image.size() < holds)
                 fail("image " + std::to_string(source.image) + " (" + image.uri + "): could not be read");
         }
     }

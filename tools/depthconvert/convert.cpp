@@ -17,7 +17,7 @@ namespace {
 
 // A distance made fit for the game's file: nothing at all becomes the far distance.
 float fitDistance(float d) {
-    if (!(d < kDepthFar)) return kDepthFar;  // also infinity and not-a-number
+    if (!(d < kDepthFar)) return kDepthFar;  // also infinity
     return d > 0 ? d : 1e-6f;
 }
 
@@ -144,6 +144,15 @@ bool readPfm(const unsigned char* bytes, size_t size, std::vector<float>& distan
                                      : (uint32_t)b[3] | (uint32_t)b[2] << 8 | (uint32_t)b[1] << 16 | (uint32_t)b[0] << 24;
         float d;
         memcpy(&d, &bits, sizeof d);
+        if (isnan(d) || d <= 0) {
+            char where[64];
+            snprintf(where, sizeof where, "pixel %d, %d (from the bottom left) ", (int)(i % width), (int)(i / width));
+            char value[32];
+            snprintf(value, sizeof value, "%g", d);
+            error = std::string(where) + (isnan(d) ? "is not a number" : std::string("is ") + value) +
+                    "; every distance must be above 0 (infinity for nothing there)";
+            return false;
+        }
         distances[i] = fitDistance(d);
     }
     return true;

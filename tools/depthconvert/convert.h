@@ -5,6 +5,7 @@
 // - a PFM (portable float map, "Pf", one channel of 32-bit floats, bottom row
 //   first), each value the eye-space distance along the camera's axis in world units,
 //   as a package's raw Z pass gives it; infinite or beyond far means nothing there.
+//   A value that is not a number, or at or below 0, is refused with its pixel.
 // Either way the image must be 1024 × 768, the screen, seen through the view's own
 // camera with 90° across and 90° up-down. Only a regular file of at most
 // kMaxDepthImageBytes is read (a FIFO, folder or device is refused).

@@ -103,9 +103,10 @@ ToolUsage kUsage = {
     "with a room's story file (.story) when its scene has doors or things, its sound\n"
     "file (.sound) and WAV files (copied into the world's sounds folder) when its\n"
     "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
-    "first is the room that is played. Nothing is written unless every scene reads\n"
-    "and checks cleanly. Exit status 0 when written, 1 on errors, 2 for a bad command\n"
-    "line.\n",
+    "first is the room that is played. A scene's shadow line sets the contact shadow\n"
+    "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
+    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
+    "for a bad command line.\n",
     kOptions, 3, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
@@ -153,6 +154,7 @@ bool operandsInOrder(const CommandLine& command) {
     if (problem.empty()) return true;
     fprintf(stderr, "roombuild: error: %s\n", problem.c_str());
     printUsage(kUsage, stderr);
+    fprintf(stderr, "(roombuild --help says more)\n");
     return false;
 }
 

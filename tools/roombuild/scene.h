@@ -3,10 +3,10 @@
 // come from the same boxes. A scene file is line-based text; '#' starts a comment.
 // The kinds of line (room, light, lamp, material, box, block, view, camera, message,
 // object, part, zone, text, start, the story lines thing, carry, door, need, give,
-// say, and the sound lines sound, floorsound, materialsound, ambience) and the items
-// each takes are listed, with what they do, in the line table (scene_lines.cpp);
-// numbers are world units and the floor is the plane y = -1. The story lines become
-// the room's story file (story.cpp).
+// say, the sound lines sound, floorsound, materialsound, ambience, and shadow) and
+// the items each takes are listed, with what they do, in the line table
+// (scene_lines.cpp); numbers are world units and the floor is the plane y = -1. The
+// story lines become the room's story file (story.cpp).
 // Limits: fixed capacities below; a file over one, or a room over the game's own
 // capacities (world/room.h: views, trigger boxes, objects), is refused with its line
 // number. Depends on the C library, world/room.h and tools/common.
@@ -36,6 +36,9 @@ const int kMaxSceneCarries = kMaxObjects;
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
 const float kAreaTop = 2.0f;
+
+// What a scene says of the world's contact shadow.
+enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
 
 // Pattern of a material's texture.
 enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks };
@@ -211,6 +214,10 @@ struct Scene {
     // (kind -1 before any).
     int storyKind;
     int storyIndex;
+    // The world's contact shadow, as this scene's shadow line asks (the settings
+    // file is left alone when no scene says).
+    ShadowSetting shadow;
+    int shadowLine;
     SceneSound sounds[kMaxSceneSounds];
     int soundCount;
 

@@ -2,8 +2,8 @@
 // go (doors too), what each camera shows, what fits on the message line. Each problem is one
 // message with the line it is about. Depends on the C library, world/room.h (the
 // trigger kinds) and tools/common's message-line width.
-// Limits: the player's reach is worked out on a grid of at most kMaxReachCells
-// cells, so a gap narrower than a cell may be taken as closed.
+// Limits: the player's reach is worked out on tools/common/floor_reach.h's grid, so
+// a gap narrower than one of its cells may be taken as closed.
 #include <math.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -14,17 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "floor_reach.h"
 #include "message_line.h"
 #include "scene.h"
 #include "world/room.h"
 
 namespace {
 
-const float kPlayerHalf[3] = {0.5f, 2.5f, 0.5f};
-// Cells of the grid on which the player's reach is worked out, at most.
-const int kMaxReachCells = 400000;
-// Overlap below this much is taken as touching, which never stops the player.
-const float kTouch = 1e-3f;
+// The floor rectangle of an area.
+FloorRect rectOf(const SceneArea& area) { return FloorRect{area.x0, area.z0, area.x1, area.z1}; }
 
 // Adds one problem about a line to the check's list.
 void problem(std::vector<SceneMessage>& problems, int line, const char* format, ...) {
@@ -75,123 +73,18 @@ bool Scene::canStand(float x, float z) const { return blockerAt(x, z) < 0; }
 
 namespace {
 
-// Where the player can get to from the start: a grid of cells over the scene, each
-// marked when the player's box centred on it is free of solid boxes and a chain of
-// such cells leads there from the start.
-struct ReachMap {
-    float x0, z0, cell;
-    int nx, nz;
-    std::vector<uint8_t> blocked;
-    std::vector<uint8_t> reached;
-
-    int index(int i, int k) const { return k * nx + i; }
-
-    // Whether the cell nearest (x, z) is one the player reaches.
-    bool reachedAt(float x, float z) const {
-        const int i = (int)lrintf((x - x0) / cell), k = (int)lrintf((z - z0) / cell);
-        return i >= 0 && k >= 0 && i < nx && k < nz && reached[index(i, k)];
-    }
-
-    // Whether the walls close the player in: no cell reached at the grid's edge.
-    bool closed() const {
-        for (int i = 0; i < nx; ++i)
-            if (reached[index(i, 0)] || reached[index(i, nz - 1)]) return false;
-        for (int k = 0; k < nz; ++k)
-            if (reached[index(0, k)] || reached[index(nx - 1, k)]) return false;
-        return true;
-    }
-
-    // Marks the cells the player reaches from (sx, sz); false when the start itself is blocked.
-    bool build(const Scene& scene, float sx, float sz) {
-        float lo[2] = {sx, sz}, hi[2] = {sx, sz};
-        auto grow = [&](float ax, float az, float bx, float bz) {
-            lo[0] = fminf(lo[0], ax);
-            lo[1] = fminf(lo[1], az);
-            hi[0] = fmaxf(hi[0], bx);
-            hi[1] = fmaxf(hi[1], bz);
-        };
-        for (int i = 0; i < scene.boxCount; ++i)
-            if (scene.boxes[i].solid) grow(scene.boxes[i].min[0], scene.boxes[i].min[2], scene.boxes[i].max[0], scene.boxes[i].max[2]);
-        for (int i = 0; i < scene.areaCount; ++i) grow(scene.areas[i].x0, scene.areas[i].z0, scene.areas[i].x1, scene.areas[i].z1);
-        for (int i = 0; i < scene.objectCount; ++i) {
-            const SceneArea& z = scene.objects[i].zone;
-            grow(z.x0, z.z0, z.x1, z.z1);
+// Whether the player's middle, at some cell it reaches, gets inside the floor
+// rectangle (as doors are entered), to within half a cell.
+bool middleGetsInside(const FloorReach& reach, const FloorRect& area) {
+    const float half = reach.cell * 0.5f;
+    for (int k = 0; k < reach.nz; ++k)
+        for (int i = 0; i < reach.nx; ++i) {
+            if (!reach.reached[reach.index(i, k)]) continue;
+            const float x = reach.x0 + i * reach.cell, z = reach.z0 + k * reach.cell;
+            if (x + half >= area.x0 && x - half <= area.x1 && z + half >= area.z0 && z - half <= area.z1) return true;
         }
-        for (int i = 0; i < scene.doorCount; ++i) grow(scene.doors[i].x0, scene.doors[i].z0, scene.doors[i].x1, scene.doors[i].z1);
-        const float margin = 1.5f;
-        x0 = lo[0] - margin;
-        z0 = lo[1] - margin;
-        const float width = hi[0] - lo[0] + 2 * margin, depth = hi[1] - lo[1] + 2 * margin;
-        cell = 0.1f;
-        if (width * depth / (cell * cell) > kMaxReachCells) cell = sqrtf(width * depth / kMaxReachCells);
-        nx = (int)ceilf(width / cell) + 1;
-        nz = (int)ceilf(depth / cell) + 1;
-        blocked.assign((size_t)nx * nz, 0);
-        reached.assign((size_t)nx * nz, 0);
-        // Each solid box blocks the cells whose player box would sink into it.
-        for (int b = 0; b < scene.boxCount; ++b) {
-            const SceneBox& box = scene.boxes[b];
-            if (!box.solid || box.max[1] <= -kPlayerHalf[1] || box.min[1] >= kPlayerHalf[1]) continue;
-            const int i0 = std::max(0, (int)floorf((box.min[0] - kPlayerHalf[0] - x0) / cell));
-            const int i1 = std::min(nx - 1, (int)ceilf((box.max[0] + kPlayerHalf[0] - x0) / cell));
-            const int k0 = std::max(0, (int)floorf((box.min[2] - kPlayerHalf[2] - z0) / cell));
-            const int k1 = std::min(nz - 1, (int)ceilf((box.max[2] + kPlayerHalf[2] - z0) / cell));
-            for (int k = k0; k <= k1; ++k)
-                for (int i = i0; i <= i1; ++i) {
-                    const float x = x0 + i * cell, z = z0 + k * cell;
-                    const float overlapX = fminf(x + kPlayerHalf[0], box.max[0]) - fmaxf(x - kPlayerHalf[0], box.min[0]);
-                    const float overlapZ = fminf(z + kPlayerHalf[2], box.max[2]) - fmaxf(z - kPlayerHalf[2], box.min[2]);
-                    if (overlapX > kTouch && overlapZ > kTouch) blocked[index(i, k)] = 1;
-                }
-        }
-        // Start from the free cell nearest the start.
-        const int si = (int)lrintf((sx - x0) / cell), sk = (int)lrintf((sz - z0) / cell);
-        int first = -1;
-        for (int r = 0; r <= 2 && first < 0; ++r)
-            for (int k = sk - r; k <= sk + r && first < 0; ++k)
-                for (int i = si - r; i <= si + r && first < 0; ++i)
-                    if (i >= 0 && k >= 0 && i < nx && k < nz && !blocked[index(i, k)]) first = index(i, k);
-        if (first < 0) return false;
-        std::vector<int> queue = {first};
-        reached[first] = 1;
-        while (!queue.empty()) {
-            const int at = queue.back();
-            queue.pop_back();
-            const int i = at % nx, k = at / nx;
-            const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
-            for (const auto& n : next) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= nx || n[1] >= nz) continue;
-                const int j = index(n[0], n[1]);
-                if (blocked[j] || reached[j]) continue;
-                reached[j] = 1;
-                queue.push_back(j);
-            }
-        }
-        return true;
-    }
-
-    // Whether the player's box, at some cell it reaches, touches the floor area; with
-    // middle, whether the player's middle gets inside it (as doors are entered).
-    bool touches(const SceneArea& area, bool middle = false) const {
-        const float reachX = (middle ? 0 : kPlayerHalf[0]) + cell * 0.5f, reachZ = (middle ? 0 : kPlayerHalf[2]) + cell * 0.5f;
-        const int i0 = std::max(0, (int)floorf((area.x0 - reachX - x0) / cell));
-        const int i1 = std::min(nx - 1, (int)ceilf((area.x1 + reachX - x0) / cell));
-        const int k0 = std::max(0, (int)floorf((area.z0 - reachZ - z0) / cell));
-        const int k1 = std::min(nz - 1, (int)ceilf((area.z1 + reachZ - z0) / cell));
-        for (int k = k0; k <= k1; ++k)
-            for (int i = i0; i <= i1; ++i) {
-                if (!reached[index(i, k)]) continue;
-                const float x = x0 + i * cell, z = z0 + k * cell;
-                if (x + reachX >= area.x0 && x - reachX <= area.x1 && z + reachZ >= area.z0 && z - reachZ <= area.z1)
-                    return true;
-            }
-        return false;
-    }
-};
-
-}  // namespace
-
-namespace {
+    return false;
+}
 
 // One run of the scene check: the scene, where its player can get to, and the list
 // the problems go into.
@@ -199,7 +92,7 @@ struct SceneCheck {
     const Scene& scene;
     std::vector<SceneMessage>& problems;
     int lineChars;
-    ReachMap reach;
+    FloorReach reach;
     bool reachKnown;
 
     // A player at places of the camera area the player gets to, half a unit apart
@@ -228,62 +121,20 @@ struct SceneCheck {
 
     // Floor the player gets to where no camera area reaches the player's box: there
     // the view stays whichever was shown last. Only for a room its walls close in;
-    // reports each such stretch (the first few) at its cell nearest its middle.
+    // reports each such stretch (the first few) at its place nearest its middle.
     void uncoveredFloor() {
         if (!reachKnown || !reach.closed()) return;
-        const float reachX = kPlayerHalf[0], reachZ = kPlayerHalf[2];
-        std::vector<uint8_t> open(reach.reached.size(), 0);
-        for (int k = 0; k < reach.nz; ++k)
-            for (int i = 0; i < reach.nx; ++i) {
-                if (!reach.reached[reach.index(i, k)]) continue;
-                const float x = reach.x0 + i * reach.cell, z = reach.z0 + k * reach.cell;
-                bool covered = false;
-                for (int a = 0; a < scene.areaCount && !covered; ++a) {
-                    const SceneArea& area = scene.areas[a];
-                    covered = area.kind == kTriggerCamera && x + reachX >= area.x0 && x - reachX <= area.x1 &&
-                              z + reachZ >= area.z0 && z - reachZ <= area.z1;
-                }
-                open[reach.index(i, k)] = !covered;
-            }
-        int reported = 0;
-        for (size_t start = 0; start < open.size() && reported < 3; ++start) {
-            if (open[start] != 1) continue;
-            // Gathers the stretch of open cells joined to this one.
-            std::vector<int> cells = {(int)start}, queue = {(int)start};
-            open[start] = 2;
-            double sumX = 0, sumZ = 0;
-            while (!queue.empty()) {
-                const int at = queue.back();
-                queue.pop_back();
-                const int i = at % reach.nx, k = at / reach.nx;
-                sumX += i, sumZ += k;
-                const int next[4][2] = {{i + 1, k}, {i - 1, k}, {i, k + 1}, {i, k - 1}};
-                for (const auto& n : next) {
-                    if (n[0] < 0 || n[1] < 0 || n[0] >= reach.nx || n[1] >= reach.nz) continue;
-                    const int j = reach.index(n[0], n[1]);
-                    if (open[j] != 1) continue;
-                    open[j] = 2;
-                    queue.push_back(j);
-                    cells.push_back(j);
-                }
-            }
-            const double mi = sumX / cells.size(), mk = sumZ / cells.size();
-            int nearest = cells[0];
-            double best = 1e30;
-            for (int c : cells) {
-                const double di = c % reach.nx - mi, dk = c / reach.nx - mk;
-                if (di * di + dk * dk < best) best = di * di + dk * dk, nearest = c;
-            }
-            const float x = reach.x0 + (nearest % reach.nx) * reach.cell, z = reach.z0 + (nearest / reach.nx) * reach.cell;
-            problem(problems, roomLine(),
+        std::vector<FloorRect> covers;
+        for (int a = 0; a < scene.areaCount; ++a)
+            if (scene.areas[a].kind == kTriggerCamera) covers.push_back(rectOf(scene.areas[a]));
+        float places[3][2];
+        const int found = reach.uncovered(covers.data(), (int)covers.size(), places, 3);
+        for (int i = 0; i < found; ++i)
+            problem(problems, scene.roomLine,
                     "the player gets to floor around %.1f %.1f that no camera area covers, so the view there stays "
                     "whichever was shown last; add a camera area over it",
-                    x + 0.0, z + 0.0);
-            ++reported;
-        }
+                    places[i][0] + 0.0, places[i][1] + 0.0);
     }
-
-    int roomLine() const { return scene.roomLine; }
 
     // Problems of the start and of every box: flat boxes, solid boxes over the start
     // or out of the player's height.
@@ -316,10 +167,10 @@ struct SceneCheck {
                 return;
             }
         }
-        if (reachKnown && !reach.touches(area))
+        if (reachKnown && !reach.touches(rectOf(area)))
             problem(problems, area.line,
                     "the player cannot get to the %s from the start (it is outside the walls or shut off)", what);
-        else if (reachKnown && middle && !reach.touches(area, true))
+        else if (reachKnown && middle && !middleGetsInside(reach, rectOf(area)))
             problem(problems, area.line,
                     "the middle of the player never gets inside the %s, which is where it acts (the player's box keeps "
                     "the middle %g from walls)",
@@ -464,13 +315,25 @@ struct SceneCheck {
 
 void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom) const {
     problems.clear();
-    SceneCheck run{*this, problems, messageLineCharacters(), ReachMap(), false};
+    SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     if (firstRoom && hasStart && (sx != 0 || sz != 0))
         problem(problems, startLine, "the game always starts the player at 0 0");
     run.boxes(sx, sz);
-    run.reachKnown = canStand(sx, sz) && run.reach.build(*this, sx, sz);
+    std::vector<SightBox> solids;
+    for (int i = 0; i < boxCount; ++i) {
+        if (!boxes[i].solid) continue;
+        SightBox box;
+        for (int k = 0; k < 3; ++k) box.min[k] = boxes[i].min[k], box.max[k] = boxes[i].max[k];
+        solids.push_back(box);
+    }
+    std::vector<FloorRect> extents;
+    for (int i = 0; i < areaCount; ++i) extents.push_back(rectOf(areas[i]));
+    for (int i = 0; i < objectCount; ++i) extents.push_back(rectOf(objects[i].zone));
+    for (int i = 0; i < doorCount; ++i) extents.push_back(FloorRect{doors[i].x0, doors[i].z0, doors[i].x1, doors[i].z1});
+    run.reachKnown = canStand(sx, sz) && run.reach.build(solids.data(), (int)solids.size(), extents.data(),
+                                                         (int)extents.size(), sx, sz);
     for (int i = 0; i < areaCount; ++i) run.area(areas[i]);
     run.uncoveredFloor();
     for (int i = 0; i < objectCount; ++i) run.object(i);

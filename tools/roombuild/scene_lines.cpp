@@ -277,6 +277,14 @@ bool readStart(Scene& scene, SceneLine& line) {
     return true;
 }
 
+bool readShadow(Scene& scene, SceneLine& line) {
+    if (line.args != 1 || (strcmp(line.words[1], "on") && strcmp(line.words[1], "off")))
+        return line.fail("shadow needs one word: on or off");
+    scene.shadow = strcmp(line.words[1], "on") ? kShadowOff : kShadowOn;
+    scene.shadowLine = line.number;
+    return true;
+}
+
 }  // namespace
 
 const SceneLineKind kSceneLineKinds[] = {
@@ -309,6 +317,7 @@ const SceneLineKind kSceneLineKinds[] = {
     {"materialsound", "MATERIAL FILE VOLUME", "footsteps on every floor box of MATERIAL", readMaterialSound},
     {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
      readAmbience},
+    {"shadow", "on|off", "the world's contact shadow under the character, set in its Settings.txt", readShadow},
 };
 const int kSceneLineKindCount = (int)(sizeof kSceneLineKinds / sizeof kSceneLineKinds[0]);
 

@@ -10,11 +10,13 @@
 
 #include "diagnostics.h"
 #include "world/depth_picture.h"
+#include "world/world_settings.h"
 
 namespace {
 
 // Names the game itself reads from every world folder; no room may write them.
-const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp", "run.steps"};
+const char* const kReservedNames[] = {"Room.txt", "terror.txt", "run.txt", "terror.bmp", "run.steps",
+                                     kWorldSettingsFile};
 
 // Whether two outputs are the depth pictures of views with one background picture,
 // a clash already reported for the backgrounds themselves.
@@ -23,9 +25,28 @@ bool sameBackground(const Build& build, const PlannedOutput& a, const PlannedOut
     return !strcmp(build.scenes[a.scene]->views[a.index].picture, build.scenes[b.scene]->views[b.index].picture);
 }
 
+// The scene whose shadow line sets the world's shadow, or -1 when none has one; a
+// later scene that says otherwise is reported.
+int shadowScene(const Build& build) {
+    int first = -1;
+    for (size_t s = 0; s < build.scenes.size(); ++s) {
+        const Scene& scene = *build.scenes[s];
+        if (scene.shadow == kShadowUnsaid) continue;
+        if (first < 0) {
+            first = (int)s;
+        } else if (scene.shadow != build.scenes[first]->shadow) {
+            report(build.sceneFiles[s].c_str(), scene.shadowLine, kSeverityError,
+                   "the shadow is for the whole world, and %s:%d says otherwise; say it once",
+                   build.sceneFiles[first].c_str(), build.scenes[first]->shadowLine);
+        }
+    }
+    return first;
+}
+
 }  // namespace
 
 const char* sourceOf(const Build& build, const PlannedOutput& out) {
+    if (out.kind == kOutputSettings) return build.sceneFiles[out.index].c_str();
     return out.scene >= 0 ? build.sceneFiles[out.scene].c_str() : "Room.txt";
 }
 
@@ -50,6 +71,10 @@ void planOutputs(Build& build) {
             build.outputs.push_back({storyName, kOutputStory, (int)s, 0, scene.roomLine, ""});
     }
     build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0, ""});
+    const int shadow = shadowScene(build);
+    if (shadow >= 0)
+        build.outputs.push_back(
+            {kWorldSettingsFile, kOutputSettings, -1, shadow, build.scenes[shadow]->shadowLine, ""});
 }
 
 void checkOutputs(const Build& build) {
@@ -65,7 +90,7 @@ void checkOutputs(const Build& build) {
     }
     for (size_t i = 0; i < build.outputs.size(); ++i) {
         const PlannedOutput& out = build.outputs[i];
-        if (out.kind == kOutputRoomList) continue;
+        if (out.kind == kOutputRoomList || out.kind == kOutputSettings) continue;
         const char* file = sourceOf(build, out);
         // A depth picture's name follows its background's, whose report says it all.
         if (out.kind == kOutputDepth && out.name.find_first_of("/\\") != std::string::npos) continue;

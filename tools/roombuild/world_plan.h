@@ -12,7 +12,8 @@
 
 // What a planned file holds: a view's background, that view's depth picture, an
 // object's sprite, a room file, a room's story file, a room's sound side file, a
-// sound copied into the world's sounds folder, the room list.
+// sound copied into the world's sounds folder, the room list, the world's settings
+// file.
 enum OutputKind {
     kOutputView,
     kOutputDepth,
@@ -21,7 +22,8 @@ enum OutputKind {
     kOutputStory,
     kOutputSoundFile,
     kOutputSoundClip,
-    kOutputRoomList
+    kOutputRoomList,
+    kOutputSettings
 };
 
 // One file the run will write: its name in the world folder, what it holds, and the
@@ -29,8 +31,8 @@ enum OutputKind {
 struct PlannedOutput {
     std::string name;
     OutputKind kind;
-    int scene;  // index into the scenes; -1 for the room list
-    int index;  // view or object index within the scene
+    int scene;  // index into the scenes; -1 for the room list and the settings file
+    int index;  // view or object index within the scene; the settings file: the scene it follows
     int line;
     std::string source;  // a copied sound: the file it is copied from
 };
@@ -47,7 +49,9 @@ struct Build {
 
 // The scene file a planned output comes from, for reports.
 const char* sourceOf(const Build& build, const PlannedOutput& out);
-// Lists every file the scenes ask for, then the room list.
+// Lists every file the scenes ask for, then the room list and, when a scene says
+// anything of the shadow, the settings file (a later scene that says otherwise is
+// reported).
 void planOutputs(Build& build);
 // Plans a scene's sound side file and the sounds it copies, reading each sound
 // with the game's WAV reader and reporting those it refuses (sound_plan.cpp).

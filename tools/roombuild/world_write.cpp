@@ -1,8 +1,9 @@
 // Writing a planned roombuild run: every output into the output set's staging
 // folder, the pictures drawn by the scene renderer and read back, then all put in
-// place together, or none when one fails. Depends on the renderer, the room file
-// writer, tools/common (bitmap and depth picture writers, output set, reports) and
-// the C library.
+// place together, or none when one fails. The settings file keeps every line of
+// the folder's own that roombuild does not set. Depends on the renderer, the room
+// file writer, tools/common (bitmap, depth picture and settings writers, output
+// set, reports) and the C library.
 #include "world_write.h"
 
 #include <errno.h>
@@ -16,6 +17,7 @@
 #include "render.h"
 #include "view_depth.h"
 #include "world/depth_picture.h"
+#include "world_settings_write.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = build.scenes[out.scene]->writeSoundFile(path.c_str());
     } else if (out.kind == kOutputSoundClip) {
         ok = copySound(out.source, path);
+    } else if (out.kind == kOutputSettings) {
+        // The folder's own settings file, with every line roombuild does not set kept.
+        const bool on = build.scenes[out.index]->shadow == kShadowOn;
+        ok = writeSettingsText(path, withWorldSetting(readWorldSettings(build.folder), "shadow", on ? "on" : "off"));
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";
@@ -84,9 +90,11 @@ bool writeAll(const Build& build, OutputSet& files) {
         }
         renderer.end();
     }
+    // Then what belongs to no one scene: the room list and the settings file.
     SceneRenderer none;
     int drawnView = -1;
-    if (!writeOutput(build, build.outputs.back(), none, drawnView, files)) return false;
+    for (const PlannedOutput& out : build.outputs)
+        if (out.scene < 0 && !writeOutput(build, out, none, drawnView, files)) return false;
     if (!files.commit()) {
         report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
         return false;

@@ -25,7 +25,7 @@ void checkMessageWidth(const char* word, const std::string& file, int line, cons
 
 // Checks a room's views and their pictures; false when the file cannot be read on.
 // usableViews is set to the views the game keeps.
-bool checkViews(DataFile& room, Tally& tally, int& usableViews) {
+bool checkViews(DataFile& room, Tally& tally, int& usableViews, RoomSight& sight) {
     char what[96];
     char word[kMaxWordLength + 1];
     float numbers[6];
@@ -38,7 +38,8 @@ bool checkViews(DataFile& room, Tally& tally, int& usableViews) {
         if (i < kMaxViews) checkPicture(word, room, "picture");
         if (i < kMaxViews) checkDepthPicture(word, room, i);
         snprintf(what, sizeof what, "the rotation and position of camera view %d", i);
-        room.readFloats(numbers, 6, what);
+        if (room.readFloats(numbers, 6, what) && i < kMaxViews)
+            sight.views.push_back({word, {{numbers[0], numbers[1], numbers[2]}, {numbers[3], numbers[4], numbers[5]}}});
     }
     usableViews = views < kMaxViews ? views : kMaxViews;
     tally.views += usableViews;
@@ -47,10 +48,9 @@ bool checkViews(DataFile& room, Tally& tally, int& usableViews) {
 
 // Checks what follows trigger i's kind: a camera box's view, a message's width.
 // False when the file cannot be read on.
-bool checkTriggerKind(DataFile& room, int i, int kind, int usableViews) {
+bool checkTriggerKind(DataFile& room, int i, int kind, int usableViews, int& target) {
     char what[96];
     if (kind == kTriggerCamera) {
-        int target = 0;
         snprintf(what, sizeof what, "the camera view of camera box %d", i);
         if (!room.readInt(target, what)) return false;
         if (target < 0 || target >= usableViews)
@@ -68,11 +68,12 @@ bool checkTriggerKind(DataFile& room, int i, int kind, int usableViews) {
 }
 
 // Checks a room's trigger boxes; false when the file cannot be read on.
-bool checkTriggers(DataFile& room, Tally& tally, int usableViews) {
+bool checkTriggers(DataFile& room, Tally& tally, int usableViews, RoomSight& sight) {
     char what[96];
     float numbers[6];
     int triggers = 0;
     if (!room.readCount(triggers, kMaxTriggers, "trigger count")) return false;
+    sight.triggerCountLine = room.line;
     tally.triggers += triggers < kMaxTriggers ? triggers : kMaxTriggers;
     for (int i = 0; i < triggers && !room.stopped; ++i) {
         snprintf(what, sizeof what, "the centre and size of trigger %d", i);
@@ -87,13 +88,17 @@ bool checkTriggers(DataFile& room, Tally& tally, int usableViews) {
         if (numbers[3] <= 0 || numbers[4] <= 0 || numbers[5] <= 0)
             reportWarning(room.name, boxLine,
                           "trigger %d has a size that is not above 0 on every axis, so nothing ever touches it", i);
-        if (!checkTriggerKind(room, i, kind, usableViews)) break;
+        int target = -1;
+        if (!checkTriggerKind(room, i, kind, usableViews, target)) break;
+        if (i < kMaxTriggers)
+            sight.triggers.push_back(
+                {{numbers[0], numbers[1], numbers[2]}, {numbers[3], numbers[4], numbers[5]}, kind, target, boxLine});
     }
     return true;
 }
 
 // Checks a room's objects with their sprites; false when the file cannot be read on.
-bool checkObjects(DataFile& room, Tally& tally) {
+bool checkObjects(DataFile& room, Tally& tally, RoomSight& sight) {
     char what[96];
     char word[kMaxWordLength + 1];
     float numbers[6];
@@ -104,6 +109,7 @@ bool checkObjects(DataFile& room, Tally& tally) {
     for (int i = 0; i < objects && !room.stopped; ++i) {
         snprintf(what, sizeof what, "the sprite corners of object %d", i);
         if (!room.readFloats(numbers, 6, what)) break;
+        RoomSight::Object object = {{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]}, {}, room.line};
         snprintf(what, sizeof what, "the sprite picture of object %d", i);
         if (!room.readWord(word, what)) break;
         if (i < kMaxObjects) checkPicture(word, room, "sprite picture");
@@ -117,6 +123,8 @@ bool checkObjects(DataFile& room, Tally& tally) {
         }
         snprintf(what, sizeof what, "the examination box of object %d", i);
         if (!room.readFloats(numbers, 6, what)) break;
+        for (int k = 0; k < 6; ++k) object.box[k] = numbers[k];
+        if (i < kMaxObjects) sight.objects.push_back(object);
         snprintf(what, sizeof what, "the message of object %d", i);
         if (room.readWord(word, what)) checkMessageWidth(word, room.name, room.line, what);
     }
@@ -133,10 +141,16 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
         return;
     }
     int usableViews = 0;
-    if (!checkViews(room, tally, usableViews) || !checkTriggers(room, tally, usableViews) || !checkObjects(room, tally))
+    RoomSight sight;
+    sight.triggerCountLine = 0;
+    if (!checkViews(room, tally, usableViews, sight) || !checkTriggers(room, tally, usableViews, sight) ||
+        !checkObjects(room, tally, sight))
         return room.close();
     tally.shapes.back().read = !room.stopped;
+    const bool whole = !room.stopped;
     room.finish("the last object");
+    // A room read out of step is judged by nothing more.
+    if (whole) checkRoomSight(room.name, sight);
 }
 
 }  // namespace

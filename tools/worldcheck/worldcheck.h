@@ -7,9 +7,11 @@
 
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "data_file.h"
+#include "player_sight.h"
 #include "story_check.h"
 
 // What the world holds: counts for the summary line, and what each room file holds
@@ -18,6 +20,31 @@ struct Tally {
     int rooms, views, triggers, objects;
     std::vector<RoomShape> shapes;
 };
+
+// What a room file holds that its views are judged by, as it was read.
+struct RoomSight {
+    struct View {
+        std::string picture;
+        SightCamera camera;
+    };
+    struct Trigger {
+        float centre[3], size[3];
+        int kind, target, line;
+    };
+    struct Object {
+        float corners[6];  // the sprite's two corners
+        float box[6];      // the examination box: centre and size
+        int line;
+    };
+    std::vector<View> views;
+    std::vector<Trigger> triggers;
+    std::vector<Object> objects;
+    int triggerCountLine;
+};
+
+// Judges what a room's views show of the player and of its objects' sprites, from
+// the room file and the views' depth pictures (check_sight.cpp).
+void checkRoomSight(const std::string& file, const RoomSight& room);
 
 // Checks "Room.txt" and every room it names, adding what they hold to tally.
 void checkRoomList(Tally& tally);

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The game's sound, heard from the real executable in a real window: SDL's disk
+# audio driver writes what the game plays into a file, and the game's sound trace
+# (GAME_SOUND_TRACE) says, frame by frame, where the device was, which keyframe the
+# walk showed and whether a message was up.
+#  1. The sample hall without its ambiences: standing, walking east to the notice
+#     board, standing, then Space. Every frame at which the walk reaches a keyframe
+#     that run.steps marks has a footstep starting in the capture within 50 ms of the
+#     device's position at that frame; none starts while the player stands; the
+#     chime starts within 50 ms of the frame that shows the notice.
+#  2. The hall's room tone alone, standing: it is heard, and it loops without a
+#     click (no step between two samples beyond the tone's own largest).
+#  3. GAME_MUTE=1: the same walk and Space play nothing but silence.
+#  4. No audio device (a driver that does not exist): the game plays on, says so in
+#     one line on standard error, shows no box, and ends on Escape with status 0.
+# Onsets are found by an energy detector over the capture (2.5 ms hops); which frames walked is
+# read from the trace, never from the timing of the key presses.
+set -u
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exit 77; }
+
+world="$BINARY_DIR/sample-world"
+[ -f "$world/hall.sound" ] || e2e_fail "no sample world with sounds in $world (build the sample_world target)"
+hold() { e2e_keydown "$1"; sleep "$2"; e2e_keyup "$1"; }
+
+# Starts the game in a copy of the sample world whose hall.sound keeps the lines that
+# match $2, with the disk driver writing into $1/heard.raw and the trace into
+# $1/trace.txt; extra environment settings follow.
+start_in() {
+    local dir=$1 keep=$2
+    shift 2
+    cp -r "$world"/. "$dir"/
+    grep -E "$keep" "$world/hall.sound" >"$dir/hall.sound"
+    # The driver takes a buffer every 6 ms, a little slower than it plays (5.8 ms),
+    # as a real device keeps pace; at its default 5 ms it would run ahead of the game.
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/heard.raw" SDL_DISKAUDIODELAY=6 \
+        GAME_SOUND_TRACE="$dir/trace.txt" "$@"
+    e2e_start_game "$dir"
+    unset SDL_DISKAUDIOFILE SDL_DISKAUDIODELAY GAME_SOUND_TRACE GAME_MUTE
+    export SDL_AUDIODRIVER=dummy
+}
+
+# Stands, walks east into the notice board's area, stands, reads it, ends the game.
+walk_and_read() {
+    sleep 0.5
+    hold Up 2.6
+    sleep 0.6
+    hold space 0.15
+    sleep 0.6
+    e2e_key Escape
+    e2e_wait_exit 10 || e2e_fail "the game ended with status $?"
+}
+
+cat >"$E2E_TMP/judge.py" <<'PY'
+import struct, sys
+
+RATE = 44100
+WITHIN = RATE * 50 // 1000
+
+
+def capture(name):
+    data = open(name, "rb").read()
+    return list(struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2]))[0::2]
+
+
+def trace(name):
+    frames = []
+    for line in open(name):
+        w = line.split()
+        if w and w[0] == "frame":
+            frames.append((int(w[2]), int(w[3]), w[4] == "1", w[5] == "1"))
+    return frames
+
+
+def onsets(s, threshold):
+    """An energy detector: the RMS of every 2.5 ms hop; a sound starts in a hop whose
+    energy is above threshold and four times the most of the 40 ms before it, and
+    no other start is taken for 60 ms. The start is the hop's first loud sample."""
+    hop = RATE // 400
+    energy = []
+    for i in range(0, len(s) - hop + 1, hop):
+        energy.append((sum(v * v for v in s[i:i + hop]) / hop) ** 0.5)
+    found, hold = [], 0
+    for i, e in enumerate(energy):
+        if i < hold:
+            continue
+        before = max(energy[max(0, i - 16):i], default=0.0)
+        if e > threshold and e > 4 * before:
+            j = i * hop
+            while abs(s[j]) < threshold:
+                j += 1
+            found.append(j)
+            hold = i + 24
+    return found
+
+
+def steps(world):
+    marked = set()
+    for line in open(world + "/run.steps"):
+        w = line.split()
+        if len(w) == 2 and w[0] == "land":
+            marked.add(int(w[1]))
+    return marked
+
+
+mode, folder = sys.argv[1], sys.argv[2]
+s = capture(folder + "/heard.raw")
+if mode == "walk":
+    frames, marked = trace(folder + "/trace.txt"), steps(folder)
+    starts = onsets(s, 1000)
+    landings, shown, last_key = [], [], None
+    for position, key, moving, visible in frames:
+        if moving and last_key is not None and key != last_key and key in marked:
+            landings.append(position)
+        last_key = key
+    previous = False
+    for position, key, moving, visible in frames:
+        if visible and not previous:
+            shown.append(position)
+        previous = visible
+    problems = []
+    if len(landings) < 6:
+        problems.append("only %d footstep frames in the walk" % len(landings))
+    if len(shown) != 1:
+        problems.append("%d messages shown, not 1" % len(shown))
+    explained, latest = set(), 0
+    for kind, positions in (("footstep", landings), ("chime", shown)):
+        for p in positions:
+            near = [o for o in starts if p <= o <= p + WITHIN]
+            if not near:
+                problems.append("no %s starts within 50 ms of the frame at %d" % (kind, p))
+            explained.update(near)
+            latest = max([latest] + [o - p for o in near])
+    for o in starts:
+        if o not in explained:
+            problems.append("a sound starts at %d with no footstep or message behind it" % o)
+    if landings and shown:
+        standing = [o for o in starts if landings[-1] + WITHIN < o < shown[0]]
+        if standing:
+            problems.append("sounds start while standing: %s" % standing)
+    print("%d footsteps and %d chime heard, the latest %.1f ms after its frame" %
+          (len(landings), len(shown), latest * 1000.0 / RATE))
+elif mode == "ambience":
+    frames = trace(folder + "/trace.txt")
+    # The room tone's own largest step, at the volume the hall plays it.
+    data = open(folder + "/sounds/room-tone.wav", "rb").read()
+    at = data.find(b"data") + 8
+    wav = struct.unpack("<%dh" % ((len(data) - at) // 2), data[at: at + (len(data) - at) // 2 * 2])
+    volume = float(sys.argv[3])
+    largest = max(abs(wav[i] - wav[i - 1]) for i in range(1, len(wav)))
+    seam = abs(wav[0] - wav[-1])
+    allowed = volume * max(largest, seam) + 2
+    start = frames[0][0]
+    heard = s[start:]
+    problems = []
+    loud = sum(1 for v in heard if abs(v) > 300)
+    if loud < len(heard) // 10:
+        problems.append("the room tone is not heard (%d of %d samples above 300)" % (loud, len(heard)))
+    loops = len(heard) // len(wav)
+    if loops < 1:
+        problems.append("the capture holds no whole loop (%d samples, the loop %d)" % (len(heard), len(wav)))
+    gaps = 0
+    for i in range(1, len(heard)):
+        jump = abs(heard[i] - heard[i - 1])
+        if jump <= allowed:
+            continue
+        if heard[i] == 0 or heard[i - 1] == 0:
+            gaps += 1  # into or out of silence the device played with nothing queued
+            continue
+        problems.append("a jump of %d at sample %d (the tone's largest at this volume: %d)" % (jump, i, allowed))
+        break
+    print("room tone heard over %d loops; %d gaps of nothing queued" % (loops, gaps))
+elif mode == "silent":
+    loud = sum(1 for v in s if v != 0)
+    problems = [] if loud == 0 else ["%d samples of %d are not silent" % (loud, len(s))]
+    if len(s) < RATE:
+        problems.append("the capture is only %d samples long" % len(s))
+    print("muted: %d samples, all silent" % len(s) if not problems else "muted run")
+for p in problems:
+    print("FAIL:", p)
+sys.exit(1 if problems else 0)
+PY
+
+# 1. Footsteps and the chime, with the hall's ambiences left out.
+walk=$(e2e_workdir)
+start_in "$walk" '^(sound|#|floor|on) '
+walk_and_read
+python3 "$E2E_TMP/judge.py" walk "$walk" || e2e_fail "the footsteps or the chime are not where the frames put them"
+
+# 2. The room tone alone, standing.
+air=$(e2e_workdir)
+start_in "$air" '^(sound|#|ambience sounds/room-tone)'
+volume=$(awk '$1 == "ambience" && $2 == "sounds/room-tone.wav" {print $3}' "$air/hall.sound")
+sleep 5
+e2e_key Escape
+e2e_wait_exit 10 || e2e_fail "the game ended with status $?"
+python3 "$E2E_TMP/judge.py" ambience "$air" "$volume" || e2e_fail "the room tone is not heard, or it clicks"
+
+# 3. Muted: nothing but silence.
+muted=$(e2e_workdir)
+start_in "$muted" '.' GAME_MUTE=1
+walk_and_read
+python3 "$E2E_TMP/judge.py" silent "$muted" || e2e_fail "GAME_MUTE=1 is not silent"
+
+# 4. No audio device: one line, no box, the game plays on and ends well.
+none=$(e2e_workdir)
+cp -r "$world"/. "$none"/
+export SDL_AUDIODRIVER=no-such-driver
+e2e_start_game "$none"
+export SDL_AUDIODRIVER=dummy
+hold Up 0.5
+[ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] || e2e_fail "a box is on the screen"
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended without a device"
+e2e_key Escape
+e2e_wait_exit 10 || e2e_fail "without a device the game ended with status $?"
+cat "$E2E_TMP/game.err"
+[ "$(wc -l <"$E2E_TMP/game.err")" -eq 1 ] || e2e_fail "not one line on standard error without a device"
+grep -q "^adventure: no sound: " "$E2E_TMP/game.err" || e2e_fail "the line does not say there is no sound"
+echo "ok: footsteps and chime on their frames, a seamless room tone, muting, and no device"

@@ -1,0 +1,66 @@
+// The game's reading of a world's settings file: a table of files and what each
+// turns on, and names that are no regular file (a folder, a FIFO) read as no
+// settings at all without blocking.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/gl_context.h"
+#include "world/world_settings.h"
+
+namespace {
+
+TEST(WorldSettings, ReadsTheShadowLine) {
+    struct Case {
+        std::string text;
+        bool shadow;
+    } cases[] = {
+        {"shadow on\n", true},
+        {"shadow on", true},
+        {"  shadow \t on  \r\n", true},
+        {"shadow on and more\n", true},
+        {"# the world's settings\n\nsound loud\nshadow on\n", true},
+        {"shadow on\nshadow off\n", false},
+        {"shadow off\nshadow on\n", true},
+        {"shadow off\n", false},
+        {"shadow On\n", false},
+        {"shadow\n", false},
+        {"#shadow on\n", false},
+        {"shadows on\n", false},
+        {"", false},
+        // The tail of an overlong line is no line of its own.
+        {std::string(kMaxSettingLine + 20, 'x') + " shadow on\n", false},
+        {std::string(kMaxSettingLine - 20, 'x') + "\nshadow on\n", true},
+        // A word as long as the line buffer holds, with and without its line end.
+        {std::string(kMaxSettingLine + 1, 'x') + "\nshadow on\n", true},
+        {"shadow " + std::string(kMaxSettingLine - 7, 'o'), false},
+        {std::string(1000, '\n') + "shadow on", true},
+    };
+    for (const Case& c : cases) {
+        writeTextFile("Settings.txt", c.text.c_str());
+        WorldSettings settings;
+        settings.contactShadow = !c.shadow;
+        settings.load("Settings.txt");
+        EXPECT_EQ(settings.contactShadow, c.shadow) << c.text.substr(0, 80);
+    }
+}
+
+TEST(WorldSettings, NoFileAFolderOrAFifoIsNoSettings) {
+    remove("Settings.txt");
+    WorldSettings settings;
+    settings.contactShadow = true;
+    settings.load("Settings.txt");
+    EXPECT_FALSE(settings.contactShadow);
+    ASSERT_EQ(mkdir("folder", 0777), 0);
+    settings.contactShadow = true;
+    settings.load("folder");
+    EXPECT_FALSE(settings.contactShadow);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    settings.contactShadow = true;
+    settings.load("fifo");
+    EXPECT_FALSE(settings.contactShadow);
+}
+
+}  // namespace

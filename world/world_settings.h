@@ -1,0 +1,29 @@
+// World settings: the optional side file "Settings.txt" in a world folder, where a
+// world asks for what the game does beyond its room files (so far only the contact
+// shadow under the character). Without the file every setting is off and the world
+// plays and draws exactly as one made without it.
+// Format: plain text, one setting a line, its name and then its value, separated by
+// blanks; '#' starts a comment line; blank lines are skipped. Names the game does
+// not know are skipped, so a world may carry settings of a later game.
+//   shadow on|off      the soft dark ellipse under the character (default off)
+// Depends on the C library and platform/regular_file.h. Limits: a line is read up
+// to kMaxSettingLine characters, the rest of a longer line is skipped; a value
+// other than "on" leaves its setting off; only a regular file is read.
+#pragma once
+
+// The settings file's name in the world folder.
+const char kWorldSettingsFile[] = "Settings.txt";
+// Longest line read whole.
+const int kMaxSettingLine = 255;
+
+// Every world setting, off unless the file turns it on.
+struct WorldSettings {
+    // A soft shadow on the floor under the character.
+    bool contactShadow;
+
+    // Everything off.
+    WorldSettings() : contactShadow(false) {}
+    // Reads the settings file, replacing what was held; a missing file, or one that
+    // is no regular file, leaves every setting off.
+    void load(const char* fileName);
+};
