@@ -370,6 +370,8 @@ TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
          "door -0.5 -0.5 0.5 0.5 0 0 0 90 space\nsay door 0 Hi.\n", nullptr, nullptr, 0, nullptr},
         {"StoryDoorToRoom37", "story 1\ndoor 0 0 1 1 37 0 0 0 walk\n", nullptr, nullptr, 1,
          "hall.story:2: error: door 0 leads to room 37, but the world has only room 0; it does nothing"},
+        {"StoryDoorToTheRoomAfterTheLast", "story 1\ndoor 0 0 1 1 1 0 0 0 walk\n", nullptr, nullptr, 1,
+         "hall.story:2: error: door 0 leads to room 1, but the world has only room 0; it does nothing"},
         {"StoryCutShort", "story 1\ndoor 0 0 1 1 0 0 0\n", nullptr, nullptr, 1,
          "hall.story:2: error: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 7; the game "
          "does not use the story file"},
