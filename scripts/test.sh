@@ -52,6 +52,7 @@ unchecked_suites=(
     StoryAbsent
     StoryFiles
     SavedGames
+    SampleAdventure
     GameSoundTest
     SampleAdventure
     StoryFile
