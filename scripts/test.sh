@@ -54,7 +54,6 @@ unchecked_suites=(
     SavedGames
     SampleAdventure
     GameSoundTest
-    SampleAdventure
     StoryFile
     Story/StoryWorld
 )
