@@ -51,6 +51,8 @@ unchecked_suites=(
     Story
     StoryAbsent
     StoryFiles
+    StoryFile
+    Story/StoryWorld
     SavedGames
     SampleAdventure
     GameSoundTest
