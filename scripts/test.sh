@@ -56,8 +56,6 @@ unchecked_suites=(
     SavedGames
     SampleAdventure
     GameSoundTest
-    StoryFile
-    Story/StoryWorld
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 status=0
