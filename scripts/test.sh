@@ -50,6 +50,9 @@ unchecked_suites=(
     Story
     StoryAbsent
     StoryFiles
+    StoryFile
+    Story/StoryWorld
+    SampleAdventure
     SavedGames
     GameSoundTest
 )
