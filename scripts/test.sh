@@ -54,6 +54,7 @@ unchecked_suites=(
     Story/StoryWorld
     SampleAdventure
     SavedGames
+    SampleAdventure
     GameSoundTest
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
