@@ -52,7 +52,6 @@ unchecked_suites=(
     StoryFiles
     StoryFile
     Story/StoryWorld
-    SampleAdventure
     SavedGames
     SampleAdventure
     GameSoundTest
