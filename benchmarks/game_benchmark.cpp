@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench_timing.h"
 #include "walk_route.h"
 #include "character/placement.h"
 
@@ -61,20 +62,6 @@ const int kReportFd = 3;
 const int kWarmupFrames = 30;
 // Frames of the game, then of the floor, in turn.
 const int kBlockFrames = 25;
-
-// Monotonic time in nanoseconds; the same clock in every process.
-int64_t nowNs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 // ---------------------------------------------------------------------------
 // Allocation counting (children only; off until a running game turns it on).

@@ -18,21 +18,10 @@
 #include <vector>
 
 #include "app/game.h"
+#include "bench_timing.h"
 #include "sound/game_sound.h"
 
 namespace {
-
-int64_t nowNs() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 uint32_t tick = 1000;
 const int kBlock = 10;

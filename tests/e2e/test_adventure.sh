@@ -75,7 +75,8 @@ saved=$(saves)
 echo "$saved" | grep -q '^room 1$' || e2e_fail "the save is not in the closet: $saved"
 echo "$saved" | grep -q '^carried lantern$' || e2e_fail "the save does not carry the lantern: $saved"
 
-# Started again: fresh until F9, then the closet; its own F5 writes the same save.
+# Started again: fresh until F9, then the closet; its own F5 then writes over the
+# save with what the game holds, which must be what was saved.
 again=$E2E_TMP/again.replay
 printf 'step 16\nwait 5\nshot fresh.ppm\ntap F9\nwait 20\nshot loaded.ppm\ntap F5\n' >"$again"
 play "$dir" "$again"

@@ -21,6 +21,7 @@
 #include "platform/bitmap.h"
 #include "sound/steps_file.h"
 #include "platform/linux/testing.h"
+#include "tiny_character.h"
 
 namespace {
 
@@ -43,17 +44,6 @@ ToolRun run(const std::string& command) {
 }
 
 ToolRun charimport(const std::string& arguments) { return run(std::string(GAME_CHARIMPORT_PATH) + " " + arguments); }
-
-// Names in a folder, without "." and "..".
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
-    while (dirent* entry = readdir(dir))
-        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
-    closedir(dir);
-    return names;
-}
 
 // The character files of a world folder through the game's readers (the texture is
 // named relative to the folder).
@@ -138,20 +128,6 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
 INSTANTIATE_TEST_SUITE_P(Charimport, RoundTrip, ::testing::Values("glb", "z-up-centimetres"));
 
 // ---------------------------------------------------------------- small fixtures
-
-std::string base64(const std::vector<uint8_t>& bytes) {
-    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t v = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                           (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += digits[v >> 18 & 63];
-        out += digits[v >> 12 & 63];
-        out += i + 1 < bytes.size() ? digits[v >> 6 & 63] : '=';
-        out += i + 2 < bytes.size() ? digits[v & 63] : '=';
-    }
-    return out;
-}
 
 // What a small fixture holds, and the faults it can be given.
 struct Fixture {

@@ -25,17 +25,6 @@ namespace {
 
 const long kPeakLimitKb = 1024 * 1024;  // 1 GB
 
-// Names in a folder, without "." and ".." (none when it does not exist).
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return names;
-    while (dirent* entry = readdir(dir))
-        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
-    closedir(dir);
-    return names;
-}
-
 // A greyscale PNG of width × height black pixels, 8 or 16 bits a sample,
 // compressed hard so a huge picture is a small file; with rows, only that many
 // rows are written (the file ends there, as a picture cut short).

@@ -39,7 +39,9 @@ protected:
     static Scene scene;
     static GLuint magenta;
 
-    static void SetUpTestSuite() {
+    // Builds the room and loads it and the sample character into the game; a failure
+    // here fails the test.
+    void SetUp() override {
         testGLContext();
         platformCaptureMessageBoxes(true);
         platformClearCapturedMessageBoxes();
@@ -50,7 +52,9 @@ protected:
         ASSERT_NE(f, nullptr);
         fputs(kRoom, f);
         fclose(f);
-        const ToolRun run = runTool(std::string("SDL_VIDEODRIVER=offscreen ") + GAME_ROOMBUILD_PATH +
+        // The tool's own process unloads Mesa before a leak check could tell its
+        // allocations from the tool's, so it runs without one.
+        const ToolRun run = runTool(std::string("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ") + GAME_ROOMBUILD_PATH +
                                     " -q sight-world sight-world.scene");
         ASSERT_EQ(run.status, 0) << run.err;
         char here[4096];
@@ -71,7 +75,7 @@ protected:
         magenta = dressCharacterInMagenta();
     }
 
-    static void TearDownTestSuite() {
+    void TearDown() override {
         resetGame();
         platformCaptureMessageBoxes(false);
     }

@@ -2,15 +2,30 @@
 // to a case: a triangle on the joint "Hips", the walk "Walk" turning it from time 0
 // to walkEnd; the buffer inside the file (base64) unless a uri is given. Strings go
 // into the JSON as they stand, so a count or an offset can be any number at all.
-// Header only; depends on the C++ library.
+// Also the names in a folder, which the tools' tests judge what was written by.
+// Header only; depends on the C++ library and POSIX (dirent).
 #pragma once
 
+#include <dirent.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
+// Names in a folder, without "." and ".." (none when it does not exist).
+inline std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir))
+        if (strcmp(entry->d_name, ".") && strcmp(entry->d_name, "..")) names.push_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+// Bytes as base64, as a data uri holds them.
 inline std::string base64(const std::vector<uint8_t>& bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;

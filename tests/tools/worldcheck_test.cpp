@@ -511,8 +511,10 @@ TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
         const std::string folder = std::string("wc-sight-") + c.name;
         mkdir(folder.c_str(), 0777);
         writeTextFile((folder + ".scene").c_str(), c.scene.c_str());
-        const ToolRun built = runTool("SDL_VIDEODRIVER=offscreen " + std::string(GAME_ROOMBUILD_PATH) + " -q " + folder +
-                                      " " + folder + ".scene");
+        // roombuild's own process unloads Mesa before a leak check could tell its
+        // allocations apart, so it runs without one.
+        const ToolRun built = runTool("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                      std::string(GAME_ROOMBUILD_PATH) + " -q " + folder + " " + folder + ".scene");
         ASSERT_EQ(built.status, 0) << built.err;
         ASSERT_EQ(runTool("cp " GAME_SAMPLE_WORLD_DIR "/terror.txt " GAME_SAMPLE_WORLD_DIR "/terror.bmp " GAME_SAMPLE_WORLD_DIR
                           "/run.txt " + folder).status,

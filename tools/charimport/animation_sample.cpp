@@ -111,9 +111,19 @@ std::vector<Matrix4d> jointGlobalsAt(const Source& s, const std::vector<Channel>
     return jointGlobals(s, local);
 }
 
-std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
+namespace {
+
+// Each joint's global transform times its inverse bind: what carries a corner.
+std::vector<Matrix4d> skinningMatrices(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
     std::vector<Matrix4d> skinning;
     for (size_t j = 0; j < s.joints.size(); ++j) skinning.push_back(jointGlobals[j] * s.inverseBind[j]);
+    return skinning;
+}
+
+}  // namespace
+
+std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
+    const std::vector<Matrix4d> skinning = skinningMatrices(s, jointGlobals);
     std::vector<Vec3d> out;
     out.reserve(s.corners.size());
     for (const Corner& c : s.corners) out.push_back(skinning[c.joint].apply(c.position));
@@ -121,8 +131,7 @@ std::vector<Vec3d> posedCorners(const Source& s, const std::vector<Matrix4d>& jo
 }
 
 std::vector<Vec3d> posedPoints(const Source& s, const std::vector<Matrix4d>& jointGlobals) {
-    std::vector<Matrix4d> skinning;
-    for (size_t j = 0; j < s.joints.size(); ++j) skinning.push_back(jointGlobals[j] * s.inverseBind[j]);
+    const std::vector<Matrix4d> skinning = skinningMatrices(s, jointGlobals);
     std::vector<Vec3d> out;
     out.reserve(s.points.size());
     for (const PosedPoint& p : s.points) out.push_back(skinning[p.joint].apply(p.position));
