@@ -925,8 +925,7 @@ int parentMain(int argc, char** argv) {
             ++i;
         } else {
             fprintf(stderr,
-                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk|allocations]
-",
+                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk|allocations]\n",
                     argv[0]);
             return 2;
         }
