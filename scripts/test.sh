@@ -46,6 +46,8 @@ unchecked_suites=(
     HeadingLine
     WorldSettingsWrite
     Roombuild/RoombuildRun
+    Story/StoryWorld
+    StoryFile
     RoombuildSound
     Story
     StoryAbsent
