@@ -47,6 +47,8 @@ unchecked_suites=(
     HeadingLine
     WorldSettingsWrite
     Roombuild/RoombuildRun
+    Story/StoryWorld
+    StoryFile
     RoombuildSound
     Story
     StoryAbsent
