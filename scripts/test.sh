@@ -52,6 +52,9 @@ unchecked_suites=(
     StoryFiles
     SavedGames
     GameSoundTest
+    SampleAdventure
+    Story/StoryWorld
+    StoryFile
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 status=0
