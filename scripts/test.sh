@@ -51,6 +51,7 @@ unchecked_suites=(
     StoryAbsent
     StoryFiles
     SavedGames
+    SampleAdventure
     GameSoundTest
     SampleAdventure
     Story/StoryWorld
