@@ -88,6 +88,7 @@ std::vector<int> onsets(const std::vector<int16_t>& s, int threshold) {
 // What the test saw of one frame.
 struct FrameSeen {
     uint32_t position;
+    uint32_t written;  // frames written to the device before the frame
     bool landing;  // the walk reached a marked keyframe
     bool standing;
     bool messageShown;
@@ -138,6 +139,7 @@ protected:
         // Where the device was when the frame started its sounds (the swap's wait
         // for the next frame time comes after).
         seen.position = gameSound.framePosition;
+        seen.written = gameSound.frameWritten;
         seen.landing = game.character.moving && game.character.currentKeyframe != before &&
                        (game.character.currentKeyframe == 5 || game.character.currentKeyframe == 13);
         seen.standing = !game.character.moving;
@@ -184,29 +186,25 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     EXPECT_GE(landings, 5) << "90 frames of walking, a keyframe every two, a marked one every eight";
     EXPECT_EQ(chimes, 1);
     printf("the latest sound started %.1f ms after its frame\n", latest * 1000.0 / kRate);
-    // A sound the device broke off by running dry (a frame late on a loaded machine;
-    // the device then plays exact silence) starts again after the gap: the same
-    // sound resumed, when it comes within 250 ms of an explained start, right after
-    // a run of exact zeros that cut a loud sound off.
+    // A sound the device broke off by running dry (a frame late on a loaded machine)
+    // starts again where the game wrote to it again: the same sound resumed. The
+    // device plays what was written back to back, inserting silence of its own
+    // whenever its position passes the end of what was written.
+    std::vector<uint32_t> dryEnds;
+    uint32_t silence = 0;
+    for (const FrameSeen& f : frames)
+        if (f.position > f.written + silence) {
+            silence = f.position - f.written;
+            dryEnds.push_back(f.position);
+        }
     int resumed = 0;
     std::vector<bool> wasResumed(starts.size(), false);
     for (size_t i = 0; i < starts.size(); ++i) {
         if (explained[i]) continue;
         const int o = starts[i];
-        int zeros = 0, run = 0;
-        bool cut = false;
-        for (int j = std::max(0, o - kRate / 200); j < o; ++j) {
-            run = heard[(size_t)j] == 0 ? run + 1 : 0;
-            if (run <= zeros) continue;
-            zeros = run;
-            int loud = 0;
-            for (int k = std::max(0, j - run - 88); k <= j - run; ++k) loud = std::max(loud, abs(heard[(size_t)k]));
-            cut = loud > 500;
-        }
-        bool afterExplained = false;
-        for (size_t e = 0; e < starts.size(); ++e)
-            afterExplained = afterExplained || (explained[e] && starts[e] < o && o <= starts[e] + kRate / 4);
-        if (zeros >= 32 && cut && afterExplained) {
+        bool afterDry = false;
+        for (uint32_t e : dryEnds) afterDry = afterDry || (o >= (int)e && o <= (int)e + 768);
+        if (afterDry) {
             ++resumed;
             wasResumed[i] = true;
             continue;
