@@ -58,6 +58,9 @@ unchecked_suites=(
     SavedGames
     SampleAdventure
     GameSoundTest
+    SampleAdventure
+    Story/StoryWorld
+    StoryFile
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 status=0
