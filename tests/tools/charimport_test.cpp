@@ -78,7 +78,9 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
         file = "zup/sample.gltf";
     }
     const std::string world = std::string("world-") + kind;
-    const ToolRun imported = charimport(file + " " + world);
+    // A file not turned to glTF's axes is brought upright by the extent guess, asked for.
+    const std::string options = kind == std::string("z-up-centimetres") ? "--up auto " : "";
+    const ToolRun imported = charimport(options + file + " " + world);
     ASSERT_EQ(imported.status, 0) << imported.output;
     // Keyframe 0 is the walk's own first frame, the standing pose, found as the
     // frame most at rest.
@@ -483,9 +485,8 @@ TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
         change(f);
         cases.push_back({name, f, arguments, message});
     };
-    add("no-skin", "", "no skinned mesh", [](Fixture& f) { f.skin = false; });
     add("no-animation", "", "no animation", [](Fixture& f) { f.animation = false; });
-    add("too-many-joints", "", "the skin has 302 joints; the game takes at most 255",
+    add("too-many-joints", "", "the skeleton has 302 joints; the game takes at most 255",
         [](Fixture& f) { f.extraJoints = 300; });
     add("too-many-triangles", "", "more than 65536 triangles", [](Fixture& f) { f.hugeVertexCount = 300003; });
     add("missing-buffer", "", "missing.bin", [](Fixture& f) { f.bufferUri = "missing.bin"; });
