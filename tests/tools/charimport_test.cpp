@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "character/character_files.h"
+#include "fixtures/segmented_robot.h"
 #include "image_write.h"
 #include "platform/bitmap.h"
 #include "sound/steps_file.h"
@@ -546,6 +547,88 @@ TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.output, "");
     EXPECT_FALSE(folderEntries("quiet-character").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A segmented robot (parts without a skin under animated joints, two hands with
+// skins of their own over the same joints, a prop nothing moves) comes whole, and
+// at every keyframe each corner is where the fixture's own posing puts it, seen in
+// the game's model space (glTF's +Y up and +Z front by default: model x = file x,
+// model y = -file z, model z = file y above the lowest point, all scaled).
+TEST(Charimport, ASegmentedRobotComesWholeAndEachPartFollowsItsJoint) {
+    testGLContext();
+    robot::writeSegmentedRobot("robot");
+    const ToolRun imported = charimport("robot.gltf robot-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("robot.gltf: 7 triangles from 6 meshes; left out: none\n"), std::string::npos)
+        << imported.output;
+    SkinnedModel model;
+    loadCharacter(model, "robot-world");
+    ASSERT_EQ(model.triangleCount, 7);
+    ASSERT_EQ(model.keyframeCount, 30);
+    const int corners = 21;
+    // The imported cycle may start at any of the fixture's frames: the one that fits
+    // keyframe 0 best is taken, and every later keyframe must then fit too.
+    struct Fit {
+        double scale, lift, error;
+    };
+    auto fitAt = [&](int keyframe, int frame, const Fit* given) {
+        skin(model, model.keyframes[keyframe].bones);
+        const std::vector<robot::P3> e = robot::robotCornersAt(frame / 30.0);
+        Fit fit = given ? *given : Fit{0, 0, 0};
+        if (!given) {
+            double num = 0, den = 0, lift = 0;
+            for (int i = 0; i < corners; ++i) {
+                const Vec3 m = model.skinnedPositions[i];
+                num += m.x * e[i].x + m.y * -e[i].z;
+                den += e[i].x * e[i].x + e[i].z * e[i].z;
+            }
+            fit.scale = num / den;
+            for (int i = 0; i < corners; ++i) lift += model.skinnedPositions[i].z - fit.scale * e[i].y;
+            fit.lift = lift / corners;
+        }
+        fit.error = 0;
+        for (int i = 0; i < corners; ++i) {
+            const Vec3 m = model.skinnedPositions[i];
+            fit.error = fmax(fit.error, fabs(m.x - fit.scale * e[i].x));
+            fit.error = fmax(fit.error, fabs(m.y + fit.scale * e[i].z));
+            fit.error = fmax(fit.error, fabs(m.z - fit.scale * e[i].y - fit.lift));
+        }
+        return fit;
+    };
+    int start = 0;
+    Fit best = {0, 0, 1e300};
+    for (int frame = 0; frame < 30; ++frame) {
+        const Fit fit = fitAt(0, frame, nullptr);
+        if (fit.error < best.error) best = fit, start = frame;
+    }
+    ASSERT_GT(best.scale, 0);
+    for (int k = 0; k < model.keyframeCount; ++k)
+        EXPECT_LT(fitAt(k, (start + k) % 30, &best).error, 0.02 * best.scale) << "keyframe " << k;
+}
+
+// Messages as the other tools give them, one line each.
+TEST(Charimport, AnimationNamesAreMatchedIgnoringCaseWithASuggestion) {
+    writeFixture("names.gltf", Fixture());
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--animation spin", 0, "(Spin from frame"},
+        {"--animation IDLE --rest idle", 0, "(Idle from frame"},
+        {"--animation Spni", 1, "no animation called Spni; did you mean Spin? (the file has: Spin, Idle)"},
+        {"--animation Walking", 1, "no animation called Walking (the file has: Spin, Idle)"},
+        {"--up sideways", 1, "--up sideways: not an axis (+x, -y, z … or auto)"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun result = charimport(std::string(c.arguments) + " names.gltf names-world");
+        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << c.arguments << ": " << result.output;
+    }
 }
 
 }  // namespace
