@@ -631,4 +631,33 @@ TEST(Charimport, AnimationNamesAreMatchedIgnoringCaseWithASuggestion) {
     }
 }
 
+// Files that are not glTF, or lack a part, said plainly: no parser's tag, and a
+// missing buffer or image named with the folder it was looked for in.
+TEST(Charimport, FilesThatAreNotGltfOrLackAPartAreSaidPlainly) {
+    mkdir("plain-messages", 0777);
+    writeTextFile("plain-messages/junk.gltf", "this is not glTF\n");
+    writeTextFile("plain-messages/empty.gltf", "");
+    Fixture noBuffer, noImage;
+    noBuffer.bufferUri = "gone.bin";
+    noImage.imageUri = "gone.png";
+    writeFixture("plain-messages/no-buffer.gltf", noBuffer);
+    writeFixture("plain-messages/no-image.gltf", noImage);
+    struct Case {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"junk.gltf", "plain-messages/junk.gltf: not a glTF file (parse error at line 1, column 2: syntax error while "
+                      "parsing value - invalid literal; last read: 'th')\n"},
+        {"empty.gltf", "plain-messages/empty.gltf: not a glTF file (it is empty)\n"},
+        {"no-buffer.gltf", "plain-messages/no-buffer.gltf: the buffer plain-messages/gone.bin is missing"},
+        {"no-image.gltf", "plain-messages/gone.png"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun result = charimport(std::string("plain-messages/") + c.file + " plain-messages-world");
+        EXPECT_EQ(result.status, 1) << c.file;
+        EXPECT_NE(result.output.find(c.line), std::string::npos) << c.file << ": " << result.output;
+        EXPECT_EQ(result.output.find("json.exception"), std::string::npos) << result.output;
+    }
+}
+
 }  // namespace
