@@ -14,7 +14,7 @@
 #
 # -t: seconds per target (default 60); -r: runs per target instead (e.g. 1000000);
 # -p: targets run side by side (default 1; 0 runs them all at once). The targets are
-# every fuzz/NAME_fuzz.cpp unless named. JOBS sets the build's parallel jobs;
+# every one fuzz/CMakeLists.txt builds unless named. JOBS sets the build's parallel jobs;
 # FUZZ_BUILD another build folder (so a long run can go on while build-fuzz is rebuilt);
 # FUZZ_FLAGS more libFuzzer flags for every target (e.g. -max_len=16384).
 set -euo pipefail
@@ -34,15 +34,6 @@ while getopts "t:r:p:" option; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-# By default every target: each fuzz/NAME_fuzz.cpp is the target NAME.
-if [ ${#targets[@]} -eq 0 ]; then
-    for source in fuzz/*_fuzz.cpp; do
-        name=$(basename "$source" _fuzz.cpp)
-        targets+=("$name")
-    done
-fi
-# -p 0: every target at once.
-[ "$parallel" -gt 0 ] || parallel=${#targets[@]}
 
 cxx=$(command -v clang++-14 || command -v clang++ || true)
 cc=$(command -v clang-14 || command -v clang || true)
@@ -62,6 +53,15 @@ build="${FUZZ_BUILD:-$root/build-fuzz}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" > /dev/null
+
+# By default every target fuzz/CMakeLists.txt builds (a new target is added there
+# alone); -p 0 runs them all at once.
+if [ ${#targets[@]} -eq 0 ]; then
+    for program in "$build"/fuzz/fuzz_*; do
+        [ -x "$program" ] && targets+=("$(basename "$program" | sed 's/^fuzz_//')")
+    done
+fi
+[ "$parallel" -gt 0 ] || parallel=${#targets[@]}
 
 rm -rf "$build/seeds"
 python3 fuzz/seeds.py "$build/seeds" "$root/build/sample-world"

@@ -160,3 +160,9 @@ e2e_replay() {
     e2e_wait_exit 120 || { cat "$E2E_TMP/game.err" >&2; e2e_fail "the replay of $(basename "$file") ended with status $?"; }
     [ -s "$shot" ] || e2e_fail "the replay of $(basename "$file") saved no screenshot"
 }
+
+# e2e_measure MEASURE FILE...: a measure of screenshots (PPM or BMP) by the compiled
+# tests/support/picture_measure (unlike, figure, centre, gone, bright; see there).
+e2e_measure() {
+    "$BINARY_DIR/tests/picture_measure" "$@" || e2e_fail "picture_measure $1 failed"
+}
