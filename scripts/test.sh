@@ -51,6 +51,7 @@ unchecked_suites=(
     StoryAbsent
     StoryFiles
     SavedGames
+    SampleAdventure
     GameSoundTest
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
