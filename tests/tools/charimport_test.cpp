@@ -631,6 +631,39 @@ TEST(Charimport, AnimationNamesAreMatchedIgnoringCaseWithASuggestion) {
     }
 }
 
+// A part left out is named in the summary with its triangles and why; leaving out
+// more than a tenth of them is a warning, and --strict makes it an error that
+// writes nothing.
+TEST(Charimport, WhatIsLeftOutIsNamedAndPastATenthWarned) {
+    robot::writeSegmentedRobot("robot-strip");
+    // The prop's mesh drawn as a triangle strip: its one triangle, of seven, is left out.
+    std::string text;
+    {
+        FILE* file = fopen("robot-strip.gltf", "rb");
+        ASSERT_NE(file, nullptr);
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        fclose(file);
+    }
+    const std::string prop = "\"name\":\"part4\",\"primitives\":[{";
+    ASSERT_NE(text.find(prop), std::string::npos);
+    text.replace(text.find(prop), prop.size(), prop + "\"mode\":5,");
+    writeTextFile("robot-strip.gltf", text.c_str());
+    const std::string leftOut =
+        "6 triangles from 5 meshes; left out: 1 triangle of mesh \"part4\": a primitive of mode 5 (points, lines, a "
+        "strip or a fan), not a triangle list";
+    ToolRun result = charimport("robot-strip.gltf strip-world");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("robot-strip.gltf: " + leftOut + "\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("robot-strip.gltf: warning: leaves out 1 of the file's 7 triangles"), std::string::npos)
+        << result.output;
+    mkdir("strict-world", 0777);
+    result = charimport("--strict robot-strip.gltf strict-world");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("--strict makes this an error"), std::string::npos) << result.output;
+    EXPECT_TRUE(folderEntries("strict-world").empty());
+}
+
 // Files that are not glTF, or lack a part, said plainly: no parser's tag, and a
 // missing buffer or image named with the folder it was looked for in.
 TEST(Charimport, FilesThatAreNotGltfOrLackAPartAreSaidPlainly) {
