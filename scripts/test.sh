@@ -53,14 +53,9 @@ unchecked_suites=(
     Story
     StoryAbsent
     StoryFiles
-    StoryFile
-    Story/StoryWorld
     SavedGames
     SampleAdventure
     GameSoundTest
-    SampleAdventure
-    Story/StoryWorld
-    StoryFile
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 status=0
