@@ -442,9 +442,10 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     EXPECT_GT(upper[2], 200);
     releaseBitmapImage(image);
 
-    // A material with only a colour becomes a small bitmap of that colour.
+    // A material with only a colour becomes a small bitmap of that colour (without
+    // the light baked in, which would change it).
     writeFixture("plain.gltf", Fixture());
-    ASSERT_EQ(charimport("plain.gltf plain-world").status, 0);
+    ASSERT_EQ(charimport("--no-shading plain.gltf plain-world").status, 0);
     image = readBitmapFile("plain-world/terror.bmp");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels[0], 51);
@@ -456,7 +457,7 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     Fixture coloured;
     coloured.vertexColours = true;
     writeFixture("coloured.gltf", coloured);
-    ASSERT_EQ(charimport("coloured.gltf coloured-world").status, 0);
+    ASSERT_EQ(charimport("--no-shading coloured.gltf coloured-world").status, 0);
     SkinnedModel colouredModel;
     loadCharacter(colouredModel, "coloured-world");
     image = readBitmapFile("coloured-world/terror.bmp");
@@ -608,6 +609,61 @@ TEST(Charimport, ASegmentedRobotComesWholeAndEachPartFollowsItsJoint) {
     ASSERT_GT(best.scale, 0);
     for (int k = 0; k < model.keyframeCount; ++k)
         EXPECT_LT(fitAt(k, (start + k) % 30, &best).error, 0.02 * best.scale) << "keyframe " << k;
+}
+
+// The colour each triangle of an imported character shows, from its bitmap at its
+// first corner's texture coordinate.
+std::vector<uint32_t> triangleColours(const std::string& world) {
+    SkinnedModel model;
+    loadCharacter(model, world);
+    std::vector<uint32_t> colours;
+    BitmapImage* image = readBitmapFile((world + "/terror.bmp").c_str());
+    if (!image) return colours;
+    for (int t = 0; t < model.triangleCount; ++t) {
+        const float* uv = model.vertices[3 * t].uv;
+        const int x = std::min((int)(uv[0] * image->width), image->width - 1);
+        const int y = std::min((int)(uv[1] * image->height), image->height - 1);
+        const uint8_t* p = image->pixels + ((size_t)y * image->width + x) * 3;
+        colours.push_back((uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2]);
+    }
+    releaseBitmapImage(image);
+    return colours;
+}
+
+TEST(Charimport, PlainColoursAreLitByTheWayEachTriangleFacesUnlessTurnedOff) {
+    testGLContext();
+    // The robot's one material is a plain grey (0.7, 0.7, 0.75); its parts face
+    // every way. Lit, the faces turned differently differ, none goes black and
+    // none is brighter than white; flat, every face is the material's grey.
+    robot::writeSegmentedRobot("lit-robot");
+    struct Case {
+        const char* options;
+        const char* world;
+        bool lit;
+    };
+    const Case cases[] = {{"", "lit-world", true}, {"--no-shading ", "flat-world", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        const ToolRun imported = charimport(std::string(c.options) + "lit-robot.gltf " + c.world);
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        const std::vector<uint32_t> colours = triangleColours(c.world);
+        ASSERT_EQ(colours.size(), 7u);
+        std::vector<uint32_t> distinct = colours;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        if (!c.lit) {
+            ASSERT_EQ(distinct.size(), 1u);
+            EXPECT_EQ(distinct[0], 179u << 16 | 179u << 8 | 191u);
+            continue;
+        }
+        EXPECT_GT(distinct.size(), 2u);
+        for (uint32_t colour : colours) {
+            const int r = colour >> 16, b = colour & 255;
+            EXPECT_GE(r, (int)(0.5 * 179)) << std::hex << colour;  // the fill keeps half the colour
+            EXPECT_LE(r, 255);
+            EXPECT_GE(b, r);  // the material's hue kept: blue a little above red
+        }
+    }
 }
 
 // Messages as the other tools give them, one line each.

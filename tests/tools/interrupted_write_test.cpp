@@ -128,8 +128,9 @@ TEST(InterruptedWrite, CharimportStoppedAtEachStepLeavesEachWorldWhollyOldOrWhol
     after.walkEnd = "2";
     writeTextFile("before.gltf", characterText(before).c_str());
     writeTextFile("after.gltf", characterText(after).c_str());
-    ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"before.gltf", "old"}).status, 0);
-    ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"after.gltf", "new"}).status, 0);
+    // Flat colours: lit, both would share the one palette bitmap.
+    ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"--no-shading", "before.gltf", "old"}).status, 0);
+    ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"--no-shading", "after.gltf", "new"}).status, 0);
     Files oldFiles = folderContents("old"), newFiles = folderContents("new");
     ASSERT_EQ(oldFiles.size(), 4u);
     // These walks set no foot down: their footstep files are alike, so the other
@@ -140,7 +141,7 @@ TEST(InterruptedWrite, CharimportStoppedAtEachStepLeavesEachWorldWhollyOldOrWhol
     newFiles.erase("run.steps");
     expectAllDiffer(oldFiles, newFiles, "notes.txt");
     oldFiles["run.steps"] = newFiles["run.steps"] = steps;
-    stopAtEachStep(GAME_CHARIMPORT_PATH, {"after.gltf", "world"}, {"absent.gltf", "world"}, oldFiles, newFiles,
+    stopAtEachStep(GAME_CHARIMPORT_PATH, {"--no-shading", "after.gltf", "world"}, {"absent.gltf", "world"}, oldFiles, newFiles,
                    ".charimport-writing");
 }
 

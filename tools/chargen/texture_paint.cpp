@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "body.h"
+#include "character_light.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ float noise(int x, int y, int seed) {
     h *= 0x5bd1e995u;
     h ^= h >> 15;
     return (h & 0xFFFF) / 32767.5f - 1.0f;
-}
-
-// Brightness of a surface facing along normal: a soft light from above, in front
-// and to the character's left, with plenty of fill so no side goes black.
-float shade(Vec3 normal) {
-    const Vec3 light(0.35f, -0.6f, 0.72f);
-    const float lit = dot(normal, light) / sqrtf(dot(light, light));
-    return 0.55f + 0.5f * (lit > 0 ? lit : 0);
 }
 
 struct Colour {
@@ -116,7 +109,7 @@ void paintTexture(uint8_t* rgb) {
                 const float angle = 2 * kPi * u;
                 const Vec3 normal = region == kRegionShoe ? Vec3(cosf(angle), 0, sinf(angle))
                                                           : Vec3(cosf(angle), sinf(angle), 0);
-                float light = shade(normal);
+                float light = characterLight(normal);
                 // Ends of limbs and the torso's lower edge sit a little in shadow.
                 if (region != kRegionHead) light *= 0.84f + 0.16f * v;
                 const Colour c = material(region, u, v, x, y);

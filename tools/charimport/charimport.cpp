@@ -35,6 +35,7 @@
 #include "import_limits.h"
 #include "mesh.h"
 #include "placement.h"
+#include "shading.h"
 #include "skeleton.h"
 #include "walk.h"
 
@@ -52,6 +53,7 @@ struct Options {
     std::string forward;
     bool list = false;
     bool strict = false;
+    bool shading = true;
 };
 
 const char kUsage[] =
@@ -71,6 +73,9 @@ const char kUsage[] =
     "                    the animation's first frame, taken as positive\n"
     "  --forward AXIS    the way the character faces (default: +z for a +y up axis, as\n"
     "                    glTF defines it; -y for +z up; +z otherwise)\n"
+    "  --no-shading      draws materials without a texture in their flat colour (by\n"
+    "                    default each triangle is lit by a fixed light from above, in\n"
+    "                    front and to the left, so the shape reads)\n"
     "  --strict          warnings (more than a tenth of the triangles left out) are errors\n"
     "  --list            lists the animations with their lengths and keyframes, and stops\n"
     "  --help            this text\n";
@@ -176,6 +181,7 @@ int run(const Options& options) {
     // file's origin stays under the character.
     standOnFloor(posedPoints(s, walk.poses[0]), up, options.length > 0 ? forward : up,
                  options.length > 0 ? options.length : options.height, place);
+    if (options.shading) shadePlainColours(s, place);
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, walk.poses);
     refuseNonFinite(s, place, bind, keyframes);
@@ -227,6 +233,8 @@ int main(int argc, char** argv) {
             options.forward = value();
         } else if (arg == "--list") {
             options.list = true;
+        } else if (arg == "--no-shading") {
+            options.shading = false;
         } else if (arg == "--strict") {
             options.strict = true;
         } else if (arg == "--height" || arg == "--length") {

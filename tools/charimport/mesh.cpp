@@ -176,21 +176,6 @@ GroupSource groupSourceOf(const tinygltf::Model& model, const tinygltf::Primitiv
     return source;
 }
 
-// Points a triangle's corners at the palette cell of their mean colour.
-void usePaletteCell(Corner* t, const GroupSource& source) {
-    int cell = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double mean = (t[0].colour[i] + t[1].colour[i] + t[2].colour[i]) / 3 * source.factor[i];
-        const int level = (int)lround(fmin(fmax(mean, 0), 1) * (kPaletteLevels - 1));
-        cell = cell * kPaletteLevels + level;
-    }
-    const int x = cell % (kPaletteWidth / 2) * 2, y = cell / (kPaletteWidth / 2) * 2;
-    for (int c = 0; c < 3; ++c) {
-        t[c].uv[0] = (x + 1.0) / kPaletteWidth;
-        t[c].uv[1] = 1 - (y + 1.0) / kPaletteHeight;  // glTF counts v from the top
-    }
-}
-
 // Notes a primitive left out, with its triangle count (from its index or vertex
 // count) and the reason, for the summary.
 void leaveOut(Source& s, const tinygltf::Primitive& primitive, const std::string& mesh, const std::string& why) {
@@ -254,6 +239,20 @@ void findPoints(Source& s) {
 }
 
 }  // namespace
+
+void usePaletteCell(Corner* t, const GroupSource& source) {
+    int cell = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double mean = (t[0].colour[i] + t[1].colour[i] + t[2].colour[i]) / 3 * source.factor[i];
+        const int level = (int)lround(fmin(fmax(mean, 0), 1) * (kPaletteLevels - 1));
+        cell = cell * kPaletteLevels + level;
+    }
+    const int x = cell % (kPaletteWidth / 2) * 2, y = cell / (kPaletteWidth / 2) * 2;
+    for (int c = 0; c < 3; ++c) {
+        t[c].uv[0] = (x + 1.0) / kPaletteWidth;
+        t[c].uv[1] = 1 - (y + 1.0) / kPaletteHeight;  // glTF counts v from the top
+    }
+}
 
 void readMesh(Source& s) {
     const tinygltf::Model& model = s.model;

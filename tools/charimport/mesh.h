@@ -12,3 +12,7 @@
 
 // Fills s.corners and s.groups from s.model, after readSkeleton.
 void readMesh(Source& s);
+
+// Points a triangle's three corners at the palette cell of their mean colour times
+// the group's colour.
+void usePaletteCell(Corner* t, const GroupSource& source);
