@@ -18,6 +18,7 @@
 
 #include "character/character_files.h"
 #include "fixtures/segmented_robot.h"
+#include "fixtures/standing_figures.h"
 #include "image_write.h"
 #include "platform/bitmap.h"
 #include "sound/steps_file.h"
@@ -663,6 +664,54 @@ TEST(Charimport, PlainColoursAreLitByTheWayEachTriangleFacesUnlessTurnedOff) {
             EXPECT_LE(r, 255);
             EXPECT_GE(b, r);  // the material's hue kept: blue a little above red
         }
+    }
+}
+
+TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
+    testGLContext();
+    // Neither figure is tallest along its up axis, so guessing up from the extent
+    // would lay it down; glTF's +Y up stands each on its feet, facing its +Z.
+    struct Case {
+        const char* name;
+        figures::Figure figure;
+        bool fourFeet;
+    };
+    const Case cases[] = {{"tpose", figures::tPose(), false}, {"quadruped", figures::quadruped(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        figures::writeStandingFigure(c.name, c.figure);
+        double file[3];
+        figures::figureExtent(c.figure, file);
+        ASSERT_TRUE(file[0] > file[1] || file[2] > file[1]);  // the fixture is what it says
+        const std::string world = std::string(c.name) + "-world";
+        const ToolRun imported = charimport(std::string(c.name) + ".gltf " + world);
+        ASSERT_EQ(imported.status, 0) << imported.output;
+        SkinnedModel model;
+        loadCharacter(model, world);
+        ASSERT_EQ(model.triangleCount, 12 * (int)c.figure.boxes.size());
+        // The standing pose, keyframe 0: the legs swing little about X, so the
+        // extent across (X) and up hold as at rest.
+        skin(model, model.keyframes[0].bones);
+        Vec3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (int i = 0; i < 3 * model.triangleCount; ++i) {
+            const Vec3 p = model.skinnedPositions[i];
+            lo.set(fminf(lo.x, p.x), fminf(lo.y, p.y), fminf(lo.z, p.z));
+            hi.set(fmaxf(hi.x, p.x), fmaxf(hi.y, p.y), fmaxf(hi.z, p.z));
+        }
+        const double across = hi.x - lo.x, depth = hi.y - lo.y, up = hi.z - lo.z;
+        EXPECT_NEAR(up / across, file[1] / file[0], 0.03 * file[1] / file[0]);  // the file's Y is the game's up
+        EXPECT_NEAR(depth / across, file[2] / file[0], 0.1 * file[2] / file[0]);
+        EXPECT_NEAR(lo.z, 0, 0.01 * up);  // on the floor
+        if (!c.fourFeet) continue;
+        // The head (the file's +Z) leads, at the model's -Y, and every foot is down:
+        // the corners at the floor lie under all four legs.
+        EXPECT_GT(-lo.y, hi.y * 1.2);
+        bool foot[2][2] = {{false, false}, {false, false}};
+        for (int i = 0; i < 3 * model.triangleCount; ++i) {
+            const Vec3 p = model.skinnedPositions[i];
+            if (p.z < lo.z + 0.02 * up) foot[p.x > 0][p.y > 0] = true;
+        }
+        EXPECT_TRUE(foot[0][0] && foot[0][1] && foot[1][0] && foot[1][1]);
     }
 }
 
