@@ -82,6 +82,7 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
     const std::string world = std::string("world-") + kind;
     // A file not turned to glTF's axes is brought upright by the extent guess, asked for.
     const std::string options = kind == std::string("z-up-centimetres") ? "--up auto " : "";
+    mkdir(world.c_str(), 0777);
     const ToolRun imported = charimport(options + file + " " + world);
     ASSERT_EQ(imported.status, 0) << imported.output;
     // Keyframe 0 is the walk's own first frame, the standing pose, found as the
@@ -284,6 +285,7 @@ TEST(Charimport, AJointSpunOnceRoundTurnsSmoothlyAndTheRightWay) {
     const ToolRun listed = charimport("--list spin.gltf");
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.output, "Spin\t1.000 s\t30 keyframes\nIdle\t0.000 s\t1 keyframe\n");
+    mkdir("spin-world", 0777);
     const ToolRun imported = charimport("--height 2 spin.gltf spin-world");
     ASSERT_EQ(imported.status, 0) << imported.output;
     SkinnedModel model;
@@ -332,7 +334,9 @@ TEST(Charimport, EachCornerFollowsItsHeaviestJointWhereverItIsListed) {
     last.heaviestLast = true;
     writeFixture("first.gltf", Fixture());
     writeFixture("last.gltf", last);
+    mkdir("first-world", 0777);
     ASSERT_EQ(charimport("first.gltf first-world").status, 0);
+    mkdir("last-world", 0777);
     const ToolRun imported = charimport("last.gltf last-world");
     ASSERT_EQ(imported.status, 0) << imported.output;
     SkinnedModel first, second;
@@ -354,7 +358,9 @@ TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
     scaled.armature = true;
     writeFixture("armature.gltf", scaled);
     writeFixture("plain-spin.gltf", Fixture());
+    mkdir("armature-world", 0777);
     ASSERT_EQ(charimport("armature.gltf armature-world").status, 0);
+    mkdir("plain-spin-world", 0777);
     ASSERT_EQ(charimport("plain-spin.gltf plain-spin-world").status, 0);
     SkinnedModel a, b;
     loadCharacter(a, "armature-world");
@@ -377,9 +383,11 @@ TEST(Charimport, AWalkThatTravelsIsMadeToWalkOnTheSpot) {
     travelling.travels = true;
     writeFixture("travels.gltf", travelling);
     writeFixture("on-the-spot.gltf", Fixture());
+    mkdir("travels-world", 0777);
     const ToolRun imported = charimport("travels.gltf travels-world");
     ASSERT_EQ(imported.status, 0) << imported.output;
     EXPECT_NE(imported.output.find("travel over the floor taken out"), std::string::npos) << imported.output;
+    mkdir("on-the-spot-world", 0777);
     ASSERT_EQ(charimport("on-the-spot.gltf on-the-spot-world").status, 0);
     SkinnedModel a, b;
     loadCharacter(a, "travels-world");
@@ -398,6 +406,7 @@ TEST(Charimport, RestTakesTheNamedPoseAsKeyframeZero) {
     writeFixture("rest.gltf", Fixture());
     // Start the cycle elsewhere: with --rest Idle the frame nearest the still pose
     // (the first) becomes keyframe 0 and holds Idle's pose.
+    mkdir("rest-world", 0777);
     const ToolRun imported = charimport("--rest Idle rest.gltf rest-world");
     ASSERT_EQ(imported.status, 0) << imported.output;
     SkinnedModel model;
@@ -424,6 +433,7 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     Fixture textured;
     textured.imageUri = "picture.png";
     writeFixture("textured.gltf", textured);
+    mkdir("textured-world", 0777);
     ASSERT_EQ(charimport("textured.gltf textured-world").status, 0);
     SkinnedModel model;
     loadCharacter(model, "textured-world");
@@ -446,6 +456,7 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     // A material with only a colour becomes a small bitmap of that colour (without
     // the light baked in, which would change it).
     writeFixture("plain.gltf", Fixture());
+    mkdir("plain-world", 0777);
     ASSERT_EQ(charimport("--no-shading plain.gltf plain-world").status, 0);
     image = readBitmapFile("plain-world/terror.bmp");
     ASSERT_TRUE(image);
@@ -458,6 +469,7 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     Fixture coloured;
     coloured.vertexColours = true;
     writeFixture("coloured.gltf", coloured);
+    mkdir("coloured-world", 0777);
     ASSERT_EQ(charimport("--no-shading coloured.gltf coloured-world").status, 0);
     SkinnedModel colouredModel;
     loadCharacter(colouredModel, "coloured-world");
@@ -563,6 +575,7 @@ namespace {
 TEST(Charimport, ASegmentedRobotComesWholeAndEachPartFollowsItsJoint) {
     testGLContext();
     robot::writeSegmentedRobot("robot");
+    mkdir("robot-world", 0777);
     const ToolRun imported = charimport("robot.gltf robot-world");
     ASSERT_EQ(imported.status, 0) << imported.output;
     EXPECT_NE(imported.output.find("robot.gltf: 7 triangles from 6 meshes; left out: none\n"), std::string::npos)
@@ -645,6 +658,7 @@ TEST(Charimport, PlainColoursAreLitByTheWayEachTriangleFacesUnlessTurnedOff) {
     const Case cases[] = {{"", "lit-world", true}, {"--no-shading ", "flat-world", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
+        mkdir(c.world, 0777);
         const ToolRun imported = charimport(std::string(c.options) + "lit-robot.gltf " + c.world);
         ASSERT_EQ(imported.status, 0) << imported.output;
         const std::vector<uint32_t> colours = triangleColours(c.world);
@@ -684,6 +698,7 @@ TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
         figures::figureExtent(c.figure, file);
         ASSERT_TRUE(file[0] > file[1] || file[2] > file[1]);  // the fixture is what it says
         const std::string world = std::string(c.name) + "-world";
+        mkdir(world.c_str(), 0777);
         const ToolRun imported = charimport(std::string(c.name) + ".gltf " + world);
         ASSERT_EQ(imported.status, 0) << imported.output;
         SkinnedModel model;
@@ -715,6 +730,24 @@ TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
     }
 }
 
+// A world folder that is not there is refused as roombuild refuses it, and not
+// made: a mistyped name would otherwise be a new folder the game never reads.
+TEST(Charimport, AMissingWorldFolderIsRefusedAsRoombuildRefusesIt) {
+    writeFixture("folderless.gltf", Fixture());
+    writeTextFile("a-file-world", "not a folder\n");
+    for (const char* world : {"no-such-world", "a-file-world", "no-such-world/inner"}) {
+        const ToolRun result = charimport(std::string("folderless.gltf ") + world);
+        EXPECT_EQ(result.status, 1) << world;
+        EXPECT_EQ(result.output, std::string(world) + ":0: error: the world folder does not exist; make it first (mkdir " +
+                                     world + ")\n");
+    }
+    struct stat info;
+    EXPECT_NE(stat("no-such-world", &info), 0);
+    EXPECT_TRUE(S_ISREG((stat("a-file-world", &info), info.st_mode)));
+    // Listing the animations writes nothing and needs no folder.
+    EXPECT_EQ(charimport("--list folderless.gltf no-such-world").status, 0);
+}
+
 // Messages as the other tools give them, one line each.
 TEST(Charimport, AnimationNamesAreMatchedIgnoringCaseWithASuggestion) {
     writeFixture("names.gltf", Fixture());
@@ -729,6 +762,7 @@ TEST(Charimport, AnimationNamesAreMatchedIgnoringCaseWithASuggestion) {
         {"--animation Walking", 1, "no animation called Walking (the file has: Spin, Idle)"},
         {"--up sideways", 1, "--up sideways: not an axis (+x, -y, z … or auto)"},
     };
+    mkdir("names-world", 0777);
     for (const Case& c : cases) {
         const ToolRun result = charimport(std::string(c.arguments) + " names.gltf names-world");
         EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.output;
@@ -757,6 +791,7 @@ TEST(Charimport, WhatIsLeftOutIsNamedAndPastATenthWarned) {
     const std::string leftOut =
         "6 triangles from 5 meshes; left out: 1 triangle of mesh \"part4\": a primitive of mode 5 (points, lines, a "
         "strip or a fan), not a triangle list";
+    mkdir("strip-world", 0777);
     ToolRun result = charimport("robot-strip.gltf strip-world");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("robot-strip.gltf: " + leftOut + "\n"), std::string::npos) << result.output;

@@ -140,6 +140,7 @@ TEST(HostileInput, CharimportRefusesEachWithOneLineWritingNothingAndStaysUnderAG
 
     for (const HostileCase& h : cases) {
         const std::string world = std::string("world-") + h.name;
+        mkdir(world.c_str(), 0777);
         expectRefused(GAME_CHARIMPORT_PATH, {h.file, world}, h.file, world, h.name, h.message);
     }
 }
@@ -149,6 +150,7 @@ TEST(HostileInput, ALongWalkAtTheMostTrianglesIsConvertedUnderAGigabyte) {
     c.triangles = 65536;
     c.walkEnd = "136.4";  // 4092 keyframes of 33.3 ms, within the game's 4096
     writeTextFile("long.gltf", characterText(c).c_str());
+    mkdir("long-world", 0777);
     const BoundedRun run = runBounded(GAME_CHARIMPORT_PATH, {"long.gltf", "long-world"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("65536 triangles, 2 bones, 4092 keyframes"), std::string::npos) << run.output;

@@ -129,6 +129,8 @@ TEST(InterruptedWrite, CharimportStoppedAtEachStepLeavesEachWorldWhollyOldOrWhol
     writeTextFile("before.gltf", characterText(before).c_str());
     writeTextFile("after.gltf", characterText(after).c_str());
     // Flat colours: lit, both would share the one palette bitmap.
+    mkdir("old", 0777);
+    mkdir("new", 0777);
     ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"--no-shading", "before.gltf", "old"}).status, 0);
     ASSERT_EQ(runBounded(GAME_CHARIMPORT_PATH, {"--no-shading", "after.gltf", "new"}).status, 0);
     Files oldFiles = folderContents("old"), newFiles = folderContents("new");

@@ -21,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <exception>
 #include <new>
@@ -29,6 +30,7 @@
 
 #include "bone_records.h"
 #include "command_line.h"
+#include "diagnostics.h"
 #include "character_write.h"
 #include "footsteps.h"
 #include "gltf_file.h"
@@ -60,7 +62,7 @@ const char kUsage[] =
     "usage: charimport [options] FILE [FOLDER]\n"
     "Reads a rigged, animated glTF 2.0 character (FILE.gltf with its buffers and images,\n"
     "or FILE.glb) and writes the game's character files into the world folder FOLDER\n"
-    "(default: the current folder): terror.txt, terror.bmp (one bitmap per material:\n"
+    "(default: the current folder; it must exist): terror.txt, terror.bmp (one bitmap per material:\n"
     "terror-2.bmp …) and run.txt.\n"
     "  --animation NAME  the animation to use (default: the first)\n"
     "  --rest NAME       the animation whose first frame is the standing pose (default:\n"
@@ -151,7 +153,26 @@ void refuseNonFinite(const Source& s, const Placement& place, const std::vector<
     if (what) fail(std::string(what) + " comes out as a number that is not finite (are the file's values out of range?)");
 }
 
+// Whether path names a folder.
+bool isFolder(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Refuses a world folder that is not there as roombuild does: the world folder is
+// made by its author, so a mistyped name is not a new folder the game never reads.
+int refuseFolder(const std::string& folder) {
+    report(folder.c_str(), 0, kSeverityError, "the world folder does not exist; make it first (mkdir %s)",
+           folder.c_str());
+    return 1;
+}
+
 int run(const Options& options) {
+    // Something other than a folder in its place is refused at once; a folder that
+    // is not there at all once the file has been read, so a bad file is named first.
+    struct stat status;
+    if (!options.list && stat(options.folder.c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+        return refuseFolder(options.folder);
     OutputSet files;
     if (!options.list && !files.take(options.folder, "charimport")) fail(files.error);
     Source s;
@@ -162,6 +183,7 @@ int run(const Options& options) {
         listAnimations(s);
         return 0;
     }
+    if (!isFolder(options.folder)) return refuseFolder(options.folder);
     const int walkIndex = options.animation.empty() ? 0 : findAnimation(s.model, options.animation);
     SampledWalk walk = sampleWalk(s, walkIndex);
     // Axes from the animation's first frame, as the scene shows it (the corners as
