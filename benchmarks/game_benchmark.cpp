@@ -38,6 +38,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -48,7 +49,6 @@
 #include <vector>
 
 #include "app/game.h"
-#include "bench_timing.h"
 #include "walk_route.h"
 #include "character/placement.h"
 
@@ -62,6 +62,20 @@ const int kReportFd = 3;
 const int kWarmupFrames = 30;
 // Frames of the game, then of the floor, in turn.
 const int kBlockFrames = 25;
+
+// Monotonic time in nanoseconds; the same clock in every process.
+int64_t nowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
 
 // ---------------------------------------------------------------------------
 // Allocation counting (children only; off until a running game turns it on).
@@ -166,11 +180,48 @@ bool shadowTurns = false;
 // Set in a run that walks the route through every view of the room (walk_route.h)
 // instead of holding keys: each frame's time and the room and view it drew.
 bool walkRoute = false;
+// Set in a run paced as the game is paced for a player (no GAME_UNCAPPED): the CPU
+// time of the whole process, every thread, against the wall-clock time of its frames.
+bool pacedStanding = false;
+double pacedCpuStart = 0, pacedCpuEnd = 0;
+int64_t pacedWallStart = 0, pacedWallEnd = 0;
 WalkRoute route;
 std::vector<double> walkMs;
 std::vector<int> walkRoom, walkView;
 int shownRoom = -1, shownView = -1;
 bool routeWalked = false;
+int plannedRoom = -1;
+// Doors walked through already, by room.
+bool doorUsed[kMaxRooms][kMaxDoors];
+
+// One moment of the walk: every view of the room in play, then each door of it that
+// opens by walking (once each), and in the room a door leads to, its views and doors
+// in turn. A message that comes up (a door's words, a locked door) is taken down with
+// Space. False once there is nowhere left to go.
+bool walkOn() {
+    Room& room = game.room();
+    if (game.timeScale == 0) {
+        room.keys[VK_UP] = room.keys[VK_LEFT] = room.keys[VK_RIGHT] = 0;
+        room.keys[VK_SPACE] = 1;
+        return true;
+    }
+    room.keys[VK_SPACE] = 0;
+    if (game.currentRoom != plannedRoom) {
+        plannedRoom = game.currentRoom;
+        route.plan(room);
+    }
+    if (route.steer(room)) return true;
+    const int r = game.currentRoom;
+    if (!game.story.present || r < 0 || r >= kMaxRooms) return false;
+    const RoomStory& story = game.story.rooms[r];
+    for (int d = 0; d < story.doorCount && d < kMaxDoors; ++d) {
+        const StoryDoor& door = story.doors[d];
+        if (doorUsed[r][d] || door.mode != kDoorWalk || door.room < 0) continue;
+        doorUsed[r][d] = true;
+        if (route.planTo(room, door.x0, door.z0, door.x1, door.z1)) return route.steer(room);
+    }
+    return false;
+}
 std::vector<double> shadowOnMs, shadowOffMs;
 uint32_t shadowId = 0;
 // While the floor's frames run inside the game's swap.
@@ -182,7 +233,15 @@ void report(const char* key, double value) {
     if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
 }
 
+// The process's peak resident memory so far, in megabytes.
+double peakMegabytes() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (double)usage.ru_maxrss / 1024.0;
+}
+
 void reportStartup() {
+    report("peak_mb", peakMegabytes());
     report("main_ns", (double)mainNs);
     report("context_ns", (double)contextNs);
     report("font_begin_ns", (double)fontBeginNs);
@@ -204,6 +263,21 @@ void afterSwap(HDC dc) {
             _exit(0);
         }
     }
+    if (pacedStanding) {
+        rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        const double cpu = (double)usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                           (double)usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+        if (swapCount == kWarmupFrames) {
+            pacedCpuStart = cpu;
+            pacedWallStart = now;
+        } else if (swapCount == kWarmupFrames + framesWanted) {
+            pacedCpuEnd = cpu;
+            pacedWallEnd = now;
+            game.room().keys[VK_ESCAPE] = 1;
+        }
+        return;
+    }
     if (walkRoute) {
         // The room and view this frame drew are those the frame before it left.
         const int drewRoom = shownRoom, drewView = shownView;
@@ -211,13 +285,14 @@ void afterSwap(HDC dc) {
         shownView = game.room().currentView;
         if (swapCount == kWarmupFrames) {
             countingOn = countAllocations;
+            plannedRoom = game.currentRoom;
             if (!route.plan(game.room())) game.room().keys[VK_ESCAPE] = 1;
         }
         if (swapCount > kWarmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
             walkRoom.push_back(drewRoom);
             walkView.push_back(drewView);
-            if (!route.steer(game.room()) || (int)walkMs.size() >= framesWanted) {
+            if (!walkOn() || (int)walkMs.size() >= framesWanted) {
                 routeWalked = route.next >= route.count;
                 countingOn = false;
                 game.room().keys[VK_ESCAPE] = 1;
@@ -304,7 +379,15 @@ namespace {
 // The children.
 
 void reportFrames() {
+    if (pacedStanding) {
+        const double wall = (double)(pacedWallEnd - pacedWallStart) / 1e9;
+        report("paced_frames", framesWanted);
+        report("paced_fps", wall > 0 ? framesWanted / wall : 0);
+        report("paced_cpu_percent", wall > 0 ? 100 * (pacedCpuEnd - pacedCpuStart) / wall : 0);
+        return;
+    }
     if (walkRoute) {
+        report("peak_mb", peakMegabytes());
         report("walk_frames", (double)walkMs.size());
         report("walk_done", routeWalked ? 1 : 0);
         report("views_reached", route.viewsReached);
@@ -596,6 +679,7 @@ int childMain(int argc, char** argv) {
         else if (option == "--count") countAllocations = value != "0" && kind == "game";
         else if (option == "--shadow-turns") shadowTurns = value == "1";
         else if (option == "--route") walkRoute = value == "1";
+        else if (option == "--paced") pacedStanding = value == "1";
         if (option == "--count") planted = value == "planted";
     }
     gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
@@ -635,7 +719,7 @@ std::string selfPath;
 
 ChildResult runChild(const char* kind, const std::string& world, int frames, bool walk,
                      bool startup, const char* count = "0", bool shadowTurns = false,
-                     bool walkRoute = false) {
+                     bool walkRoute = false, bool paced = false) {
     ChildResult result;
     // Both ends above the report descriptor and closed on exec; the child gets the
     // write end as kReportFd only.
@@ -654,12 +738,15 @@ ChildResult runChild(const char* kind, const std::string& world, int frames, boo
                           "--frames", framesText.c_str(), "--walk", walk ? "1" : "0",
                           "--startup", startup ? "1" : "0", "--count", count,
                           "--shadow-turns", shadowTurns ? "1" : "0", "--route",
-                          walkRoute ? "1" : "0", nullptr};
+                          walkRoute ? "1" : "0", "--paced", paced ? "1" : "0", nullptr};
     pid_t pid = 0;
+    // A paced child runs as a player's game does, with its frame pacing.
+    if (paced) unsetenv("GAME_UNCAPPED");
     const int64_t start = nowNs();
     const int spawned = posix_spawn(&pid, selfPath.c_str(), &actions, nullptr,
                                     const_cast<char**>(args), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (paced) setenv("GAME_UNCAPPED", "1", 1);
     close(fds[1]);
     if (spawned != 0) {
         close(fds[0]);
@@ -727,7 +814,8 @@ void removeFolder(const std::string& folder) {
 }
 
 void startupSection(const std::string& world, int repeats) {
-    std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext;
+    std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext, gamePeak,
+        floorPeak;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, 1, false, true);
         const ChildResult f = runChild("floor", world, 1, false, true);
@@ -742,6 +830,8 @@ void startupSection(const std::string& world, int repeats) {
         font.push_back((g.get("font_end_ns") - g.get("font_begin_ns")) / 1e6);
         rest.push_back((g.get("first_frame_ns") - g.get("font_end_ns")) / 1e6);
         floorContext.push_back((f.get("context_ns") - f.startNs) / 1e6);
+        gamePeak.push_back(g.get("peak_mb"));
+        floorPeak.push_back(f.get("peak_mb"));
     }
     std::vector<double> files, fileRooms, fileModel, fileAnimation;
     double triangles = 0;
@@ -764,6 +854,7 @@ void startupSection(const std::string& world, int repeats) {
            median(toContext), median(rooms), median(font), median(rest));
     printf("  floor: window and context %.1f, two pictures and first frame %.1f ms\n",
            median(floorContext), median(floorStart) - median(floorContext));
+    printf("  peak memory at the first frame: game %.1f MB, floor %.1f MB\n", median(gamePeak), median(floorPeak));
     printf("  world files read and decoded by the game's loaders, no GL: %.1f ms (goal: under "
            "15); character of %.0f triangles\n", median(files), triangles);
     printf("  of which rooms and their pictures %.1f, model and its texture %.1f, animation %.1f ms\n",
@@ -836,6 +927,22 @@ void frameSection(const std::string& world, int frames, int repeats, long& worst
     removeFolder(withoutDepth);
 }
 
+// Standing still at the game's own pacing (60 frames a second where the display
+// gives no vertical sync): the CPU the whole process takes, llvmpipe's threads
+// included, as a share of one core; median of the runs.
+void pacedSection(const std::string& world, int repeats) {
+    std::vector<double> cpu, fps;
+    for (int r = 0; r < repeats; ++r) {
+        const ChildResult g = runChild("game", world, 180, false, false, "0", false, false, true);
+        if (!g.ok) continue;
+        cpu.push_back(g.get("paced_cpu_percent"));
+        fps.push_back(g.get("paced_fps"));
+    }
+    printf("Standing still, paced: %.1f frames a second, %.0f%% of one core (goal: at most 100%%), "
+           "median of %zu runs of 180 frames\n",
+           median(fps), median(cpu), cpu.size());
+}
+
 // The walk through every view of the room in play (and every door it crosses): the
 // median and longest frame, and the frame that first shows each view and the frame
 // after each change of room, against the median; then one more walk that counts
@@ -846,7 +953,7 @@ bool walkSection(const std::string& world, int repeats) {
     // Each event ("first ROOM VIEW" or "door FROM TO") and its frame times over the runs.
     std::vector<std::pair<std::string, std::vector<double>>> events;
     std::vector<std::pair<std::string, std::vector<double>>> ratios;
-    double reached = 0, leftOut = 0, frames = 0, done = 1;
+    double reached = 0, leftOut = 0, frames = 0, done = 1, peak = 0;
     std::string longestAt;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
@@ -858,6 +965,7 @@ bool walkSection(const std::string& world, int repeats) {
         reached = g.get("views_reached");
         leftOut = g.get("views_left_out");
         frames = g.get("walk_frames");
+        peak = std::max(peak, g.get("peak_mb"));
         done = std::min(done, g.get("walk_done"));
         for (const std::string& note : g.notes) {
             char kind[16] = "";
@@ -897,7 +1005,8 @@ bool walkSection(const std::string& world, int repeats) {
             printf("  door from room %d to room %d: %.3f ms, %.2fx the median (worst run %.2fx)\n", a, b,
                    median(events[k].second), median(ratios[k].second), worstRatio);
     }
-    printf("  (goal: no first show or door crossing over 1.5x the median frame; worst %.2fx)\n", worst);
+    printf("  (goal: no first show or door crossing over 1.5x the median frame; worst %.2fx); peak memory %.1f MB\n",
+           worst, peak);
     const long own = counted.ok ? (long)counted.get("own_allocations") : 1;
     for (const std::string& note : counted.notes)
         if (note.find("own allocation") != std::string::npos) printf("  %s\n", note.c_str());
@@ -909,7 +1018,7 @@ bool walkSection(const std::string& world, int repeats) {
 int parentMain(int argc, char** argv) {
     std::string world = GAME_SAMPLE_WORLD_DIR;
     int frames = 500, repeats = 5;
-    bool doStartup = true, doFrames = true, doWalk = true, allocationsOnly = false;
+    bool doStartup = true, doFrames = true, doWalk = true, doPaced = true, allocationsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -920,12 +1029,14 @@ int parentMain(int argc, char** argv) {
             doStartup = strcmp(value, "startup") == 0;
             doFrames = strcmp(value, "frames") == 0 || strcmp(value, "allocations") == 0;
             doWalk = strcmp(value, "walk") == 0;
+            doPaced = strcmp(value, "paced") == 0;
             // Allocations only: the counted runs, none timed (the test command's guard).
             if (strcmp(value, "allocations") == 0) allocationsOnly = true;
             ++i;
         } else {
             fprintf(stderr,
-                    "usage: %s [--world DIR] [--frames N] [--repeats N] [--only startup|frames|walk|allocations]\n",
+                    "usage: %s [--world DIR] [--frames N] [--repeats N] "
+                    "[--only startup|frames|walk|paced|allocations]\n",
                     argv[0]);
             return 2;
         }
@@ -952,6 +1063,7 @@ int parentMain(int argc, char** argv) {
     if (doStartup) startupSection(world, 2 * repeats + 1);
     if (doFrames) frameSection(world, frames, allocationsOnly ? 0 : repeats, worstOwn);
     if (doWalk && !walkSection(world, repeats)) worstOwn = std::max(worstOwn, 1L);
+    if (doPaced) pacedSection(world, repeats);
     return worstOwn == 0 ? 0 : 1;
 }
 

@@ -6,10 +6,13 @@
 # normal one, mixing eight voices against the frame, and the real game against its
 # floor program (frames standing and walking with and without depth pictures,
 # start-up to the first frame, world files read, allocations per frame by our own
-# code), first on SDL's offscreen driver and then, where xvfb-run is installed, on an
+# code, the contact shadow on and off, a walk through every view and door with its
+# first shows and door crossings against the median frame, standing still at the
+# game's own pacing), first on SDL's offscreen driver and then, where xvfb-run is installed, on an
 # X server as a real window would run.
 # Arguments go to game_benchmark (--world DIR, --frames N, --repeats N,
-# --only startup|frames). Exits non-zero if our own code allocated during a frame.
+# --only startup|frames|walk|paced). benchmarks/large_world.sh makes a world of ten
+# rooms of ten views to give it with --world. Exits non-zero if our own code allocated during a frame.
 # Figures are medians of runs side by side; on a busy machine run it twice.
 set -euo pipefail
 

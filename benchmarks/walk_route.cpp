@@ -71,10 +71,9 @@ void search(int start) {
     }
 }
 
-}  // namespace
-
-bool WalkRoute::plan(const Room& room) {
-    memset(this, 0, sizeof *this);
+// Lays the grid over room's floor and marks its free places; the player's place, or
+// -1 when it is not free.
+int layGrid(const Room& room) {
     // The grid spans every trigger box's floor rectangle.
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     const int triggers = room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers;
@@ -91,8 +90,54 @@ bool WalkRoute::plan(const Room& room) {
     grid.h = (int)fminf(kRouteCells, (maxZ - minZ) / kRouteStep + 1);
     for (int i = 0; i < grid.w * grid.h; ++i) grid.free[i] = standsFree(room, grid.px(i), grid.pz(i));
     const Vec3& p = room.player.position;
-    int here = grid.at(p.x, p.z);
-    if (here < 0 || !grid.free[here]) return false;
+    const int here = grid.at(p.x, p.z);
+    return here >= 0 && grid.free[here] ? here : -1;
+}
+
+}  // namespace
+
+void WalkRoute::append(int from, int to) {
+    int path[kRouteCells * kRouteCells / 4];
+    int n = 0;
+    for (int c = to; c >= 0 && c != from && n < (int)(sizeof path / sizeof path[0]); c = grid.from[c]) path[n++] = c;
+    for (int k = n - 1; k >= 0 && count < kRoutePoints; --k) {
+        x[count] = grid.px(path[k]);
+        z[count] = grid.pz(path[k]);
+        ++count;
+    }
+}
+
+bool WalkRoute::planTo(const Room& room, float x0, float z0, float x1, float z1) {
+    memset(this, 0, sizeof *this);
+    closest = 1e9f;
+    const int here = layGrid(room);
+    if (here < 0) return false;
+    search(here);
+    int best = -1;
+    float bestDistance = 0;
+    for (int i = 0; i < grid.w * grid.h; ++i) {
+        const float px = grid.px(i), pz = grid.pz(i);
+        // The player's box, half a unit each way, touches the area.
+        if (grid.from[i] == -2 || px < x0 - 0.5f || px > x1 + 0.5f || pz < z0 - 0.5f || pz > z1 + 0.5f) continue;
+        const float d = hypotf(px - grid.px(here), pz - grid.pz(here));
+        if (best < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    if (best < 0) return false;
+    append(here, best);
+    // And on into the area's middle, as far as the floor lets the box go.
+    if (count < kRoutePoints) {
+        x[count] = 0.5f * (x0 + x1);
+        z[count] = 0.5f * (z0 + z1);
+        ++count;
+    }
+    return true;
+}
+
+bool WalkRoute::plan(const Room& room) {
+    memset(this, 0, sizeof *this);
+    int here = layGrid(room);
+    if (here < 0) return false;
+    const int triggers = room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers;
 
     bool done[kMaxViews] = {};
     for (;;) {
@@ -117,15 +162,7 @@ bool WalkRoute::plan(const Room& room) {
         if (best < 0) break;
         done[bestView] = true;
         ++viewsReached;
-        // The path back from best to here, then forwards onto the route.
-        int path[kRouteCells * kRouteCells / 4];
-        int n = 0;
-        for (int c = best; c >= 0 && n < (int)(sizeof path / sizeof path[0]); c = grid.from[c]) path[n++] = c;
-        for (int k = n - 1; k >= 0 && count < kRoutePoints; --k) {
-            x[count] = grid.px(path[k]);
-            z[count] = grid.pz(path[k]);
-            ++count;
-        }
+        append(here, best);
         here = best;
     }
     for (int v = 0; v < room.viewCount && v < kMaxViews; ++v) viewsLeftOut += room.hasView(v) && !done[v];

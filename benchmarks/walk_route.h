@@ -1,6 +1,6 @@
 // A walk through every view of a room for the benchmarks: a route over the room's
 // floor from the player's place to a standing place inside each camera area of each
-// view (nearest first), found on a grid of free places (the player's box clear of
+// view (nearest first), or to a door's area, found on a grid of free places (the player's box clear of
 // every solid box), and a steering that holds the arrow keys in the key table to
 // follow it, as a player would. Depends on the room record and the box test.
 // Limits: the grid has kRouteCells places a side at most, kRouteStep units apart;
@@ -33,7 +33,13 @@ struct WalkRoute {
     // Plans the route through room from the player's position; false when the
     // player's own place is not free.
     bool plan(const Room& room);
+    // Plans the route from the player's position to the nearest free place from
+    // which the player's box touches the floor area x0 .. x1, z0 .. z1 (a door's);
+    // false when none can be reached.
+    bool planTo(const Room& room, float x0, float z0, float x1, float z1);
     // Sets the arrow keys of room for this moment of the walk; false once the route
     // is walked.
     bool steer(Room& room);
+    // Adds the search's path from place from (not included) to place to.
+    void append(int from, int to);
 };

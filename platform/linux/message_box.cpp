@@ -199,8 +199,13 @@ void showBox(HWND owner, const char* text, const char* caption) {
     bool done = false;
     bool pressed = false;
     while (!done && !platformSignalPending()) {
+        // Polled, not waited for: SDL's wait would have another X connection wake it
+        // up through the box's window, which may be gone by the time the wake-up is sent.
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, 20)) continue;
+        if (!SDL_PollEvent(&event)) {
+            SDL_Delay(10);
+            continue;
+        }
         const bool mine = eventWindow(event) == boxId;
         switch (event.type) {
         case SDL_KEYDOWN: {

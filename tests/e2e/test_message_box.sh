@@ -73,9 +73,9 @@ for pair in ab ba; do
     e2e_screenshot "$E2E_TMP/$pair.shot2.png"
     e2e_key Return
     wait_for_no_box || e2e_fail "$pair: Return did not close the second box"
-    kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "$pair: the game ended after its boxes"
+    kill -0 "$GAME_PID" 2>/dev/null || { cat "$E2E_TMP/game.err" >&2; e2e_fail "$pair: the game ended after its boxes"; }
     e2e_key Escape
-    e2e_wait_exit 5 || e2e_fail "$pair: Escape after the boxes: exit status $?"
+    e2e_wait_exit 5 || { status=$?; cat "$E2E_TMP/game.err" >&2; e2e_fail "$pair: Escape after the boxes: exit status $status"; }
     printf 'adventure: Failed to open DIB file %s.\nadventure: Failed to open DIB file b.bmp.\n' "$name" \
         >"$E2E_TMP/expected.err"
     grep '^adventure: Failed' "$E2E_TMP/game.err" | diff "$E2E_TMP/expected.err" - ||

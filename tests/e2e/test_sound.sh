@@ -11,10 +11,11 @@
 #  2. The hall's room tone alone, standing: it is heard, and it loops without a
 #     click (no step between two samples beyond the tone's own largest).
 #  3. GAME_MUTE=1: the same walk and Space play nothing but silence.
-#  4. No audio device (a driver that does not exist): the game plays on, says so in
-#     one line on standard error, shows no box, and ends on Escape with status 0.
-# Onsets are found by an energy detector over the capture (2.5 ms hops); which frames walked is
-# read from the trace, never from the timing of the key presses.
+#  4. No audio device (a driver that does not exist): the game plays the walk, says
+#     so in one line on standard error, shows no box (one would hold the replay up
+#     until it is dismissed), and ends by itself with status 0.
+# The play is recorded play (GAME_REPLAY); onsets are found by an energy detector
+# over the capture (2.5 ms hops); which frames walked is read from the trace.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -22,35 +23,36 @@ command -v python3 >/dev/null || { echo "skipped: python3 is not installed"; exi
 
 world="$BINARY_DIR/sample-world"
 [ -f "$world/hall.sound" ] || e2e_fail "no sample world with sounds in $world (build the sample_world target)"
-hold() { e2e_keydown "$1"; sleep "$2"; e2e_keyup "$1"; }
 
-# Starts the game in a copy of the sample world whose hall.sound keeps the lines that
-# match $2, with the disk driver writing into $1/heard.raw and the trace into
-# $1/trace.txt; extra environment settings follow.
-start_in() {
-    local dir=$1 keep=$2
+# Copies the sample world into $1, its hall.sound keeping only the lines that match $2.
+world_in() {
+    cp -r "$world"/. "$1"/
+    grep -E "$2" "$world/hall.sound" >"$1/hall.sound"
+}
+
+# Replays $2 in the world in $1 with SDL's disk driver writing what the game plays
+# into $1/heard.raw and the sound trace into $1/trace.txt; extra settings follow.
+# The driver takes a buffer every 6 ms, a little slower than it plays (5.8 ms), as a
+# real device keeps pace; at its default 5 ms it would run ahead of the game.
+replay_heard() {
+    local dir=$1 file=$2
     shift 2
-    cp -r "$world"/. "$dir"/
-    grep -E "$keep" "$world/hall.sound" >"$dir/hall.sound"
-    # The driver takes a buffer every 6 ms, a little slower than it plays (5.8 ms),
-    # as a real device keeps pace; at its default 5 ms it would run ahead of the game.
-    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/heard.raw" SDL_DISKAUDIODELAY=6 \
-        GAME_SOUND_TRACE="$dir/trace.txt" "$@"
-    e2e_start_game "$dir"
-    unset SDL_DISKAUDIOFILE SDL_DISKAUDIODELAY GAME_SOUND_TRACE GAME_MUTE
-    export SDL_AUDIODRIVER=dummy
+    e2e_replay "$dir" "$file" "$dir/last.ppm" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/heard.raw" \
+        SDL_DISKAUDIODELAY=6 GAME_SOUND_TRACE="$dir/trace.txt" "$@"
 }
 
-# Stands, walks east into the notice board's area, stands, reads it, ends the game.
-walk_and_read() {
-    sleep 0.5
-    hold Up 2.6
-    sleep 0.6
-    hold space 0.15
-    sleep 0.6
-    e2e_key Escape
-    e2e_wait_exit 10 || e2e_fail "the game ended with status $?"
-}
+# Stand, walk east into the notice board's area (the east wall stops the walk),
+# stand, read the notice, stand.
+cat >"$E2E_TMP/walk.replay" <<'REPLAY'
+step 16
+wait 30
+hold Up 165
+wait 40
+tap Space
+wait 40
+REPLAY
+# Stand for five seconds.
+printf 'step 16\nwait 300\n' >"$E2E_TMP/stand.replay"
 
 cat >"$E2E_TMP/judge.py" <<'PY'
 import struct, sys
@@ -184,36 +186,27 @@ PY
 
 # 1. Footsteps and the chime, with the hall's ambiences left out.
 walk=$(e2e_workdir)
-start_in "$walk" '^(sound|#|floor|on) '
-walk_and_read
+world_in "$walk" '^(sound|#|floor|on) '
+replay_heard "$walk" "$E2E_TMP/walk.replay"
 python3 "$E2E_TMP/judge.py" walk "$walk" || e2e_fail "the footsteps or the chime are not where the frames put them"
 
 # 2. The room tone alone, standing.
 air=$(e2e_workdir)
-start_in "$air" '^(sound|#|ambience sounds/room-tone)'
+world_in "$air" '^(sound|#|ambience sounds/room-tone)'
 volume=$(awk '$1 == "ambience" && $2 == "sounds/room-tone.wav" {print $3}' "$air/hall.sound")
-sleep 5
-e2e_key Escape
-e2e_wait_exit 10 || e2e_fail "the game ended with status $?"
+replay_heard "$air" "$E2E_TMP/stand.replay"
 python3 "$E2E_TMP/judge.py" ambience "$air" "$volume" || e2e_fail "the room tone is not heard, or it clicks"
 
 # 3. Muted: nothing but silence.
 muted=$(e2e_workdir)
-start_in "$muted" '.' GAME_MUTE=1
-walk_and_read
+world_in "$muted" '.'
+replay_heard "$muted" "$E2E_TMP/walk.replay" GAME_MUTE=1
 python3 "$E2E_TMP/judge.py" silent "$muted" || e2e_fail "GAME_MUTE=1 is not silent"
 
-# 4. No audio device: one line, no box, the game plays on and ends well.
+# 4. No audio device: one line, no box, the game plays the walk and ends well.
 none=$(e2e_workdir)
-cp -r "$world"/. "$none"/
-export SDL_AUDIODRIVER=no-such-driver
-e2e_start_game "$none"
-export SDL_AUDIODRIVER=dummy
-hold Up 0.5
-[ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] || e2e_fail "a box is on the screen"
-kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended without a device"
-e2e_key Escape
-e2e_wait_exit 10 || e2e_fail "without a device the game ended with status $?"
+world_in "$none" '.'
+e2e_replay "$none" "$E2E_TMP/walk.replay" "$none/last.ppm" SDL_AUDIODRIVER=no-such-driver
 cat "$E2E_TMP/game.err"
 [ "$(wc -l <"$E2E_TMP/game.err")" -eq 1 ] || e2e_fail "not one line on standard error without a device"
 grep -q "^adventure: no sound: " "$E2E_TMP/game.err" || e2e_fail "the line does not say there is no sound"

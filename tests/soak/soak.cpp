@@ -3,7 +3,10 @@
 // turning and pressing Space on a fixed schedule of the game's own clock, played as
 // recorded play of 16 ms frames (so every run walks the same way), while the
 // process's resident memory is read every 500 frames. It fails when memory after
-// frame 500 rises more than the allowance above what it was at frame 500.
+// frame 500 rises more than the allowance above what it was at frame 500. Every
+// view of every room is drawn once before the run (the game reads a view's depth
+// picture when it is first shown), so that what a first visit costs counts in the
+// first reading.
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
@@ -87,6 +90,22 @@ std::string scheduleReplay(long frames) {
     return replay;
 }
 
+// A view's depth picture is read, and its pictures reach the GL driver, the first
+// time the view is drawn: draws every view of every room once, so that a view or a
+// room first entered through a door later is not taken for growth.
+void showEveryView() {
+    for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r) {
+        Room& room = game.rooms[r];
+        const int shown = room.currentView;
+        for (int v = 0; v < room.viewCount && v < kMaxViews; ++v) {
+            room.views[v].depth.prepare();
+            room.currentView = v;
+            room.draw();
+        }
+        room.currentView = shown;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,7 +146,8 @@ int main(int argc, char** argv) {
         runLoopIteration(message);
         if (!frameNext) continue;
         if (!started) {
-            started = true;  // that was start-up
+            started = true;  // that was start-up, which read the world
+            showEveryView();
             continue;
         }
         ++drawn;
@@ -136,8 +156,8 @@ int main(int argc, char** argv) {
         if (drawn == kReadingEvery) baseKb = kb;
         if (kb > highestKb) highestKb = kb;
         const struct mallinfo2 heap = mallinfo2();
-        printf("frame %ld: %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
-               drawn, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
+        printf("frame %ld: room %d, %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
+               drawn, game.currentRoom, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
                (GetTickCount() - startTick) / 1000.0);
         fflush(stdout);
     }

@@ -240,8 +240,8 @@ TEST_F(DepthTruth, EveryViewHidesTheSamePixelsAsTheScene) {
             int positions = 0, inFront = 0;
             // Every place of the view's camera areas on a grid, a few headings and
             // poses; the tests' room, whose chosen places are judged below, more
-            // coarsely.
-            const float spacing = w == kCupboard ? 1.6f : 0.8f;
+            // coarsely; the closet, whose floor of 6 by 4 two views share, finely.
+            const float spacing = w == kCupboard ? 1.6f : w == kCloset ? 0.5f : 0.8f;
             for (int a = 0; a < scene.areaCount; ++a) {
                 const SceneArea& area = scene.areas[a];
                 if (area.kind != kTriggerCamera || area.targetView != v) continue;

@@ -45,22 +45,27 @@ TEST(Preview, EachKindOfBoxHasItsColour) {
         const char* boxes;  // the trigger count and blocks
         int objects;
         const uint8_t* colour;
+        const char* story;  // the room's story file, or nullptr for none
     } cases[] = {
-        {"1\n2 0 0 1 2 1 1\n", 0, kPreviewSolidColour},
-        {"1\n-2 0 0 1 2 1 2 0\n", 0, kPreviewCameraColour},
-        {"1\n0 0 -2 1 2 1 3 Hello.\n", 0, kPreviewMessageColour},
-        {"0\n", 1, kPreviewZoneColour},
-        {"1\n0 0 -2 1 2 1 9\n", 0, kPreviewOtherColour},
+        {"1\n2 0 0 1 2 1 1\n", 0, kPreviewSolidColour, nullptr},
+        {"1\n-2 0 0 1 2 1 2 0\n", 0, kPreviewCameraColour, nullptr},
+        {"1\n0 0 -2 1 2 1 3 Hello.\n", 0, kPreviewMessageColour, nullptr},
+        {"0\n", 1, kPreviewZoneColour, nullptr},
+        {"1\n0 0 -2 1 2 1 9\n", 0, kPreviewOtherColour, nullptr},
+        // A door's area, from its line in the story file, between the other lines.
+        {"0\n", 0, kPreviewDoorColour, "# doors\nstory 1\nthing key a_key\ndoor 1.5 -2.5 2.5 -1.5 0 0 0 90 walk\n"},
     };
     const uint8_t* kinds[] = {kPreviewSolidColour, kPreviewCameraColour, kPreviewMessageColour, kPreviewZoneColour,
-                              kPreviewOtherColour};
+                              kPreviewOtherColour, kPreviewDoorColour};
     static Room room;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.boxes);
         writeRoom("pv-room.txt", c.boxes, c.objects);
         memset(static_cast<void*>(&room), 0, sizeof(Room));
         room.load("pv-room.txt");
-        const std::vector<uint8_t> frame = renderPreview(room, 0);
+        if (c.story) writeTextFile("pv-room.story", c.story);
+        else remove("pv-room.story");
+        const std::vector<uint8_t> frame = renderPreview(room, 0, readStoryDoors("pv-room.story"));
         EXPECT_GT(pixelsOf(frame, kPreviewStartColour), 200) << "no start box";
         for (const uint8_t* kind : kinds) {
             if (kind == c.colour) EXPECT_GT(pixelsOf(frame, kind), 200);
@@ -83,6 +88,7 @@ struct PreviewRun {
     const char* args;
     bool pictures;   // the world folder holds the pictures
     DepthFile depth; // and this depth picture of the view
+    bool story;      // and the room's story file with two doors
     int status;
     const char* out; // exact standard output
     const char* err; // exact standard error
@@ -91,38 +97,40 @@ struct PreviewRun {
 void PrintTo(const PreviewRun& c, std::ostream* os) { *os << c.name; }
 
 const PreviewRun kRuns[] = {
-    {"Sound", "world/room.txt 0 out.png", true, kNoDepth, 0,
+    {"Sound", "world/room.txt 0 out.png", true, kNoDepth, false, 0,
      "preview: out.png: view 0 of world/room.txt with 1 trigger box and 1 object zone\n", ""},
-    {"Quiet", "-q world/room.txt 0 out.png", true, kNoDepth, 0, "", ""},
-    {"ViewNotInTheRoom", "world/room.txt 1 out.png", true, kNoDepth, 1, "",
+    {"Quiet", "-q world/room.txt 0 out.png", true, kNoDepth, false, 0, "", ""},
+    {"Doors", "world/room.txt 0 out.png", true, kNoDepth, true, 0,
+     "preview: out.png: view 0 of world/room.txt with 1 trigger box, 1 object zone and 2 doors\n", ""},
+    {"ViewNotInTheRoom", "world/room.txt 1 out.png", true, kNoDepth, false, 1, "",
      "world/room.txt:1: error: view 1 does not exist; the room has only view 0\n"},
-    {"PicturesMissing", "world/room.txt 0 out.png", false, kNoDepth, 1, "",
+    {"PicturesMissing", "world/room.txt 0 out.png", false, kNoDepth, false, 1, "",
      "world/room.txt:2: error: picture \"dark.bmp\" cannot be read: Failed to open DIB file dark.bmp.\n"
      "world/room.txt:6: error: picture \"thing.bmp\" cannot be read: Failed to open DIB file thing.bmp.\n"
      "preview: nothing written; 2 errors, 0 warnings\n"},
-    {"NoRoomFile", "world/none.txt 0 out.png", true, kNoDepth, 1, "",
+    {"NoRoomFile", "world/none.txt 0 out.png", true, kNoDepth, false, 1, "",
      "world/none.txt:0: error: cannot open the room file: No such file or directory\n"},
-    {"ViewNotANumber", "world/room.txt one out.png", true, kNoDepth, 2, "",
+    {"ViewNotANumber", "world/room.txt one out.png", true, kNoDepth, false, 2, "",
      "preview: error: the view is a number from 0 up, not 'one'\nusage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n"},
-    {"UnknownOption", "--colour world/room.txt 0 out.png", true, kNoDepth, 2, "",
+    {"UnknownOption", "--colour world/room.txt 0 out.png", true, kNoDepth, false, 2, "",
      "preview: error: unknown option '--colour'\nusage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
-    {"TooFewArguments", "world/room.txt 0", true, kNoDepth, 2, "",
+    {"TooFewArguments", "world/room.txt 0", true, kNoDepth, false, 2, "",
      "preview: error: too few arguments\nusage: preview [-q] [--depth] ROOM_FILE VIEW OUT.png\n(preview --help says more)\n"},
     // With --depth, the depth picture beside the view's background is drawn instead;
     // without one, or with one the game would refuse, nothing is written.
-    {"Depth", "--depth world/room.txt 0 out.png", true, kSoundDepth, 0,
+    {"Depth", "--depth world/room.txt 0 out.png", true, kSoundDepth, false, 0,
      "preview: out.png: depth picture of view 0 of world/room.txt\n", ""},
-    {"DepthMissing", "--depth world/room.txt 0 out.png", true, kNoDepth, 1, "",
+    {"DepthMissing", "--depth world/room.txt 0 out.png", true, kNoDepth, false, 1, "",
      "world/room.txt:2: error: depth picture \"dark.depth\" of view 0 cannot be used: the file cannot be opened\n"
      "preview: nothing written; 1 error, 0 warnings\n"},
-    {"DepthCutShort", "--depth world/room.txt 0 out.png", true, kShortDepth, 1, "",
+    {"DepthCutShort", "--depth world/room.txt 0 out.png", true, kShortDepth, false, 1, "",
      "world/room.txt:2: error: depth picture \"dark.depth\" of view 0 cannot be used: the file ends before its last "
      "pixel\npreview: nothing written; 1 error, 0 warnings\n"},
-    {"BadDepthUnusedWithoutTheOption", "-q world/room.txt 0 out.png", true, kShortDepth, 0, "", ""},
+    {"BadDepthUnusedWithoutTheOption", "-q world/room.txt 0 out.png", true, kShortDepth, false, 0, "", ""},
     // Given the world folder or a scene file, it says which file to give.
-    {"AFolder", "world 0 out.png", true, kNoDepth, 1, "",
+    {"AFolder", "world 0 out.png", true, kNoDepth, false, 1, "",
      "world:0: error: this is a folder; give a room file in it (world/room.txt)\n"},
-    {"ASceneFile", "world/attic.scene 0 out.png", true, kNoDepth, 1, "",
+    {"ASceneFile", "world/attic.scene 0 out.png", true, kNoDepth, false, 1, "",
      "world/attic.scene:0: error: this is a scene file; give the room file roombuild wrote from it (attic.txt), in the "
      "world folder\n"},
 };
@@ -145,6 +153,8 @@ TEST_P(PreviewProgram, ReportsAndWritesOnlyWhenAllIsWell) {
         writeBitmap24("world/dark.bmp", 16, 16, picture.data());
         writeBitmap24("world/thing.bmp", 16, 16, picture.data());
     }
+    if (c.story)
+        writeTextFile("world/room.story", "story 1\ndoor 0 0 1 1 0 0 0 0 walk\ndoor 2 0 3 1 0 0 0 0 space\n");
     if (c.depth != kNoDepth) {
         const std::vector<float> distances((size_t)kDepthPictureWidth * kDepthPictureHeight, 5.0f);
         ASSERT_TRUE(writeDepthPicture("world/dark.depth", kDepthPictureWidth, kDepthPictureHeight, distances.data()));

@@ -86,7 +86,7 @@ TEST(Worldcheck, TheSampleWorldHasNothingToReport) {
     const CheckResult result = runWorldcheck(GAME_SAMPLE_WORLD_DIR);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.summary, std::string("worldcheck: ") + GAME_SAMPLE_WORLD_DIR +
-                                  ": 2 rooms, 4 views, 33 trigger boxes, 2 objects; 0 errors, 0 warnings\n");
+                                  ": 3 rooms, 9 views, 66 trigger boxes, 4 objects, 3 story files; 0 errors, 0 warnings\n");
     EXPECT_EQ(result.status, 0);
 }
 
@@ -346,6 +346,76 @@ TEST(Worldcheck, DepthPicturesTheGameWouldRefuse) {
         EXPECT_NE(result.summary.find("; 1 error, 0 warnings\n"), std::string::npos) << result.summary;
         EXPECT_NE(result.output.find("\"wall.depth\""), std::string::npos) << result.output;
         EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
+}
+
+// The story file beside the sound hall ("hall.story"): each fault once, as the exact
+// line worldcheck prints, with the room file and room list the case needs. The hall's
+// camera box covers x and z from -0.5 to 0.5; box 1 is its message box; it has one
+// object.
+TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
+    // The hall with its camera box 8 wide, a solid box (trigger 1) at x 3 z 3 and a big
+    // one (trigger 2) at z 5.
+    const char* const solidHall =
+        "1\nwall.bmp 0 0 0 0 0 -5\n3\n0 0 0 8 1 8 2\n0\n3 0 3 1 5 1 1\n0 0 5 4 5 4 1\n0\n";
+    struct Case {
+        const char* name;
+        const char* story;
+        const char* room;   // hall.txt instead of the sound one, or nullptr
+        const char* list;   // Room.txt instead of the sound one, or nullptr
+        int status;
+        const char* report;  // the exact line on standard error; nullptr: nothing
+    } cases[] = {
+        {"StorySound", "# a story\nstory 1\nthing gem a_gem\ncarry 0 gem\nneed message 1 gem keep Shut.\n"
+         "door -0.5 -0.5 0.5 0.5 0 0 0 90 space\nsay door 0 Hi.\n", nullptr, nullptr, 0, nullptr},
+        {"StoryDoorToRoom37", "story 1\ndoor 0 0 1 1 37 0 0 0 walk\n", nullptr, nullptr, 1,
+         "hall.story:2: error: door 0 leads to room 37, but the world has only room 0; it does nothing"},
+        {"StoryDoorToTheRoomAfterTheLast", "story 1\ndoor 0 0 1 1 1 0 0 0 walk\n", nullptr, nullptr, 1,
+         "hall.story:2: error: door 0 leads to room 1, but the world has only room 0; it does nothing"},
+        {"StoryCutShort", "story 1\ndoor 0 0 1 1 0 0 0\n", nullptr, nullptr, 1,
+         "hall.story:2: error: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 7; the game "
+         "does not use the story file"},
+        {"StoryNotStory1", "story 2\n", nullptr, nullptr, 1,
+         "hall.story:1: error: the first line is not \"story 1\"; the game does not use the story file"},
+        {"StoryUnknownKind", "story 1\nwindow 1 2\n", nullptr, nullptr, 1,
+         "hall.story:2: error: unknown line kind \"window\"; the game does not use the story file"},
+        {"StoryNotANumber", "story 1\ngive message one gem\n", nullptr, nullptr, 1,
+         "hall.story:2: error: \"one\" is not a number; the game does not use the story file"},
+        {"StorySayOfNoDoor", "story 1\nsay door 0 Hi.\n", nullptr, nullptr, 1,
+         "hall.story:2: error: \"0\" is not the number of a door above; the game does not use the story file"},
+        {"StoryNeedOfAThingNotDeclared", "story 1\nneed message 1 gem keep Shut.\n", nullptr, nullptr, 1,
+         "hall.story:2: error: the need names \"gem\", which no story file declares; it is never met"},
+        {"StoryGiveOfAThingNotDeclared", "story 1\ngive object 0 gem\n", nullptr, nullptr, 1,
+         "hall.story:2: error: \"gem\" is not declared by any story file; nothing is given"},
+        {"StoryNeedNothingGives", "story 1\nthing gem a_gem\nneed message 1 gem keep Shut.\n", nullptr, nullptr, 0,
+         "hall.story:3: warning: nothing in the world gives \"gem\" (no give or carry line), so this need is never met"},
+        {"StoryGivenTwice", "story 1\nthing gem a_gem\ncarry 0 gem\ngive message 1 gem\n", nullptr, nullptr, 0,
+         "hall.story:4: warning: \"gem\" is given twice: also at hall.story:3"},
+        {"StoryNeedOnACameraBox", "story 1\nthing gem a_gem\ncarry 0 gem\nneed message 0 gem keep Shut.\n", nullptr,
+         nullptr, 1, "hall.story:4: error: the room has no message box 0 for this need"},
+        {"StoryGiveOfAnObjectTheRoomLacks", "story 1\nthing gem a_gem\ngive object 3 gem\n", nullptr, nullptr, 1,
+         "hall.story:3: error: the room has no object 3 for this give"},
+        {"StoryArrivalInASolidBox", "story 1\ndoor -0.5 -0.5 0.5 0.5 0 3 3 0 walk\n", solidHall, nullptr, 1,
+         "hall.story:2: error: door 0 arrives at 3 3 in hall.txt, inside its solid box 1"},
+        {"StoryArrivalOffCamera", "story 1\ndoor -0.5 -0.5 0.5 0.5 0 1.5 -1.5 0 walk\n", nullptr, nullptr, 0,
+         "hall.story:2: warning: door 0 arrives at 1.5 -1.5 in hall.txt, outside every camera box there"},
+        {"StoryDoorNoFloorReaches", "story 1\ndoor -0.5 4.5 0.5 5.5 0 0 0 0 walk\n", solidHall, nullptr, 0,
+         "hall.story:2: warning: door 0 lies where no floor reaches: the player's middle, where a door acts, never gets "
+         "inside it"},
+        // One room file listed twice: its story declares the same thing twice in the world.
+        {"StoryThingDeclaredTwiceInTheWorld", "story 1\nthing gem a_gem\ncarry 0 gem\n", nullptr, "2\nhall.txt\nhall.txt\n",
+         1, "hall.story:2: error: the thing \"gem\" is also declared at hall.story:2; the game does not use the story file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("worldcheck_") + c.name;
+        writeWorld(folder, "hall.story", c.story);
+        if (c.room) writeTextFile((folder + "/hall.txt").c_str(), c.room);
+        if (c.list) writeTextFile((folder + "/Room.txt").c_str(), c.list);
+        const CheckResult result = runWorldcheck(folder);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        EXPECT_EQ(result.output, c.report ? std::string(c.report) + "\n" : "");
+        EXPECT_NE(result.summary.find(" story file"), std::string::npos) << result.summary;
     }
 }
 

@@ -1,7 +1,8 @@
 // preview: draws one camera view of a room file as the game shows it, with every
 // trigger box as a wireframe in the colour of its kind (solid red, camera blue,
-// message yellow, object zone green, other kinds grey) and the player's start box
-// in magenta, into a PNG. Pictures are read from the room file's folder, as the
+// message yellow, object zone green, other kinds grey), the door areas of the
+// room's story file (".story" beside it) in cyan and the player's start box in
+// magenta, into a PNG. Pictures are read from the room file's folder, as the
 // game reads them from the world folder; OUT.png is taken from where it is run.
 // With --depth it draws the view's depth picture (the ".depth" file beside its
 // background) as grey instead, the nearest scenery white.
@@ -203,8 +204,8 @@ const ToolUsage kUsage = {
     "preview", "ROOM_FILE VIEW OUT.png",
     "Draws view VIEW of a room file as the game shows it, with every trigger box as a\n"
     "wireframe (solid red, camera blue, message yellow, object zone green, other kinds\n"
-    "grey, the player's start magenta), into a PNG. The pictures are read from the\n"
-    "room file's folder. Nothing is written if the room file, the view or a picture\n"
+    "grey, doors of the room's story file cyan, the player's start magenta), into a\n"
+    "PNG. The pictures are read from the room file's folder. Nothing is written if the room file, the view or a picture\n"
     "is wrong. With --depth the view's depth picture (the .depth file beside its\n"
     "background) is drawn as grey instead, and it must be there and sound.\n"
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
@@ -267,17 +268,25 @@ int drawAndWrite(const CommandLine& command, const std::string& roomInFolder, lo
         report(roomFile, 0, kSeverityError, "the game did not take the depth picture of view %ld", view);
         return 1;
     }
-    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view);
+    // The doors of the room's story file, when it has one ("hall.txt" -> "hall.story").
+    std::string storyName = roomInFolder;
+    const size_t dot = storyName.rfind('.');
+    if (dot != std::string::npos) storyName.erase(dot);
+    const std::vector<TriggerBox> doors = readStoryDoors((storyName + ".story").c_str());
+    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view, doors);
     if (!writePng(out.c_str(), 1024, 768, frame.data())) {
         report(command.operands[2], 0, kSeverityError, "cannot write the picture: %s", strerror(errno));
         remove(out.c_str());
         return 1;
     }
     if (!command.has("-q"))
-        printf(depth ? "preview: %s: depth picture of view %ld of %s\n" : "preview: %s: view %ld of %s with %s and %s\n",
+        printf(depth ? "preview: %s: depth picture of view %ld of %s\n" : "preview: %s: view %ld of %s with %s%s%s\n",
                command.operands[2], view, roomFile,
                counted(room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers, "trigger box", "trigger boxes").c_str(),
-               counted(room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects, "object zone", "object zones").c_str());
+               doors.empty() ? " and " : ", ",
+               (counted(room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects, "object zone", "object zones") +
+                (doors.empty() ? "" : " and " + counted((int)doors.size(), "door", "doors")))
+                   .c_str());
     return 0;
 }
 

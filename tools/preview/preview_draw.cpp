@@ -1,8 +1,10 @@
-// Preview drawing of a room view with its trigger boxes as coloured wireframes.
-// Depends on Room::draw and OpenGL 1.1 immediate mode.
+// Preview drawing of a room view with its trigger boxes and door areas as coloured
+// wireframes. Depends on Room::draw and OpenGL 1.1 immediate mode.
 #include "preview_draw.h"
 
 #include <stddef.h>
+#include <stdio.h>
+#include <string.h>
 
 #include "platform/platform.h"
 
@@ -43,7 +45,25 @@ void drawBoxEdges(const TriggerBox& box, const uint8_t colour[3]) {
     glEnd();
 }
 
-std::vector<uint8_t> renderPreview(Room& room, int view) {
+std::vector<TriggerBox> readStoryDoors(const char* storyFile) {
+    std::vector<TriggerBox> doors;
+    FILE* f = fopen(storyFile, "r");
+    if (!f) return doors;
+    char line[1024];
+    while (fgets(line, sizeof line, f)) {
+        float x0, z0, x1, z1;
+        if (sscanf(line, " door %f %f %f %f", &x0, &z0, &x1, &z1) != 4) continue;
+        // Door areas reach through the player, as the other floor areas do.
+        TriggerBox door = {};
+        door.centre.set((x0 + x1) * 0.5f, 0.5f, (z0 + z1) * 0.5f);
+        door.size.set(x1 > x0 ? x1 - x0 : x0 - x1, 3.0f, z1 > z0 ? z1 - z0 : z0 - z1);
+        doors.push_back(door);
+    }
+    fclose(f);
+    return doors;
+}
+
+std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<TriggerBox>& doors) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -57,6 +77,7 @@ std::vector<uint8_t> renderPreview(Room& room, int view) {
     for (int i = 0; i < triggers; ++i) drawBoxEdges(room.triggers[i], previewKindColour(room.triggers[i].kind));
     const int objects = room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects;
     for (int i = 0; i < objects; ++i) drawBoxEdges(room.objects[i].zone, kPreviewZoneColour);
+    for (const TriggerBox& door : doors) drawBoxEdges(door, kPreviewDoorColour);
     // The game starts every player at the origin with a box of 1 × 5 × 1.
     TriggerBox start = {};
     start.size.set(1, 5, 1);

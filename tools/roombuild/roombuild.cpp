@@ -1,8 +1,10 @@
 // roombuild: makes a playable world from scene files. For each scene it draws every
 // camera view into a 1024 × 768 24-bit bitmap with its depth picture (".depth", the
 // distances of that same drawing), every object into its sprite bitmap, and writes
-// the room file (and, for a scene with sound lines, the room's sound file and a copy
-// of each sound in the world's sounds folder); then it writes "Room.txt" naming the rooms in the order
+// the room file, the room's story file when the scene has story lines (doors,
+// things, needs, gives), and for a scene with sound lines the room's sound file and a
+// copy of each sound in the world's sounds folder; then it writes "Room.txt" naming
+// the rooms in the order
 // given (the first is the room that is played).
 // Usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...
 // Every scene is read and checked, and every file it would write is planned and
@@ -13,7 +15,8 @@
 // reported as "file:line: error|warning: message"; with --strict the scene check's
 // warnings are errors. A summary line ends a run unless -q is given.
 // The run is four stages in order, each in its own file: reading and checking the
-// scenes (scene_read.cpp, scene_lines.cpp, scene_check.cpp), planning and checking
+// scenes (scene_read.cpp, scene_lines.cpp, scene_check.cpp; their story lines
+// together in story.cpp), planning and checking
 // the files to write (world_plan.cpp), and writing them (world_write.cpp, drawing
 // through render.cpp). Depends on those and tools/common (reports, command line).
 // Limits: rename is atomic per file, not for the whole set.
@@ -46,11 +49,23 @@ void readScenes(const CommandLine& command, bool strict, Build& build) {
             continue;
         }
         std::vector<SceneMessage> problems;
-        scene->check(problems);
+        scene->check(problems, i == 1);
         for (const SceneMessage& p : problems) report(file, p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
         build.sceneFiles.push_back(file);
         build.scenes.push_back(std::move(scene));
     }
+}
+
+// Checks the scenes together, as the rooms of one world: the doors between them and
+// the world's things; reports each problem (problems as errors with strict).
+void checkTogether(bool strict, const Build& build) {
+    std::vector<const Scene*> scenes;
+    for (const auto& scene : build.scenes) scenes.push_back(scene.get());
+    std::vector<WorldProblem> problems;
+    checkWorld(scenes, problems);
+    for (const WorldProblem& p : problems)
+        report(build.sceneFiles[p.scene].c_str(), p.message.line, p.error || strict ? kSeverityError : kSeverityWarning,
+               "%s", p.message.text);
 }
 
 // The line that ends a run: what was written, or that nothing was.
@@ -85,12 +100,13 @@ ToolUsage kUsage = {
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
     "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
-    "with a room's sound file (.sound) and its WAV files (copied into the world's\n"
-    "sounds folder) when its scene has sound lines, and Room.txt naming the rooms in\n"
-    "the order given; the first is the room that is played. A scene's shadow line\n"
-    "sets the contact shadow in the world's Settings.txt, keeping its other lines.\n"
-    "Nothing is written unless every scene reads and checks cleanly. Exit status 0\n"
-    "when written, 1 on errors, 2 for a bad command line.\n",
+    "with a room's story file (.story) when its scene has doors or things, its sound\n"
+    "file (.sound) and WAV files (copied into the world's sounds folder) when its\n"
+    "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
+    "first is the room that is played. A scene's shadow line sets the contact shadow\n"
+    "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
+    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
+    "for a bad command line.\n",
     kOptions, 3, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
@@ -161,6 +177,7 @@ int main(int argc, char** argv) {
     if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
 
     readScenes(command, command.has("--strict"), build);
+    if (reportedErrors() == 0) checkTogether(command.has("--strict"), build);
     if (reportedErrors() == 0) {
         planOutputs(build);
         checkOutputs(build);

@@ -2,20 +2,24 @@
 // pictures and the room file, so what the player sees and what blocks the player
 // come from the same boxes. A scene file is line-based text; '#' starts a comment.
 // The kinds of line (room, light, lamp, material, box, block, view, camera, message,
-// object, part, zone, text, start, and the sound lines sound, floorsound,
-// materialsound, ambience, and shadow) and the items each takes are listed, with what
-// they do, in the line table (scene_lines.cpp); numbers are world units and the
-// floor is the plane y = -1.
+// object, part, zone, text, start, the story lines thing, carry, door, need, give,
+// say, the sound lines sound, floorsound, materialsound, ambience, and shadow) and
+// the items each takes are listed, with what they do, in the line table
+// (scene_lines.cpp); numbers are world units and the floor is the plane y = -1. The
+// story lines become the room's story file (story.cpp).
 // Limits: fixed capacities below; a file over one, or a room over the game's own
 // capacities (world/room.h: views, trigger boxes, objects), is refused with its line
 // number. Depends on the C library, world/room.h and tools/common.
 #pragma once
+
+#include <stdio.h>
 
 #include <string>
 #include <vector>
 
 #include "player_sight.h"
 #include "world/room.h"
+#include "world/story.h"
 
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
@@ -23,6 +27,11 @@ const int kMaxSceneAreas = 200;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
 const int kMaxNameLength = 255;
+const int kMaxSceneDoors = 16;
+const int kMaxSceneThings = 32;
+const int kMaxSceneNeeds = 32;
+const int kMaxSceneGives = 32;
+const int kMaxSceneCarries = kMaxObjects;
 
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
@@ -82,6 +91,52 @@ struct SceneObject {
     char text[kMaxNameLength + 1];
     int line;
     int textLine;
+};
+
+// A floor area that takes the player to another room of the world.
+struct SceneDoor {
+    float x0, z0, x1, z1;
+    char room[kMaxNameLength + 1];  // the room file of the room it leads to
+    float arrive[2];                // where the player stands there
+    float heading;                  // degrees, the player's heading (0 faces +x, 90 faces +z)
+    bool space;                     // opened with Space, else walked through
+    char say[kMaxNameLength + 1];   // shown while going through, or empty
+    int line;
+    int sayLine;
+};
+
+// A thing the player can carry: its name in the story lines and how the carried
+// list names it.
+struct SceneThing {
+    char name[kMaxThingName + 1];
+    char words[kMaxNameLength + 1];
+    int line;
+};
+
+// Taking object `object` carries `thing`.
+struct SceneCarry {
+    int object;
+    char thing[kMaxThingName + 1];
+    int line;
+};
+
+// A door, message area or object that needs a carried thing, with the words shown
+// without it; `use` takes the thing away when the need is met.
+struct SceneNeed {
+    int kind;   // kStoryDoor, kStoryMessage or kStoryObject, as the game numbers them
+    int index;  // door, area (in Scene.areas) or object index
+    char thing[kMaxThingName + 1];
+    bool use;
+    char text[kMaxNameLength + 1];
+    int line;
+};
+
+// A door, message area or object that gives a thing, once in a game.
+struct SceneGive {
+    int kind;
+    int index;
+    char thing[kMaxThingName + 1];
+    int line;
 };
 
 // A point light.
@@ -145,6 +200,20 @@ struct Scene {
     float start[2];
     bool hasStart;
     int startLine;
+    SceneDoor doors[kMaxSceneDoors];
+    int doorCount;
+    SceneThing things[kMaxSceneThings];
+    int thingCount;
+    SceneCarry carries[kMaxSceneCarries];
+    int carryCount;
+    SceneNeed needs[kMaxSceneNeeds];
+    int needCount;
+    SceneGive gives[kMaxSceneGives];
+    int giveCount;
+    // The door, message area or object the latest need, give and say lines are about
+    // (kind -1 before any).
+    int storyKind;
+    int storyIndex;
     // The world's contact shadow, as this scene's shadow line asks (the settings
     // file is left alone when no scene says).
     ShadowSetting shadow;
@@ -159,10 +228,14 @@ struct Scene {
     bool parse(const char* text, SceneMessage& error);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views
-    // show, messages that fit the line); puts each problem into problems.
-    void check(std::vector<SceneMessage>& problems) const;
+    // show, messages that fit the line); puts each problem into problems. The first
+    // room's player starts at the origin; in the others the player comes in by doors,
+    // and the start line says where the checks begin.
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
+    // The solid box the player's box centred at x z would sink into, or -1.
+    int blockerAt(float x, float z) const;
     // Index of the material with this name, or -1.
     int findMaterial(const char* name) const;
     // The sprite rectangle of object i.
@@ -179,6 +252,15 @@ struct Scene {
     SightCount pointsSight(int viewIndex, const float (*points)[3], int count) const;
     // Writes the room file; false if it cannot be written.
     bool writeRoomFile(const char* fileName) const;
+    // Whether the scene has story lines, so that a story file is written for it.
+    bool hasStory() const;
+    // The trigger box number of area i in the room file (solid boxes come first).
+    int triggerIndexOfArea(int areaIndex) const;
+    // Whether the point x z lies in one of the camera areas.
+    bool inCameraArea(float x, float z) const;
+    // Writes the story file; rooms[i] is the room file of room i of the world, by which
+    // doors are numbered. False if it cannot be written or a door's room is not listed.
+    bool writeStoryFile(const char* fileName, const std::vector<std::string>& rooms) const;
     // The floor areas whose footsteps the sound lines set: every floor box of a
     // material with a sound, in the order of the boxes, then every floor area line.
     std::vector<SceneSound> floorSounds() const;
@@ -186,6 +268,24 @@ struct Scene {
     // the world (soundName); false if it cannot be written.
     bool writeSoundFile(const char* fileName) const;
 };
+
+// Prints a float as briefly as it reads back exactly, then `after`.
+void putFloat(FILE* f, float value, char after);
+// Writes a message as a word of the room file: spaces become underscores.
+void writeMessageWord(FILE* f, const char* text);
+
+// Problems of the world as a whole, each with the scene it is about.
+struct WorldProblem {
+    int scene;
+    bool error;  // an error even without --strict
+    SceneMessage message;
+};
+
+// Checks the story lines of all scenes together (the scenes are the rooms in the
+// order of the room list): doors to rooms that are not built, arrival places that
+// are blocked or outside every camera area, things declared twice or never declared,
+// needs that nothing gives, things given twice.
+void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
 
 // The name a sound file of a scene has in the world folder: "sounds/" and its
 // last path part.

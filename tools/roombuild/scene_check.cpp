@@ -1,5 +1,5 @@
 // The checks an author wants before playing a scene: where the player can stand and
-// go, what each camera shows, what fits on the message line. Each problem is one
+// go (doors too), what each camera shows, what fits on the message line. Each problem is one
 // message with the line it is about. Depends on the C library, world/room.h (the
 // trigger kinds) and tools/common's message-line width.
 // Limits: the player's reach is worked out on tools/common/floor_reach.h's grid, so
@@ -58,18 +58,33 @@ int flatAxis(const float min[3], const float max[3], int axes) {
 const char kAxisNames[] = "xyz";
 }  // namespace
 
-bool Scene::canStand(float x, float z) const {
+int Scene::blockerAt(float x, float z) const {
     for (int i = 0; i < boxCount; ++i) {
         const SceneBox& b = boxes[i];
         if (!b.solid || b.max[1] <= -kPlayerHalf[1] || b.min[1] >= kPlayerHalf[1]) continue;
         const float overlapX = fminf(x + kPlayerHalf[0], b.max[0]) - fmaxf(x - kPlayerHalf[0], b.min[0]);
         const float overlapZ = fminf(z + kPlayerHalf[2], b.max[2]) - fmaxf(z - kPlayerHalf[2], b.min[2]);
-        if (overlapX > kTouch && overlapZ > kTouch) return false;
+        if (overlapX > kTouch && overlapZ > kTouch) return i;
     }
-    return true;
+    return -1;
 }
 
+bool Scene::canStand(float x, float z) const { return blockerAt(x, z) < 0; }
+
 namespace {
+
+// Whether the player's middle, at some cell it reaches, gets inside the floor
+// rectangle (as doors are entered), to within half a cell.
+bool middleGetsInside(const FloorReach& reach, const FloorRect& area) {
+    const float half = reach.cell * 0.5f;
+    for (int k = 0; k < reach.nz; ++k)
+        for (int i = 0; i < reach.nx; ++i) {
+            if (!reach.reached[reach.index(i, k)]) continue;
+            const float x = reach.x0 + i * reach.cell, z = reach.z0 + k * reach.cell;
+            if (x + half >= area.x0 && x - half <= area.x1 && z + half >= area.z0 && z - half <= area.z1) return true;
+        }
+    return false;
+}
 
 // One run of the scene check: the scene, where its player can get to, and the list
 // the problems go into.
@@ -140,8 +155,9 @@ struct SceneCheck {
         }
     }
 
-    // Why the player never gets to a floor area: inside a solid box, or cut off.
-    void unreachable(const SceneArea& area, const char* what) {
+    // Why the player never gets to a floor area: inside a solid box, or cut off; with
+    // middle, the area is one the player's middle must get inside.
+    void unreachable(const SceneArea& area, const char* what, bool middle = false) {
         for (int b = 0; b < scene.boxCount; ++b) {
             const SceneBox& box = scene.boxes[b];
             if (box.solid && box.max[1] > -kPlayerHalf[1] && box.min[1] < kPlayerHalf[1] &&
@@ -154,6 +170,11 @@ struct SceneCheck {
         if (reachKnown && !reach.touches(rectOf(area)))
             problem(problems, area.line,
                     "the player cannot get to the %s from the start (it is outside the walls or shut off)", what);
+        else if (reachKnown && middle && !middleGetsInside(reach, rectOf(area)))
+            problem(problems, area.line,
+                    "the middle of the player never gets inside the %s, which is where it acts (the player's box keeps "
+                    "the middle %g from walls)",
+                    what, kPlayerHalf[0]);
     }
 
     // Reports a floor area with no size; true when it has none.
@@ -269,16 +290,36 @@ struct SceneCheck {
                     (int)strlen(object.text), lineChars);
         if (strchr(object.text, '_')) problem(problems, object.textLine, "the game shows '_' as a space");
     }
+
+    // A door is a floor area the player's middle must be able to get inside.
+    void door(const SceneDoor& door) {
+        SceneArea area = {};
+        area.x0 = door.x0;
+        area.z0 = door.z0;
+        area.x1 = door.x1;
+        area.z1 = door.z1;
+        area.line = door.line;
+        if (!flatArea(area, "door")) unreachable(area, "door", true);
+    }
+
+    // A text of a story line, which the message line shows too.
+    void storyText(const char* text, int line, const char* what) {
+        if ((int)strlen(text) > lineChars)
+            problem(problems, line, "the %s is %d characters long; the line on screen holds %d", what, (int)strlen(text),
+                    lineChars);
+        if (strchr(text, '_')) problem(problems, line, "the game shows '_' as a space");
+    }
 };
 
 }  // namespace
 
-void Scene::check(std::vector<SceneMessage>& problems) const {
+void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom) const {
     problems.clear();
     SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
-    if (hasStart && (sx != 0 || sz != 0)) problem(problems, startLine, "the game always starts the player at 0 0");
+    if (firstRoom && hasStart && (sx != 0 || sz != 0))
+        problem(problems, startLine, "the game always starts the player at 0 0");
     run.boxes(sx, sz);
     std::vector<SightBox> solids;
     for (int i = 0; i < boxCount; ++i) {
@@ -290,9 +331,15 @@ void Scene::check(std::vector<SceneMessage>& problems) const {
     std::vector<FloorRect> extents;
     for (int i = 0; i < areaCount; ++i) extents.push_back(rectOf(areas[i]));
     for (int i = 0; i < objectCount; ++i) extents.push_back(rectOf(objects[i].zone));
+    for (int i = 0; i < doorCount; ++i) extents.push_back(FloorRect{doors[i].x0, doors[i].z0, doors[i].x1, doors[i].z1});
     run.reachKnown = canStand(sx, sz) && run.reach.build(solids.data(), (int)solids.size(), extents.data(),
                                                          (int)extents.size(), sx, sz);
     for (int i = 0; i < areaCount; ++i) run.area(areas[i]);
     run.uncoveredFloor();
     for (int i = 0; i < objectCount; ++i) run.object(i);
+    for (int i = 0; i < doorCount; ++i) run.door(doors[i]);
+    for (int i = 0; i < needCount; ++i) run.storyText(needs[i].text, needs[i].line, "need's text");
+    for (int i = 0; i < doorCount; ++i)
+        if (doors[i].say[0]) run.storyText(doors[i].say, doors[i].sayLine, "door's text");
+    for (int i = 0; i < thingCount; ++i) run.storyText(things[i].words, things[i].line, "thing's words");
 }

@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "command_line.h"
+#include "story.h"
 #include "scene_sound_lines.h"
 #include "world/room.h"
 
@@ -197,7 +198,8 @@ bool readMessage(Scene& scene, SceneLine& line) {
     if (!area) return false;
     area->kind = kTriggerMessage;
     if (!copyText(area->text, line.rest[5])) return line.fail("message text longer than %d characters", kMaxNameLength);
-    ++scene.areaCount;
+    scene.storyKind = kStoryMessage;
+    scene.storyIndex = scene.areaCount++;
     return true;
 }
 
@@ -223,6 +225,8 @@ bool readObject(Scene& scene, SceneLine& line) {
     ++scene.objectCount;
     object.facing = line.words[2][0] == '+' ? 1 : -1;
     object.line = line.number;
+    scene.storyKind = kStoryObject;
+    scene.storyIndex = scene.objectCount - 1;
     return true;
 }
 
@@ -298,7 +302,14 @@ const SceneLineKind kSceneLineKinds[] = {
     {"part", "MATERIAL X0 Y0 Z0 X1 Y1 Z1", "a box of the latest object (drawn in its sprite only)", readPart},
     {"zone", "X0 Z0 X1 Z1", "where the player stands to examine the latest object", readZone},
     {"text", "TEXT", "the latest object's message", readText},
-    {"start", "X Z", "where the player starts (the game starts at the origin)", readStart},
+    {"start", "X Z", "where the checks start the player (the first room's player starts at the origin)", readStart},
+    {"thing", "NAME WORDS", "a thing the player can carry, named WORDS in the carried list", readThing},
+    {"carry", "NAME", "taking the latest object carries NAME", readCarry},
+    {"door", "X0 Z0 X1 Z1 ROOM X Z HEADING walk|space",
+     "a floor area leading to room file ROOM, arriving at X Z facing HEADING degrees (0 +x, 90 +z)", readDoor},
+    {"need", "NAME keep|use WORDS", "the latest door, message or object needs NAME; WORDS without it", readNeed},
+    {"give", "NAME", "the latest door, message or object gives NAME, once", readGive},
+    {"say", "WORDS", "shown as the player goes through the latest door", readSay},
     {"sound", "EVENT FILE VOLUME",
      "a WAV file played at VOLUME (0..1) for EVENT: steps (footsteps anywhere), message, take, door, locked",
      readSoundLine},

@@ -9,9 +9,6 @@
 #include "scene.h"
 #include "world/room.h"
 
-namespace {
-
-// Prints a float as briefly as it reads back exactly.
 void putFloat(FILE* f, float value, char after) {
     char text[32];
     snprintf(text, sizeof text, "%g", value);
@@ -20,18 +17,19 @@ void putFloat(FILE* f, float value, char after) {
     fprintf(f, "%s%c", text, after);
 }
 
+namespace {
+
 // Prints six floats, each followed by a space.
 void putFloats(FILE* f, float a, float b, float c, float d, float e, float g) {
     const float values[6] = {a, b, c, d, e, g};
     for (float v : values) putFloat(f, v, ' ');
 }
 
-// Writes a message as a word of the room file: spaces become underscores.
+}  // namespace
+
 void writeMessageWord(FILE* f, const char* text) {
     for (const char* c = text; *c; ++c) fputc(*c == ' ' ? '_' : *c, f);
 }
-
-}  // namespace
 
 bool Scene::writeRoomFile(const char* fileName) const {
     FILE* f = fopen(fileName, "w");

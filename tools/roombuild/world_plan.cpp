@@ -65,6 +65,10 @@ void planOutputs(Build& build) {
             build.outputs.push_back({scene.objects[i].sprite, kOutputSprite, (int)s, i, scene.objects[i].line, ""});
         build.outputs.push_back({scene.roomFile, kOutputRoomFile, (int)s, 0, scene.roomLine, ""});
         planSoundOutputs(build, (int)s);
+        // The story file is named as the game looks for it ("hall.txt", "hall.story").
+        char storyName[kStoryFileNameSize];
+        if (scene.hasStory() && storyFileName(scene.roomFile, storyName, sizeof storyName))
+            build.outputs.push_back({storyName, kOutputStory, (int)s, 0, scene.roomLine, ""});
     }
     build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0, ""});
     const int shadow = shadowScene(build);

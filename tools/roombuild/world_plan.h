@@ -11,13 +11,15 @@
 #include "scene.h"
 
 // What a planned file holds: a view's background, that view's depth picture, an
-// object's sprite, a room file, a room's sound side file, a sound copied into the
-// world's sounds folder, the room list, the world's settings file.
+// object's sprite, a room file, a room's story file, a room's sound side file, a
+// sound copied into the world's sounds folder, the room list, the world's settings
+// file.
 enum OutputKind {
     kOutputView,
     kOutputDepth,
     kOutputSprite,
     kOutputRoomFile,
+    kOutputStory,
     kOutputSoundFile,
     kOutputSoundClip,
     kOutputRoomList,

@@ -44,6 +44,10 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
+    } else if (out.kind == kOutputStory) {
+        std::vector<std::string> rooms;
+        for (const auto& scene : build.scenes) rooms.push_back(scene->roomFile);
+        ok = build.scenes[out.scene]->writeStoryFile(path.c_str(), rooms);
     } else if (out.kind == kOutputSoundFile) {
         ok = build.scenes[out.scene]->writeSoundFile(path.c_str());
     } else if (out.kind == kOutputSoundClip) {

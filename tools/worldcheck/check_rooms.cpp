@@ -82,6 +82,9 @@ bool checkTriggers(DataFile& room, Tally& tally, int usableViews, RoomSight& sig
         int kind = 0;
         snprintf(what, sizeof what, "the kind of trigger %d", i);
         if (!room.readInt(kind, what)) break;
+        if (i < kMaxTriggers)
+            tally.shapes.back().boxes.push_back(
+                {{numbers[0], numbers[1], numbers[2]}, {numbers[3], numbers[4], numbers[5]}, kind});
         if (numbers[3] <= 0 || numbers[4] <= 0 || numbers[5] <= 0)
             reportWarning(room.name, boxLine,
                           "trigger %d has a size that is not above 0 on every axis, so nothing ever touches it", i);
@@ -102,6 +105,7 @@ bool checkObjects(DataFile& room, Tally& tally, RoomSight& sight) {
     int objects = 0;
     if (!room.readCount(objects, kMaxObjects, "object count")) return false;
     tally.objects += objects < kMaxObjects ? objects : kMaxObjects;
+    tally.shapes.back().objectCount = objects < kMaxObjects ? objects : kMaxObjects;
     for (int i = 0; i < objects && !room.stopped; ++i) {
         snprintf(what, sizeof what, "the sprite corners of object %d", i);
         if (!room.readFloats(numbers, 6, what)) break;
@@ -129,6 +133,8 @@ bool checkObjects(DataFile& room, Tally& tally, RoomSight& sight) {
 
 // Checks one room file, named by the room list at its current line.
 void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
+    tally.shapes.push_back(RoomShape());
+    tally.shapes.back().file = fileName;
     DataFile room;
     if (!room.open(fileName)) {
         reportError(list.name, list.line, "room file \"%s\" cannot be opened", fileName);
@@ -140,6 +146,7 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
     if (!checkViews(room, tally, usableViews, sight) || !checkTriggers(room, tally, usableViews, sight) ||
         !checkObjects(room, tally, sight))
         return room.close();
+    tally.shapes.back().read = !room.stopped;
     const bool whole = !room.stopped;
     room.finish("the last object");
     // A room read out of step is judged by nothing more.

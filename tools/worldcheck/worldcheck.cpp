@@ -1,12 +1,13 @@
 // worldcheck: reads a world folder the way the game does ("Room.txt", every room
-// file it names with their pictures, "terror.txt" with its textures, "run.txt") and
+// file it names with their pictures and story file, "terror.txt" with its textures,
+// "run.txt") and
 // reports every problem an author would want to know about, one per line on
 // standard error as "file:line: error: message" or "file:line: warning: message".
 // Line 0 stands for a file that is missing altogether. A summary line on standard
 // output ends the run unless -q is given. Exit status 1 when there is an error, 0
 // when there are only warnings or nothing at all, 2 for a bad command line.
 // The stages, run here in order, live in their own files: the rooms
-// (check_rooms.cpp), the character (check_character.cpp), the pictures both open
+// (check_rooms.cpp), their story files (story_check.cpp), the character (check_character.cpp), the pictures both open
 // (check_pictures.cpp), over a file reader that reads as the game does and tells
 // each item's line (data_file.cpp). Depends on those, the platform layer's message
 // capture and tools/common (reports, command line).
@@ -34,7 +35,8 @@ const ToolUsage kUsage = {
     "worldcheck", "[FOLDER]",
     "Reads a world folder (default: the current folder) the way the game reads it:\n"
     "Room.txt, every room file it names with their pictures, terror.txt with its\n"
-    "textures and run.txt. Reports every problem as file:line: error|warning: message.\n"
+    "textures and run.txt, and the story files beside the room files. Reports every\n"
+    "problem as file:line: error|warning: message.\n"
     "Exit status 1 when there is an error, 0 otherwise, 2 for a bad command line.\n",
     kOptions, 1, 0, 1};
 
@@ -52,11 +54,13 @@ int main(int argc, char** argv) {
     platformCaptureMessageBoxes(true);
     Tally tally = {};
     checkRoomList(tally);
+    const int stories = checkStories(tally.shapes);
     checkAnimation(checkModel());
     if (!command.has("-q") || reportedErrors() > 0)
-        printf("worldcheck: %s: %s, %s, %s, %s; %s\n", folder, counted(tally.rooms, "room", "rooms").c_str(),
+        printf("worldcheck: %s: %s, %s, %s, %s%s; %s\n", folder, counted(tally.rooms, "room", "rooms").c_str(),
                counted(tally.views, "view", "views").c_str(),
                counted(tally.triggers, "trigger box", "trigger boxes").c_str(),
-               counted(tally.objects, "object", "objects").c_str(), reportCounts().c_str());
+               counted(tally.objects, "object", "objects").c_str(),
+               stories ? (", " + counted(stories, "story file", "story files")).c_str() : "", reportCounts().c_str());
     return reportedErrors() ? 1 : 0;
 }

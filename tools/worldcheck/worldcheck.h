@@ -1,7 +1,8 @@
 // The stages of worldcheck, each reporting what it finds as it goes: the room list
 // with its rooms and their pictures (check_rooms.cpp), the character model and its
-// animation (check_character.cpp), and the picture checks both use
-// (check_pictures.cpp). Depends on data_file.h.
+// animation (check_character.cpp), the story files beside the room files
+// (story_check.cpp), and the picture checks the first two use (check_pictures.cpp).
+// Depends on data_file.h and story_check.h.
 #pragma once
 
 #include <stdint.h>
@@ -11,10 +12,13 @@
 
 #include "data_file.h"
 #include "player_sight.h"
+#include "story_check.h"
 
-// What the world holds, for the summary line.
+// What the world holds: counts for the summary line, and what each room file holds
+// that the story files point at (story_check.cpp), in the room list's order.
 struct Tally {
     int rooms, views, triggers, objects;
+    std::vector<RoomShape> shapes;
 };
 
 // What a room file holds that its views are judged by, as it was read.

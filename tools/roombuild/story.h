@@ -1,0 +1,21 @@
+// The readers of the scene's story lines (thing, carry, door, need, give, say) for
+// the line table: each reads its line into the scene, or fails naming what is wrong.
+// Need, give and say lines are about the latest door, message or object line.
+// Depends on scene.h and scene_line.h.
+#pragma once
+
+#include "scene.h"
+#include "scene_line.h"
+
+// thing NAME WORDS: a thing the player can carry.
+bool readThing(Scene& scene, SceneLine& line);
+// carry NAME: taking the latest object carries NAME.
+bool readCarry(Scene& scene, SceneLine& line);
+// door X0 Z0 X1 Z1 ROOM X Z HEADING walk|space: a floor area leading to another room.
+bool readDoor(Scene& scene, SceneLine& line);
+// need NAME keep|use WORDS: the latest door, message or object needs NAME.
+bool readNeed(Scene& scene, SceneLine& line);
+// give NAME: the latest door, message or object gives NAME, once in a game.
+bool readGive(Scene& scene, SceneLine& line);
+// say WORDS: shown as the player goes through the latest door.
+bool readSay(Scene& scene, SceneLine& line);

@@ -1,0 +1,346 @@
+// The story files' check: each file read line by line as the game reads it (a
+// first line "story 1", then thing, carry, door, need, give and say lines), its
+// faults reported as the game would meet them, then the world's things and doors
+// checked across all rooms. Depends on tools/common (reports, message-line width)
+// and the game's story limits and file naming (world/story.h).
+#include "story_check.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "message_line.h"
+#include "world/story.h"
+
+namespace {
+
+// The game's trigger kinds, as the room file writes them.
+const int kSolidKind = 1;
+const int kCameraKind = 2;
+const int kMessageKind = 3;
+// The player's box: 1 × 5 × 1 around the player, who stands at y 0.
+const float kHalf[3] = {0.5f, 2.5f, 0.5f};
+// Overlap below this much is taken as touching, which never stops the player.
+const float kTouch = 1e-3f;
+const char* const kNotUsed = "the game does not use the story file";
+const char* const kKinds[] = {"door", "message", "object"};
+
+// One line of a story file, cut into words.
+struct StoryLine {
+    std::vector<std::string> words;
+    int line;
+};
+
+// A door, need, give or carry line once read.
+struct Door {
+    float x0, z0, x1, z1, x, z;
+    int room;
+    int line;
+};
+struct Link {
+    int kind;  // 0 door, 1 message, 2 object
+    int index;
+    std::string thing;
+    int line;
+    bool need;
+};
+
+// A thing of the world: where it is declared and every line that gives it.
+struct Thing {
+    std::string name;
+    std::string file;
+    int line;
+    std::vector<std::pair<std::string, int>> sources;
+};
+
+// The story file the game looks for beside a room file ("" when the name is too long).
+std::string storyNameOf(const std::string& roomFile) {
+    char name[kStoryFileNameSize];
+    return storyFileName(roomFile.c_str(), name, sizeof name) ? name : "";
+}
+
+bool isThingName(const std::string& word) {
+    if (word.empty() || word.size() > (size_t)kMaxThingName) return false;
+    for (char c : word)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
+    return true;
+}
+
+bool number(const std::string& word, float& value) {
+    char* end = nullptr;
+    value = strtof(word.c_str(), &end);
+    return end != word.c_str() && !*end && isfinite(value);
+}
+
+bool index(const std::string& word, int& value) {
+    char* end = nullptr;
+    const long v = strtol(word.c_str(), &end, 10);
+    if (end == word.c_str() || *end || v < 0 || v > 1000000) return false;
+    value = (int)v;
+    return true;
+}
+
+int kindOf(const std::string& word) {
+    for (int k = 0; k < 3; ++k)
+        if (word == kKinds[k]) return k;
+    return -1;
+}
+
+// The solid box of a room the player's box centred at x z sinks into, or -1.
+int blockerAt(const RoomShape& room, float x, float z) {
+    for (size_t i = 0; i < room.boxes.size(); ++i) {
+        const ShapeBox& b = room.boxes[i];
+        if (b.kind != kSolidKind) continue;
+        bool inside = true;
+        const float at[3] = {x, 0, z};
+        for (int k = 0; k < 3 && inside; ++k) {
+            const float overlap = fminf(at[k] + kHalf[k], b.centre[k] + b.size[k] * 0.5f) -
+                                  fmaxf(at[k] - kHalf[k], b.centre[k] - b.size[k] * 0.5f);
+            inside = overlap > kTouch;
+        }
+        if (inside) return (int)i;
+    }
+    return -1;
+}
+
+bool inCameraBox(const RoomShape& room, float x, float z) {
+    for (const ShapeBox& b : room.boxes)
+        if (b.kind == kCameraKind && fabsf(x - b.centre[0]) <= b.size[0] * 0.5f && fabsf(z - b.centre[2]) <= b.size[2] * 0.5f)
+            return true;
+    return false;
+}
+
+// Whether the player can stand with its middle inside the door, where a door acts
+// (a grid of spots a tenth of a unit apart over the door's area).
+bool standsInside(const RoomShape& room, const Door& d) {
+    for (float x = d.x0; x <= d.x1 + 1e-4f; x += 0.1f)
+        for (float z = d.z0; z <= d.z1 + 1e-4f; z += 0.1f)
+            if (blockerAt(room, x, z) < 0) return true;
+    return false;
+}
+
+// Reads a story file into lines; false (reported) when it cannot be opened.
+bool readLines(const std::string& name, std::vector<StoryLine>& lines) {
+    FILE* f = fopen(name.c_str(), "r");
+    if (!f) return false;
+    char text[4096];
+    int number = 0;
+    while (fgets(text, sizeof text, f)) {
+        ++number;
+        if (char* hash = strchr(text, '#')) *hash = 0;
+        StoryLine l;
+        l.line = number;
+        for (char* word = strtok(text, " \t\r\n"); word; word = strtok(nullptr, " \t\r\n")) l.words.push_back(word);
+        if (!l.words.empty()) lines.push_back(l);
+    }
+    fclose(f);
+    return true;
+}
+
+// What the check of all story files gathers.
+struct World {
+    const std::vector<RoomShape>* rooms;
+    std::vector<Thing> things;
+    std::vector<std::pair<std::string, Link>> needs;  // file and need line
+};
+
+Thing* findThing(World& world, const std::string& name) {
+    for (Thing& t : world.things)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+// Checks one room's story file. Faults the game refuses the file for are errors and
+// end the check of that file; what it would take but play wrong follows.
+void checkStory(World& world, int roomIndex) {
+    const std::vector<RoomShape>& rooms = *world.rooms;
+    const RoomShape& room = rooms[roomIndex];
+    const std::string name = storyNameOf(room.file);
+    std::vector<StoryLine> lines;
+    if (!readLines(name, lines)) return;
+    const char* file = name.c_str();
+    if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "story" || lines[0].words[1] != "1") {
+        report(file, lines.empty() ? 1 : lines[0].line, kSeverityError, "the first line is not \"story 1\"; %s", kNotUsed);
+        return;
+    }
+    std::vector<Door> doors;
+    std::vector<Link> links;
+    std::vector<Thing> declared;
+    int needs = 0, gives = 0, carries = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const StoryLine& l = lines[i];
+        const std::string& kind = l.words[0];
+        const size_t count = l.words.size();
+        auto refuse = [&](const char* format, const char* detail) {
+            char text[512];
+            snprintf(text, sizeof text, format, detail);
+            report(file, l.line, kSeverityError, "%s; %s", text, kNotUsed);
+        };
+        size_t needed = 0;
+        const char* usage = "";
+        if (kind == "thing") needed = 3, usage = "NAME WORDS";
+        else if (kind == "carry") needed = 3, usage = "OBJECT NAME";
+        else if (kind == "door") needed = 10, usage = "X0 Z0 X1 Z1 ROOM X Z HEADING MODE";
+        else if (kind == "need") needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
+        else if (kind == "give") needed = 4, usage = "KIND INDEX NAME";
+        else if (kind == "say") needed = 4, usage = "door INDEX WORDS";
+        else return refuse("unknown line kind \"%s\"", kind.c_str());
+        if (count != needed) {
+            char detail[160];
+            snprintf(detail, sizeof detail, "%s needs %s, %d words after it; the line has %d", kind.c_str(), usage,
+                     (int)needed - 1, (int)count - 1);
+            return refuse("%s", detail);
+        }
+        if (kind == "thing") {
+            if (!isThingName(l.words[1])) return refuse("\"%s\" is not a thing name (a-z 0-9 _ -, at most 31)", l.words[1].c_str());
+            for (const Thing& t : declared)
+                if (t.name == l.words[1]) return refuse("the thing \"%s\" is declared twice in this file", t.name.c_str());
+            if ((int)declared.size() == kMaxRoomThings) return refuse("more than %s things in one room", "32");
+            declared.push_back({l.words[1], name, l.line, {}});
+            if ((int)l.words[2].size() > messageLineCharacters())
+                report(file, l.line, kSeverityWarning, "the thing's words are %d characters long; the line on screen holds %d",
+                       (int)l.words[2].size(), messageLineCharacters());
+        } else if (kind == "door") {
+            Door d = {};
+            float v[8];
+            for (int k = 0; k < 8; ++k) {
+                if (k == 4) continue;
+                if (!number(l.words[1 + k], v[k])) return refuse("\"%s\" is not a number", l.words[1 + k].c_str());
+            }
+            if (!index(l.words[5], d.room)) return refuse("\"%s\" is not a room number", l.words[5].c_str());
+            if (l.words[9] != "walk" && l.words[9] != "space") return refuse("\"%s\" is not walk or space", l.words[9].c_str());
+            if ((int)doors.size() == kMaxDoors) return refuse("more than %s doors in one room", "16");
+            d.x0 = fminf(v[0], v[2]);
+            d.x1 = fmaxf(v[0], v[2]);
+            d.z0 = fminf(v[1], v[3]);
+            d.z1 = fmaxf(v[1], v[3]);
+            d.x = v[5];
+            d.z = v[6];
+            d.line = l.line;
+            doors.push_back(d);
+        } else if (kind == "say") {
+            int door = 0;
+            if (l.words[1] != "door") return refuse("a say line names a door (say door INDEX WORDS), not \"%s\"", l.words[1].c_str());
+            if (!index(l.words[2], door) || door >= (int)doors.size())
+                return refuse("\"%s\" is not the number of a door above", l.words[2].c_str());
+            if ((int)l.words[3].size() > messageLineCharacters())
+                report(file, l.line, kSeverityWarning, "the say text is %d characters long; the line on screen holds %d",
+                       (int)l.words[3].size(), messageLineCharacters());
+        } else {
+            // carry OBJECT NAME; need KIND INDEX NAME KEEP WORDS; give KIND INDEX NAME.
+            Link link = {};
+            link.need = kind == "need";
+            size_t at = 1;
+            if (kind == "carry") link.kind = 2;
+            else if ((link.kind = kindOf(l.words[at++])) < 0)
+                return refuse("\"%s\" is not door, message or object", l.words[1].c_str());
+            if (!index(l.words[at], link.index)) return refuse("\"%s\" is not a number", l.words[at].c_str());
+            link.thing = l.words[at + 1];
+            if (!isThingName(link.thing)) return refuse("\"%s\" is not a thing name", link.thing.c_str());
+            if (link.need && l.words[4] != "keep" && l.words[4] != "use")
+                return refuse("\"%s\" is not keep or use", l.words[4].c_str());
+            int& lines = link.need ? needs : kind == "give" ? gives : carries;
+            if (++lines > (link.need ? kMaxNeeds : kMaxGives)) return refuse("more than 32 %s lines in one room", kind.c_str());
+            if (link.need && (int)l.words[5].size() > messageLineCharacters())
+                report(file, l.line, kSeverityWarning, "the need's text is %d characters long; the line on screen holds %d",
+                       (int)l.words[5].size(), messageLineCharacters());
+            link.line = l.line;
+            links.push_back(link);
+        }
+    }
+
+    // The file as the game takes it: what its lines point at.
+    for (const Thing& t : declared) {
+        if (const Thing* other = findThing(world, t.name)) {
+            report(file, t.line, kSeverityError, "the thing \"%s\" is also declared at %s:%d; %s", t.name.c_str(),
+                   other->file.c_str(), other->line, kNotUsed);
+            return;
+        }
+    }
+    if ((int)(world.things.size() + declared.size()) > kMaxStoryThings) {
+        report(file, declared.back().line, kSeverityError, "the world has more than %d things; %s", kMaxStoryThings, kNotUsed);
+        return;
+    }
+    for (const Thing& t : declared) world.things.push_back(t);
+    for (size_t d = 0; d < doors.size(); ++d) {
+        const Door& door = doors[d];
+        if (door.room >= (int)rooms.size()) {
+            report(file, door.line, kSeverityError, "door %d leads to room %d, but the world has %s; it does nothing", (int)d,
+                   door.room, rooms.size() == 1 ? "only room 0" : ("rooms 0 to " + std::to_string(rooms.size() - 1)).c_str());
+            continue;
+        }
+        if (!standsInside(room, door))
+            report(file, door.line, kSeverityWarning,
+                   "door %d lies where no floor reaches: the player's middle, where a door acts, never gets inside it", (int)d);
+        const RoomShape& there = rooms[door.room];
+        if (!there.read) continue;
+        const int blocker = blockerAt(there, door.x, door.z);
+        if (blocker >= 0)
+            report(file, door.line, kSeverityError, "door %d arrives at %g %g in %s, inside its solid box %d", (int)d, door.x,
+                   door.z, there.file.c_str(), blocker);
+        if (!inCameraBox(there, door.x, door.z))
+            report(file, door.line, kSeverityWarning, "door %d arrives at %g %g in %s, outside every camera box there",
+                   (int)d, door.x, door.z, there.file.c_str());
+    }
+    for (const Link& link : links) {
+        const char* what = link.need ? "need" : "give";
+        bool there = true;
+        if (link.kind == 0) there = link.index < (int)doors.size();
+        else if (link.kind == 1)
+            there = link.index < (int)room.boxes.size() && room.boxes[link.index].kind == kMessageKind;
+        else there = link.index < room.objectCount;
+        if (!there && room.read)
+            report(file, link.line, kSeverityError, "the room has no %s %d for this %s", link.kind == 1 ? "message box" : kKinds[link.kind],
+                   link.index, what);
+        if (link.need) world.needs.push_back({name, link});
+    }
+    // Gives and carries are counted once the whole world's things are known.
+    for (const Link& link : links)
+        if (!link.need) world.needs.push_back({name, link});
+}
+
+}  // namespace
+
+int checkStories(const std::vector<RoomShape>& rooms) {
+    World world;
+    world.rooms = &rooms;
+    int found = 0;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        FILE* f = fopen(storyNameOf(rooms[i].file).c_str(), "r");
+        if (!f) continue;
+        fclose(f);
+        ++found;
+        checkStory(world, (int)i);
+    }
+    // Where each thing comes from, then whether each need can be met. The list holds
+    // each need line once and each give and carry line once, in file order.
+    std::vector<std::pair<std::string, Link>> gives, needs;
+    for (const auto& entry : world.needs) (entry.second.need ? needs : gives).push_back(entry);
+    for (const auto& g : gives) {
+        Thing* t = findThing(world, g.second.thing);
+        if (!t) {
+            report(g.first.c_str(), g.second.line, kSeverityError, "\"%s\" is not declared by any story file; nothing is given",
+                   g.second.thing.c_str());
+            continue;
+        }
+        if (!t->sources.empty())
+            report(g.first.c_str(), g.second.line, kSeverityWarning, "\"%s\" is given twice: also at %s:%d",
+                   t->name.c_str(), t->sources[0].first.c_str(), t->sources[0].second);
+        t->sources.push_back({g.first, g.second.line});
+    }
+    for (const auto& n : needs) {
+        const Thing* t = findThing(world, n.second.thing);
+        if (!t)
+            report(n.first.c_str(), n.second.line, kSeverityError,
+                   "the need names \"%s\", which no story file declares; it is never met", n.second.thing.c_str());
+        else if (t->sources.empty())
+            report(n.first.c_str(), n.second.line, kSeverityWarning,
+                   "nothing in the world gives \"%s\" (no give or carry line), so this need is never met", t->name.c_str());
+    }
+    return found;
+}
