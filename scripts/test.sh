@@ -50,6 +50,8 @@ unchecked_suites=(
     Story
     StoryAbsent
     StoryFiles
+    StoryFile
+    Story/StoryWorld
     SavedGames
     SampleAdventure
     GameSoundTest
