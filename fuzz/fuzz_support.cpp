@@ -15,6 +15,8 @@
 
 // The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
+extern "C" BitmapImage* __real__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
+                                                                        BitmapSize* refused);
 
 namespace {
 
@@ -41,10 +43,11 @@ bool isReaderMessage(const char* text) {
 
 }  // namespace
 
-// The game's calls of readBitmapFile land here (the C++ name of the function).
-extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
-    const int before = platformCapturedMessageBoxCount();
-    BitmapImage* image = __real__Z14readBitmapFilePKc(fileName);
+namespace {
+
+// Counts one read and checks what it showed and gave; before is the message count
+// before the read.
+BitmapImage* checkedRead(BitmapImage* image, int before) {
     const int shown = platformCapturedMessageBoxCount() - before;
     ++bitmapReads;
     fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
@@ -63,6 +66,20 @@ extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
     // The records would grow without end over a long run.
     if (platformCapturedMessageBoxCount() > 1000) platformClearCapturedMessageBoxes();
     return image;
+}
+
+}  // namespace
+
+// The game's calls of readBitmapFile, and of readBitmapFileWithin (the textures read
+// within the bound on all pictures), land here (the C++ names of the functions).
+extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
+    const int before = platformCapturedMessageBoxCount();
+    return checkedRead(__real__Z14readBitmapFilePKc(fileName), before);
+}
+extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
+                                                                        BitmapSize* refused) {
+    const int before = platformCapturedMessageBoxCount();
+    return checkedRead(__real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused), before);
 }
 
 void enterFuzzFolder() {
