@@ -1,6 +1,6 @@
-// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile is
-// wrapped at link time (-Wl,--wrap=readBitmapFile), so every picture the game's
-// loaders read is checked here for its one message.
+// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile and
+// readBitmapFileWithin are wrapped at link time (-Wl,--wrap=...), so every picture
+// the game's loaders read is checked here for its one message.
 #include "fuzz/fuzz_support.h"
 
 #include <ftw.h>
@@ -13,8 +13,11 @@
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
 
-// The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
+// The real readers, by the symbol names of readBitmapFile(const char*) and
+// readBitmapFileWithin(const char*, int64_t, BitmapSize*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
+extern "C" BitmapImage* __real__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
+                                                                         BitmapSize* refused);
 
 namespace {
 
@@ -41,13 +44,16 @@ bool isReaderMessage(const char* text) {
 
 }  // namespace
 
-// The game's calls of readBitmapFile land here (the C++ name of the function).
-extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
-    const int before = platformCapturedMessageBoxCount();
-    BitmapImage* image = __real__Z14readBitmapFilePKc(fileName);
+namespace {
+
+// Checks one picture read: one of the reader's messages for a failure (none when the
+// read was refused only for the bound on all pictures, which its caller reports),
+// none for success, and every byte a returned image promises.
+BitmapImage* checkedRead(BitmapImage* image, int before, bool refusedForBound) {
     const int shown = platformCapturedMessageBoxCount() - before;
     ++bitmapReads;
-    fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
+    fuzzCheck(shown == (image || refusedForBound ? 0 : 1),
+              "a bitmap read showed other than one message for a failure, none for success");
     for (int i = before; i < platformCapturedMessageBoxCount(); ++i) {
         const char* text = platformCapturedMessageBoxText(i);
         fuzzCheck(terminatedWithin(text, 4096) && isReaderMessage(text), "a message that is not the reader's");
@@ -63,6 +69,25 @@ extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
     // The records would grow without end over a long run.
     if (platformCapturedMessageBoxCount() > 1000) platformClearCapturedMessageBoxes();
     return image;
+}
+
+}  // namespace
+
+// The game's calls of readBitmapFile land here (the C++ name of the function).
+extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
+    const int before = platformCapturedMessageBoxCount();
+    return checkedRead(__real__Z14readBitmapFilePKc(fileName), before, false);
+}
+
+// And its calls of readBitmapFileWithin (the loaders' read within the bound on all
+// pictures) here.
+extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
+                                                                         BitmapSize* refused) {
+    const int before = platformCapturedMessageBoxCount();
+    BitmapSize size = {};
+    BitmapImage* image = __real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, &size);
+    if (refused) *refused = size;
+    return checkedRead(image, before, size.width > 0);
 }
 
 void enterFuzzFolder() {
