@@ -1,6 +1,6 @@
-// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile and
-// readBitmapFileWithin are wrapped at link time (-Wl,--wrap=...), so every picture
-// the game's loaders read is checked here for its one message.
+// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile is
+// wrapped at link time (-Wl,--wrap=readBitmapFile), so every picture the game's
+// loaders read is checked here for its one message.
 #include "fuzz/fuzz_support.h"
 
 #include <ftw.h>
@@ -13,11 +13,10 @@
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
 
-// The real readers, by the symbol names of readBitmapFile(const char*) and
-// readBitmapFileWithin(const char*, int64_t, BitmapSize*).
+// The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
 extern "C" BitmapImage* __real__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
-                                                                         BitmapSize* refused);
+                                                                        BitmapSize* refused);
 
 namespace {
 
@@ -46,14 +45,12 @@ bool isReaderMessage(const char* text) {
 
 namespace {
 
-// Checks one picture read: one of the reader's messages for a failure (none when the
-// read was refused only for the bound on all pictures, which its caller reports),
-// none for success, and every byte a returned image promises.
-BitmapImage* checkedRead(BitmapImage* image, int before, bool refusedForBound) {
+// Counts one read and checks what it showed and gave; before is the message count
+// before the read.
+BitmapImage* checkedRead(BitmapImage* image, int before) {
     const int shown = platformCapturedMessageBoxCount() - before;
     ++bitmapReads;
-    fuzzCheck(shown == (image || refusedForBound ? 0 : 1),
-              "a bitmap read showed other than one message for a failure, none for success");
+    fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
     for (int i = before; i < platformCapturedMessageBoxCount(); ++i) {
         const char* text = platformCapturedMessageBoxText(i);
         fuzzCheck(terminatedWithin(text, 4096) && isReaderMessage(text), "a message that is not the reader's");
@@ -73,21 +70,16 @@ BitmapImage* checkedRead(BitmapImage* image, int before, bool refusedForBound) {
 
 }  // namespace
 
-// The game's calls of readBitmapFile land here (the C++ name of the function).
+// The game's calls of readBitmapFile, and of readBitmapFileWithin (the textures read
+// within the bound on all pictures), land here (the C++ names of the functions).
 extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
     const int before = platformCapturedMessageBoxCount();
-    return checkedRead(__real__Z14readBitmapFilePKc(fileName), before, false);
+    return checkedRead(__real__Z14readBitmapFilePKc(fileName), before);
 }
-
-// And its calls of readBitmapFileWithin (the loaders' read within the bound on all
-// pictures) here.
 extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
-                                                                         BitmapSize* refused) {
+                                                                        BitmapSize* refused) {
     const int before = platformCapturedMessageBoxCount();
-    BitmapSize size = {};
-    BitmapImage* image = __real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, &size);
-    if (refused) *refused = size;
-    return checkedRead(image, before, size.width > 0);
+    return checkedRead(__real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused), before);
 }
 
 void enterFuzzFolder() {
