@@ -1,7 +1,6 @@
-// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile and
-// readBitmapFileWithin are wrapped at link time (-Wl,--wrap=…), so every picture
-// the game's loaders read is checked here for its one message (none for a picture
-// refused only for the allowance its caller gave).
+// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile is
+// wrapped at link time (-Wl,--wrap=readBitmapFile), so every picture the game's
+// loaders read is checked here for its one message.
 #include "fuzz/fuzz_support.h"
 
 #include <ftw.h>
@@ -17,7 +16,7 @@
 // The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
 extern "C" BitmapImage* __real__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
-                                                                         BitmapSize* refused);
+                                                                        BitmapSize* refused);
 
 namespace {
 
@@ -46,13 +45,12 @@ bool isReaderMessage(const char* text) {
 
 namespace {
 
-// Checks one read that began with `before` messages recorded; refusedForAllowance
-// when the caller's allowance alone refused it (which shows nothing).
-BitmapImage* checkRead(int before, BitmapImage* image, bool refusedForAllowance) {
+// Counts one read and checks what it showed and gave; before is the message count
+// before the read.
+BitmapImage* checkedRead(BitmapImage* image, int before) {
     const int shown = platformCapturedMessageBoxCount() - before;
     ++bitmapReads;
-    fuzzCheck(shown == (image || refusedForAllowance ? 0 : 1),
-              "a bitmap read showed other than one message for a failure, none for success");
+    fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
     for (int i = before; i < platformCapturedMessageBoxCount(); ++i) {
         const char* text = platformCapturedMessageBoxText(i);
         fuzzCheck(terminatedWithin(text, 4096) && isReaderMessage(text), "a message that is not the reader's");
@@ -72,21 +70,16 @@ BitmapImage* checkRead(int before, BitmapImage* image, bool refusedForAllowance)
 
 }  // namespace
 
-// The game's calls of readBitmapFile and readBitmapFileWithin land here (the C++
-// names of the functions).
+// The game's calls of readBitmapFile, and of readBitmapFileWithin (the textures read
+// within the bound on all pictures), land here (the C++ names of the functions).
 extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
     const int before = platformCapturedMessageBoxCount();
-    return checkRead(before, __real__Z14readBitmapFilePKc(fileName), false);
+    return checkedRead(__real__Z14readBitmapFilePKc(fileName), before);
 }
-
 extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
-                                                                         BitmapSize* refused) {
+                                                                        BitmapSize* refused) {
     const int before = platformCapturedMessageBoxCount();
-    BitmapSize size = {};
-    BitmapImage* image = __real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, &size);
-    if (refused) *refused = size;
-    fuzzCheck(!image || size.width == 0, "a picture both read and refused");
-    return checkRead(before, image, size.width > 0);
+    return checkedRead(__real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused), before);
 }
 
 void enterFuzzFolder() {
