@@ -5,7 +5,7 @@
 # into a plain room seen from the side.
 # Standing, its lowest pixel is on the floor line and the picture is chargen's own
 # character's (the same character through its own files) and not its mirror image,
-# so it faces the way chargen's does; walking (Up, real key events), it moves
+# so it faces the way chargen's does; walking (Up, in recorded play), it moves
 # towards the screen's right, the way it faces, and in every screenshot its lowest
 # pixel stays on the floor line, as a walk keeps a foot on the floor.
 set -u
@@ -79,28 +79,21 @@ else:
 PY
 measure() { python3 "$E2E_TMP/measure.py" "$@"; }
 
-# play DIR NAME: standing for a moment, then walking with Up held, four screenshots.
+# play DIR NAME: standing for a moment, then walking with Up held, four screenshots,
+# in recorded play (tests/replays/imported-character.replay): one run each, the
+# frames timed by the file, so every screenshot is where the file puts it.
 play() {
-    e2e_start_game "$1"
-    sleep 0.8
-    e2e_screenshot "$E2E_TMP/$2-standing.png"
-    e2e_keydown Up
-    local i
-    for i in 1 2 3 4; do
-        sleep 0.1
-        e2e_screenshot "$E2E_TMP/$2-walking$i.png"
+    e2e_replay "$1" "$SOURCE_DIR/tests/replays/imported-character.replay" "$1/end.ppm" GAME_UNCAPPED=1
+    local shot
+    for shot in standing walking1 walking2 walking3 walking4; do
+        [ -s "$1/$shot.ppm" ] || e2e_fail "the replay took no screenshot $shot.ppm"
+        mv "$1/$shot.ppm" "$E2E_TMP/$2-$shot.ppm"
     done
-    e2e_keyup Up
-    # Held a moment, so a slow frame still sees it.
-    e2e_keydown Escape
-    sleep 0.3
-    e2e_keyup Escape
-    e2e_wait_exit 20 || e2e_fail "exit status $?"
 }
 play "$imported" imported
 play "$own" own
 
-read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-standing.png" "$imported/side.bmp")"
+read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-standing.ppm" "$imported/side.bmp")"
 echo "imported, standing: rows $top to $low, columns $left to $right, $n pixels"
 [ "$n" -gt 1500 ] || e2e_fail "no character on screen"
 on_floor() { [ "$1" -ge $floor_low ] && [ "$1" -le $floor_high ]; }
@@ -109,8 +102,8 @@ on_floor "$low" || e2e_fail "standing, its lowest pixel is row $low, not on the 
 height=$(( low - top ))
 [ "$height" -gt 155 ] && [ "$height" -lt 180 ] || e2e_fail "it is $height px tall, not about 168"
 
-same=$(measure unlike "$E2E_TMP/imported-standing.png" "$E2E_TMP/own-standing.png")
-mirrored=$(measure unlike "$E2E_TMP/imported-standing.png" "$E2E_TMP/own-standing.png" flop)
+same=$(measure unlike "$E2E_TMP/imported-standing.ppm" "$E2E_TMP/own-standing.ppm")
+mirrored=$(measure unlike "$E2E_TMP/imported-standing.ppm" "$E2E_TMP/own-standing.ppm" flop)
 echo "against chargen's own character: $same pixels differ; against its mirror image: $mirrored"
 [ $(( same * 50 )) -lt "$n" ] || e2e_fail "the imported character does not look like chargen's"
 [ $(( mirrored * 5 )) -gt "$n" ] || e2e_fail "the picture cannot tell the way the character faces"
@@ -118,7 +111,7 @@ echo "against chargen's own character: $same pixels differ; against its mirror i
 previous=$(( (left + right) / 2 ))
 judged=0
 for i in 1 2 3 4; do
-    read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-walking$i.png" "$imported/side.bmp")"
+    read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-walking$i.ppm" "$imported/side.bmp")"
     centre=$(( (left + right) / 2 ))
     echo "imported, walking $i: lowest row $low, centre column $centre"
     [ "$right" -lt 1020 ] && [ "$n" -gt 1000 ] || break  # walked out of the picture
@@ -127,6 +120,6 @@ for i in 1 2 3 4; do
     [ "$centre" -gt $(( previous + 5 )) ] || e2e_fail "it did not walk towards the screen's right"
     previous=$centre
 done
-# Screenshots take a while on a busy machine; two inside the picture are enough.
-[ "$judged" -ge 2 ] || e2e_fail "only $judged screenshots of the walk show the character"
+# Every screenshot of the recorded walk shows the character.
+[ "$judged" -ge 4 ] || e2e_fail "only $judged screenshots of the walk show the character"
 echo "ok"

@@ -213,3 +213,13 @@ wine_replay() {
     wine_wait_exit 120 || { cat "$1/wine.err" >&2; wine_fail "the replay of $2 ended with status $?"; }
     [ -s "$1/$3" ] || wine_fail "the replay of $2 saved no screenshot $3"
 }
+
+# wine_sample_world: sets world to the Linux build's sample world (WINE_SAMPLE_WORLD),
+# or skips the check (exit 77) when none has been built.
+wine_sample_world() {
+    world=${WINE_SAMPLE_WORLD:-}
+    if [ -z "$world" ] || [ ! -f "$world/Room.txt" ]; then
+        echo "skipped: no sample world (build the Linux build's sample_world target)"
+        exit 77
+    fi
+}

@@ -11,11 +11,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
 
-world=${WINE_SAMPLE_WORLD:-}
-if [ -z "$world" ] || [ ! -f "$world/Room.txt" ]; then
-    echo "skipped: no sample world (build the Linux build's sample_world target)"
-    exit 77
-fi
+wine_sample_world
 ls "$world"/*.depth >/dev/null 2>&1 || wine_fail "the sample world has no depth pictures"
 west_picture="$world/hall-west.bmp"
 measure_tool="$world/../tests/picture_measure"

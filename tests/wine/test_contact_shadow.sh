@@ -8,11 +8,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
 
-world=${WINE_SAMPLE_WORLD:-}
-if [ -z "$world" ] || [ ! -f "$world/Room.txt" ]; then
-    echo "skipped: no sample world (build the Linux build's sample_world target)"
-    exit 77
-fi
+wine_sample_world
 grep -qx 'shadow on' "$world/Settings.txt" 2>/dev/null || wine_fail "the sample world does not ask for the shadow"
 # Room 0's file and its first view's picture: the second and fourth words.
 room_file=$(tr -s ' \t\r\n' '\n' <"$world/Room.txt" | sed -n 2p)

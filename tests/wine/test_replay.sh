@@ -8,11 +8,7 @@ set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
 
-world=${WINE_SAMPLE_WORLD:-}
-if [ -z "$world" ] || [ ! -f "$world/Room.txt" ]; then
-    echo "skipped: no sample world (build the Linux build's sample_world target)"
-    exit 77
-fi
+wine_sample_world
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$(wine_workdir)
 cp -r "$world"/. "$dir"/
