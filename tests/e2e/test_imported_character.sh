@@ -2,7 +2,9 @@
 # A character imported from glTF walks in the real game. The fixture is ours:
 # chargen's glTF turned to Z up and centimetres (gltf_zup), so its up axis and
 # unit are not glTF's; charimport, asked to guess the up axis (--up auto), brings it
-# into a plain room seen from the side.
+# into a plain room seen from the side. The same character cut into rigid parts
+# under its joints (gltf_segment) is brought with no option, and stands on the
+# floor line as big as chargen's own.
 # Standing, its lowest pixel is on the floor line and the picture is chargen's own
 # character's (the same character through its own files) and not its mirror image,
 # so it faces the way chargen's does; walking (Up, in recorded play), it moves
@@ -13,7 +15,8 @@ set -u
 e2e_init "$@"
 
 tools="$BINARY_DIR/tools"
-for tool in "$tools/chargen/chargen" "$tools/charimport/charimport" "$tools/roombuild/roombuild" "$BINARY_DIR/tests/gltf_zup"; do
+for tool in "$tools/chargen/chargen" "$tools/charimport/charimport" "$tools/roombuild/roombuild" "$BINARY_DIR/tests/gltf_zup" \
+    "$BINARY_DIR/tests/gltf_segment"; do
     [ -x "$tool" ] || e2e_fail "no $tool (build everything first)"
 done
 scene="$E2E_TMP/side.scene"
@@ -44,6 +47,13 @@ own=$(e2e_workdir)
 "$BINARY_DIR/tests/gltf_zup" "$E2E_TMP/sample.glb" "$E2E_TMP/zup.gltf" || e2e_fail "gltf_zup failed"
 grep -q '"uri": "zup.bin"' "$E2E_TMP/zup.gltf" || e2e_fail "the fixture has no separate buffer"
 "$tools/charimport/charimport" --up auto "$E2E_TMP/zup.gltf" "$imported" || e2e_fail "charimport failed"
+# The same character cut into rigid parts hung under its joints, as game-ready
+# segmented models come, imported with no option.
+segmented=$(e2e_workdir)
+"$tools/roombuild/roombuild" "$segmented" "$scene" >/dev/null 2>&1 || e2e_fail "roombuild failed"
+"$BINARY_DIR/tests/gltf_segment" "$E2E_TMP/sample.glb" "$E2E_TMP/segmented.glb" || e2e_fail "gltf_segment failed"
+"$tools/charimport/charimport" "$E2E_TMP/segmented.glb" "$segmented" | grep -q "from 13 meshes; left out: none" ||
+    e2e_fail "charimport did not bring every part of the segmented character"
 
 # Measures over PPM copies of screenshots, in Python:
 #   body SHOT BMP: "lowest top left right n" of the pixels unlike the background
@@ -92,6 +102,7 @@ play() {
 }
 play "$imported" imported
 play "$own" own
+play "$segmented" segmented
 
 read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-standing.ppm" "$imported/side.bmp")"
 echo "imported, standing: rows $top to $low, columns $left to $right, $n pixels"
@@ -107,6 +118,18 @@ mirrored=$(measure unlike "$E2E_TMP/imported-standing.ppm" "$E2E_TMP/own-standin
 echo "against chargen's own character: $same pixels differ; against its mirror image: $mirrored"
 [ $(( same * 50 )) -lt "$n" ] || e2e_fail "the imported character does not look like chargen's"
 [ $(( mirrored * 5 )) -gt "$n" ] || e2e_fail "the picture cannot tell the way the character faces"
+
+# The segmented character stands on the floor line, as big on screen as chargen's
+# own (its pixel count within a fifth of it).
+read -r own_low own_top own_left own_right own_n <<<"$(measure body "$E2E_TMP/own-standing.ppm" "$own/side.bmp")"
+read -r seg_low seg_top seg_left seg_right seg_n <<<"$(measure body "$E2E_TMP/segmented-standing.ppm" "$segmented/side.bmp")"
+echo "segmented, standing: rows $seg_top to $seg_low, $seg_n pixels; chargen's own: $own_n pixels"
+on_floor "$seg_low" || e2e_fail "the segmented character's lowest pixel is row $seg_low, not on the floor's $floor_low to $floor_high"
+[ $(( seg_n * 5 )) -ge $(( own_n * 4 )) ] && [ $(( seg_n * 5 )) -le $(( own_n * 6 )) ] ||
+    e2e_fail "the segmented character shows $seg_n pixels, not within a fifth of chargen's $own_n"
+# Every part hangs where chargen's skin puts it: the pictures all but agree.
+seg_same=$(measure unlike "$E2E_TMP/segmented-standing.ppm" "$E2E_TMP/own-standing.ppm")
+[ $(( seg_same * 50 )) -lt "$seg_n" ] || e2e_fail "the segmented character differs from chargen's in $seg_same pixels"
 
 previous=$(( (left + right) / 2 ))
 judged=0
