@@ -311,7 +311,10 @@ void afterSwap(HDC dc) {
         lastSwapNs = now;
         if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0)
             game.shadowTexture.id = game.shadowTexture.id ? 0 : shadowId;
-        if ((int)std::min(shadowOnMs.size(), shadowOffMs.size()) >= framesWanted) game.room().keys[VK_ESCAPE] = 1;
+        // A world without the shadow has nothing to turn: it ends at once.
+        if ((int)std::min(shadowOnMs.size(), shadowOffMs.size()) >= framesWanted ||
+            (swapCount >= kWarmupFrames && !shadowId))
+            game.room().keys[VK_ESCAPE] = 1;
         return;
     }
     // The first frame after a floor block is not timed: it began inside the block.

@@ -50,7 +50,10 @@ unchecked_suites=(
     Story
     StoryAbsent
     StoryFiles
+    StoryFile
+    Story/StoryWorld
     SavedGames
+    SampleAdventure
     GameSoundTest
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."

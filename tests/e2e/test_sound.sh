@@ -134,11 +134,32 @@ if mode == "walk":
                 problems.append("no %s starts within 50 ms of the frame at %d" % (kind, p))
             explained.update(near)
             latest = max([latest] + [o - p for o in near])
+    # A sound the device broke off by running dry (a frame came too late to refill
+    # it; the device then plays exact silence) starts again after the gap: that is
+    # the same sound resumed, not a new one, when it comes within 250 ms of a sound
+    # that was explained, right after a run of exact zeros that cut a loud sound off.
+    resumed = set()
     for o in starts:
-        if o not in explained:
-            problems.append("a sound starts at %d with no footstep or message behind it" % o)
+        if o in explained:
+            continue
+        # the longest run of exact zeros in the 5 ms before it, and whether the sound
+        # was still loud just before that run (cut off, not faded out)
+        zeros = run = 0
+        cut = False
+        for i in range(max(0, o - RATE // 200), o):
+            run = run + 1 if s[i] == 0 else 0
+            if run > zeros:
+                zeros = run
+                before = s[max(0, i - run - 88):i - run + 1]
+                cut = max((abs(v) for v in before), default=0) > 500
+        if zeros >= 32 and cut and any(e < o <= e + RATE // 4 for e in explained):
+            resumed.add(o)
+            continue
+        problems.append("a sound starts at %d with no footstep or message behind it" % o)
+    if resumed:
+        print("%d sounds resumed after the device ran dry" % len(resumed))
     if landings and shown:
-        standing = [o for o in starts if landings[-1] + WITHIN < o < shown[0]]
+        standing = [o for o in starts if landings[-1] + WITHIN < o < shown[0] and o not in resumed]
         if standing:
             problems.append("sounds start while standing: %s" % standing)
     print("%d footsteps and %d chime heard, the latest %.1f ms after its frame" %

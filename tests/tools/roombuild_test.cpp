@@ -479,7 +479,9 @@ TEST(SceneFile, ThePlayerIsJudgedHiddenAsThePictureDrawsTheScenery) {
         const SightCount seen = scene.playerSight(0, 0, 0);
         EXPECT_EQ(seen.onScreen, seen.total);
         EXPECT_EQ(seen.hiddenPercent(), c.hidden);
-        if (c.hidden) EXPECT_EQ(seen.blocker, 4);
+        if (c.hidden) {
+            EXPECT_EQ(seen.blocker, 4);
+        }
     }
 }
 
