@@ -1,6 +1,6 @@
-// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile is
-// wrapped at link time (-Wl,--wrap=readBitmapFile), so every picture the game's
-// loaders read is checked here for its one message.
+// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile and
+// readBitmapFileWithin are wrapped at link time (-Wl,--wrap=...), so every picture
+// the game's loaders read is counted and checked here for its one message.
 #include "fuzz/fuzz_support.h"
 
 #include <ftw.h>
@@ -15,6 +15,8 @@
 
 // The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
+extern "C" BitmapImage* __real__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
+                                                                        BitmapSize* refused);
 
 namespace {
 
@@ -41,13 +43,17 @@ bool isReaderMessage(const char* text) {
 
 }  // namespace
 
-// The game's calls of readBitmapFile land here (the C++ name of the function).
-extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
-    const int before = platformCapturedMessageBoxCount();
-    BitmapImage* image = __real__Z14readBitmapFilePKc(fileName);
+namespace {
+
+// Checks one read of a picture: its messages, and the image it gave. A picture
+// refused for the bound (refused) shows no message of the reader's own.
+BitmapImage* checkBitmapRead(BitmapImage* image, int before, bool refused) {
     const int shown = platformCapturedMessageBoxCount() - before;
     ++bitmapReads;
-    fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
+    if (refused)
+        fuzzCheck(shown == 0 && !image, "a picture refused for the bound showed a message or gave an image");
+    else
+        fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
     for (int i = before; i < platformCapturedMessageBoxCount(); ++i) {
         const char* text = platformCapturedMessageBoxText(i);
         fuzzCheck(terminatedWithin(text, 4096) && isReaderMessage(text), "a message that is not the reader's");
@@ -63,6 +69,22 @@ extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
     // The records would grow without end over a long run.
     if (platformCapturedMessageBoxCount() > 1000) platformClearCapturedMessageBoxes();
     return image;
+}
+
+}  // namespace
+
+// The game's calls of readBitmapFile land here (the C++ name of the function).
+extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
+    const int before = platformCapturedMessageBoxCount();
+    return checkBitmapRead(__real__Z14readBitmapFilePKc(fileName), before, false);
+}
+
+// And those of readBitmapFileWithin, which the texture loader reads through.
+extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
+                                                                        BitmapSize* refused) {
+    const int before = platformCapturedMessageBoxCount();
+    BitmapImage* image = __real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused);
+    return checkBitmapRead(image, before, refused && refused->width > 0);
 }
 
 void enterFuzzFolder() {
