@@ -42,12 +42,12 @@ void Game::enterRoom(int target, float x, float z, float heading) {
             to.currentView = box.targetView;
     }
 
-    // Doors the player's box arrives touching wait until the player steps out of them.
+    // Doors the player arrives in wait until the player steps out of them.
     RoomProgress& p = story.progress[target];
     p.doorsWaiting = 0;
     const RoomStory& s = story.rooms[target];
     for (int d = 0; d < s.doorCount; ++d)
-        if (s.doors[d].touches(x, z, player.box.size.x / 2, player.box.size.z / 2)) p.doorsWaiting |= 1u << d;
+        if (s.doors[d].holds(x, z)) p.doorsWaiting |= 1u << d;
 
     fadeMs = kFadeMs;
 }

@@ -1,6 +1,6 @@
-// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile and
-// readBitmapFileWithin are wrapped at link time (-Wl,--wrap=...), so every picture
-// the game's loaders read is counted and checked here for its one message.
+// Shared parts of the reader fuzz targets; see fuzz_support.h. readBitmapFile is
+// wrapped at link time (-Wl,--wrap=readBitmapFile), so every picture the game's
+// loaders read is checked here for its one message.
 #include "fuzz/fuzz_support.h"
 
 #include <ftw.h>
@@ -45,15 +45,12 @@ bool isReaderMessage(const char* text) {
 
 namespace {
 
-// Checks one read of a picture: its messages, and the image it gave. A picture
-// refused for the bound (refused) shows no message of the reader's own.
-BitmapImage* checkBitmapRead(BitmapImage* image, int before, bool refused) {
+// Counts one read and checks what it showed and gave; before is the message count
+// before the read.
+BitmapImage* checkedRead(BitmapImage* image, int before) {
     const int shown = platformCapturedMessageBoxCount() - before;
     ++bitmapReads;
-    if (refused)
-        fuzzCheck(shown == 0 && !image, "a picture refused for the bound showed a message or gave an image");
-    else
-        fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
+    fuzzCheck(shown == (image ? 0 : 1), "a bitmap read showed other than one message for a failure, none for success");
     for (int i = before; i < platformCapturedMessageBoxCount(); ++i) {
         const char* text = platformCapturedMessageBoxText(i);
         fuzzCheck(terminatedWithin(text, 4096) && isReaderMessage(text), "a message that is not the reader's");
@@ -73,18 +70,16 @@ BitmapImage* checkBitmapRead(BitmapImage* image, int before, bool refused) {
 
 }  // namespace
 
-// The game's calls of readBitmapFile land here (the C++ name of the function).
+// The game's calls of readBitmapFile, and of readBitmapFileWithin (the textures read
+// within the bound on all pictures), land here (the C++ names of the functions).
 extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
     const int before = platformCapturedMessageBoxCount();
-    return checkBitmapRead(__real__Z14readBitmapFilePKc(fileName), before, false);
+    return checkedRead(__real__Z14readBitmapFilePKc(fileName), before);
 }
-
-// And those of readBitmapFileWithin, which the texture loader reads through.
 extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
                                                                         BitmapSize* refused) {
     const int before = platformCapturedMessageBoxCount();
-    BitmapImage* image = __real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused);
-    return checkBitmapRead(image, before, refused && refused->width > 0);
+    return checkedRead(__real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused), before);
 }
 
 void enterFuzzFolder() {

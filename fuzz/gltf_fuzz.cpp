@@ -48,7 +48,7 @@ void convert(const Source& s) {
     Vec3d up, forward;
     chooseAxes("", "", posedPoints(s, poses[0]), up, forward);
     Placement place = turnedPlacement(up, forward);
-    standOnFloor(posedPoints(s, poses[0]), up, kDefaultHeight, place);
+    standOnFloor(posedPoints(s, poses[0]), up, up, kDefaultHeight, place);
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     fuzzCheck(bind.size() == s.joints.size() + 1, "bind bones");
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, poses);

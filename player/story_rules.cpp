@@ -86,7 +86,7 @@ void Game::useDoors() {
     for (int d = 0; d < s.doorCount; ++d) {
         const StoryDoor& door = s.doors[d];
         const uint32_t bit = 1u << d;
-        if (!door.touches(at.x, at.z, here.player.box.size.x / 2, here.player.box.size.z / 2)) {
+        if (!door.holds(at.x, at.z)) {
             p.doorsWaiting &= ~bit;
             continue;
         }

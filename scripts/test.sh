@@ -23,7 +23,8 @@ cmake --build build-asan -j "$jobs"
 # executables (each its own process, whose Mesa is unloaded before the check) run
 # without it: their reports cannot be told from the game's. A power-of-two copy of
 # a test ("pot." before its name) goes with the test. The story and saved-game
-# tests start the whole game, as the frame driver's do, and so make its font.
+# tests start the whole game, as the frame driver's do, and so make its font; the
+# story files' and story world's tests run roombuild's executable.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan-mesa.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -46,12 +47,12 @@ unchecked_suites=(
     HeadingLine
     WorldSettingsWrite
     Roombuild/RoombuildRun
+    Story/StoryWorld
+    StoryFile
     RoombuildSound
     Story
     StoryAbsent
     StoryFiles
-    StoryFile
-    Story/StoryWorld
     SavedGames
     SampleAdventure
     GameSoundTest

@@ -85,6 +85,7 @@ void GameSound::frame(Game& game) {
     if (!active) return;
     const uint32_t position = output.position();
     framePosition = position;
+    frameWritten = output.written;
     Room& room = game.room();
 
     const bool muteKey = room.keys[kMuteKey] != 0;
@@ -121,8 +122,8 @@ void GameSound::frame(Game& game) {
         mixer.setVolume(ambienceVoices[i], sounds.ambiences[i].volumeAt(p.x, p.z));
 
     if (trace)
-        fprintf(trace, "frame %u %u %d %d %d\n", (unsigned)game.lastTick, position, keyframe,
-                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0);
+        fprintf(trace, "frame %u %u %d %d %d %u\n", (unsigned)game.lastTick, position, keyframe,
+                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten);
     output.pump(mixer);
 }
 

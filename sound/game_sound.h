@@ -9,8 +9,8 @@
 // with no device the game plays on silent after one line on standard error.
 // GAME_MUTE=1 starts it muted; the M key turns sound off and on. GAME_SOUND_TRACE
 // names a file that gets one line a frame (tick, device position, keyframe,
-// walking, message up) and one a sound started, for tests to line sound up with
-// frames.
+// walking, message up, frames written to the device before the frame) and one a
+// sound started, for tests to line sound up with frames.
 #pragma once
 
 #include <stdint.h>
@@ -43,8 +43,10 @@ struct GameSound {
     // An event's own sound (a take, a door) started this frame: a message that
     // goes up with it gets no chime of its own.
     uint8_t eventThisFrame;
-    // The device's position when the latest frame started its sounds.
+    // The device's position when the latest frame started its sounds, and the
+    // frames written to it by then.
     uint32_t framePosition;
+    uint32_t frameWritten;
     FILE* trace;
 
     // Reads every room's side file and the walk's footstep keyframes, and opens the

@@ -32,6 +32,7 @@ bool SoundOutput::start(SoundMixer& mixer, MMRESULT* result) {
     }
     open = 1;
     next = 0;
+    written = 0;
     for (int i = 0; i < kOutputBuffers; ++i) {
         WAVEHDR& header = headers[i];
         memset(&header, 0, sizeof header);
@@ -51,7 +52,10 @@ void SoundOutput::pump(SoundMixer& mixer) {
         if (!(flagsOf(header) & WHDR_DONE)) return;
         mixer.mix(buffers[next], kOutputFrames);
         header.dwFlags &= ~WHDR_DONE;
-        if (waveOutWrite(device, &header, sizeof header) != MMSYSERR_NOERROR) header.dwFlags |= WHDR_DONE;
+        if (waveOutWrite(device, &header, sizeof header) != MMSYSERR_NOERROR)
+            header.dwFlags |= WHDR_DONE;
+        else
+            written += kOutputFrames;
         next = (next + 1) % kOutputBuffers;
     }
 }

@@ -20,6 +20,9 @@ struct SoundOutput {
     int16_t buffers[kOutputBuffers][kOutputFrames * kMixChannels];
     // The buffer to fill next: buffers go back to the device in the order written.
     int32_t next;
+    // Frames written to the device since it opened. When the device's position
+    // passes it, the device has run dry and played silence of its own meanwhile.
+    uint32_t written;
     uint8_t open;
 
     // Opens the default device and queues every buffer from the mixer; false (with

@@ -56,10 +56,9 @@ struct StoryDoor {
     char say[kStoryTextSize];
     int32_t line;
 
-    // Whether a box of half extents (hx, hz) around (px, pz) on the floor touches the
-    // door's area, edges included: the player's box walks into a door as it walks
-    // into a message or camera area.
-    bool touches(float px, float pz, float hx, float hz) const;
+    // Whether the point (px, pz), the middle of the player, lies in the door's floor
+    // area, edges included.
+    bool holds(float px, float pz) const;
 };
 
 // A thing a door, message box or object needs; thing is -1 when the name names

@@ -222,9 +222,7 @@ struct StoryParse {
 
 }  // namespace
 
-bool StoryDoor::touches(float px, float pz, float hx, float hz) const {
-    return px + hx >= x0 && px - hx <= x1 && pz + hz >= z0 && pz - hz <= z1;
-}
+bool StoryDoor::holds(float px, float pz) const { return px >= x0 && px <= x1 && pz >= z0 && pz <= z1; }
 
 bool storyFileName(const char* roomFile, char* storyName, int size) {
     if (!roomFile || !roomFile[0] || size <= 0) return false;

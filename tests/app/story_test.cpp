@@ -197,15 +197,15 @@ TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
     EXPECT_EQ(game.currentRoom, 1);
 }
 
-// The hall's door covers x 9 to 11, z -1 to 1; the player's box is 1 wide, so it
-// reaches the door from half a unit outside, edges included.
-TEST_F(Story, ADoorActsWhenThePlayersBoxTouchesItsArea) {
+// The hall's door covers x 9 to 11, z -1 to 1: it acts where the middle of the
+// player is, edges included, not where the box reaches.
+TEST_F(Story, ADoorActsWhereTheMiddleOfThePlayerIs) {
     const struct {
         float x, z;
         bool through;
     } cases[] = {
-        {8.4f, 0, false}, {8.5f, 0, true}, {11.5f, 0, true}, {11.6f, 0, false},
-        {10, 1.5f, true}, {10, -1.5f, true}, {10, 1.6f, false}, {8.4f, 1.4f, false},
+        {8.9f, 0, false}, {9, 0, true}, {11, 0, true}, {11.1f, 0, false},
+        {10, 1, true}, {10, -1, true}, {10, 1.1f, false}, {8.6f, 0.6f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);

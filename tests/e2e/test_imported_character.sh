@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A character imported from glTF walks in the real game. The fixture is ours:
 # chargen's glTF turned to Z up and centimetres (gltf_zup), so its up axis and
-# unit are not glTF's; charimport brings it into a plain room seen from the side.
+# unit are not glTF's; charimport, asked to guess the up axis (--up auto), brings it
+# into a plain room seen from the side.
 # Standing, its lowest pixel is on the floor line and the picture is chargen's own
 # character's (the same character through its own files) and not its mirror image,
 # so it faces the way chargen's does; walking (Up, in recorded play), it moves
@@ -42,7 +43,7 @@ own=$(e2e_workdir)
 "$tools/chargen/chargen" --gltf "$E2E_TMP/sample.glb" || e2e_fail "chargen --gltf failed"
 "$BINARY_DIR/tests/gltf_zup" "$E2E_TMP/sample.glb" "$E2E_TMP/zup.gltf" || e2e_fail "gltf_zup failed"
 grep -q '"uri": "zup.bin"' "$E2E_TMP/zup.gltf" || e2e_fail "the fixture has no separate buffer"
-"$tools/charimport/charimport" "$E2E_TMP/zup.gltf" "$imported" || e2e_fail "charimport failed"
+"$tools/charimport/charimport" --up auto "$E2E_TMP/zup.gltf" "$imported" || e2e_fail "charimport failed"
 
 # Measures over PPM copies of screenshots, in Python:
 #   body SHOT BMP: "lowest top left right n" of the pixels unlike the background

@@ -28,12 +28,11 @@ PY
 printf '2\nblue.txt\ngreen.txt\n' >"$dir/Room.txt"
 printf '%s\n' 1 'blue.bmp 0 0 0 0 0 -10' 0 0 >"$dir/blue.txt"
 printf '%s\n' 1 'green.bmp 0 0 0 0 0 -10' 0 0 >"$dir/green.txt"
-# The player (a box 1 wide) starts at the origin facing +x; the door is everything
-# from x = 1.5 on, which the box touches after a step of 1.
+# The player starts at the origin facing +x; the door is everything from x = 1 on.
 cat >"$dir/blue.story" <<'STORY'
 story 1
 thing lamp a_small_lamp
-door 1.5 -50 50 50 1 0 0 0 walk
+door 1 -50 50 50 1 0 0 0 walk
 give door 0 lamp
 STORY
 printf 'story 1\n' >"$dir/green.story"

@@ -71,8 +71,20 @@ def trace(name):
     for line in open(name):
         w = line.split()
         if w and w[0] == "frame":
-            frames.append((int(w[2]), int(w[3]), w[4] == "1", w[5] == "1"))
+            frames.append((int(w[2]), int(w[3]), w[4] == "1", w[5] == "1", int(w[6])))
     return frames
+
+
+def dry_ends(frames):
+    """Where the device, having run dry, was when the game wrote to it again: it
+    plays what was written back to back, with silence of its own inserted whenever
+    its position passes the end of what was written (the trace gives both)."""
+    ends, silence = [], 0
+    for position, key, moving, visible, written in frames:
+        if position > written + silence:
+            silence = position - written
+            ends.append(position)
+    return ends
 
 
 def onsets(s, threshold):
@@ -112,12 +124,12 @@ if mode == "walk":
     frames, marked = trace(folder + "/trace.txt"), steps(folder)
     starts = onsets(s, 1000)
     landings, shown, last_key = [], [], None
-    for position, key, moving, visible in frames:
+    for position, key, moving, visible, written in frames:
         if moving and last_key is not None and key != last_key and key in marked:
             landings.append(position)
         last_key = key
     previous = False
-    for position, key, moving, visible in frames:
+    for position, key, moving, visible, written in frames:
         if visible and not previous:
             shown.append(position)
         previous = visible
@@ -134,30 +146,19 @@ if mode == "walk":
                 problems.append("no %s starts within 50 ms of the frame at %d" % (kind, p))
             explained.update(near)
             latest = max([latest] + [o - p for o in near])
-    # A sound the device broke off by running dry (a frame came too late to refill
-    # it; the device then plays exact silence) starts again after the gap: that is
-    # the same sound resumed, not a new one, when it comes within 250 ms of a sound
-    # that was explained, right after a run of exact zeros that cut a loud sound off.
+    # A sound the device broke off by running dry (a frame late on a loaded machine)
+    # starts again where the game wrote to it again: the same sound resumed.
     resumed = set()
+    ends = dry_ends(frames)
     for o in starts:
         if o in explained:
             continue
-        # the longest run of exact zeros in the 5 ms before it, and whether the sound
-        # was still loud just before that run (cut off, not faded out)
-        zeros = run = 0
-        cut = False
-        for i in range(max(0, o - RATE // 200), o):
-            run = run + 1 if s[i] == 0 else 0
-            if run > zeros:
-                zeros = run
-                before = s[max(0, i - run - 88):i - run + 1]
-                cut = max((abs(v) for v in before), default=0) > 500
-        if zeros >= 32 and cut and any(e < o <= e + RATE // 4 for e in explained):
+        if any(e <= o <= e + 768 for e in ends):
             resumed.add(o)
             continue
         problems.append("a sound starts at %d with no footstep or message behind it" % o)
     if resumed:
-        print("%d sounds resumed after the device ran dry" % len(resumed))
+        print("%d sounds resumed after the device ran dry (%d times)" % (len(resumed), len(ends)))
     if landings and shown:
         standing = [o for o in starts if landings[-1] + WITHIN < o < shown[0] and o not in resumed]
         if standing:

@@ -86,9 +86,14 @@ TEST(LayerWaveOut, PlaysBuffersInOrderIntoTheDiskDriversFile) {
     ASSERT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_INVALHANDLE);
 
-    // The file holds the three buffers back to back, from its start, then silence.
+    // The file holds the three buffers back to back, then silence; before them only
+    // the silence the device played while nothing was queued yet (every sample of
+    // the buffers is far from zero, so the first byte that is not zero starts them).
     const std::vector<uint8_t> played = readAll("played.raw");
     size_t at = 0;
+    while (at < played.size() && played[at] == 0) ++at;
+    at -= at % 4;
+    EXPECT_EQ(at % 1024, 0u) << "the silence before the buffers is whole device buffers of 256 frames";
     for (int b = 0; b < 3; ++b) {
         ASSERT_GE(played.size(), at + headers[b].dwBufferLength);
         EXPECT_EQ(memcmp(played.data() + at, data[b].data(), headers[b].dwBufferLength), 0) << b;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "character/character_files.h"
+#include "fixtures/segmented_robot.h"
 #include "image_write.h"
 #include "platform/bitmap.h"
 #include "sound/steps_file.h"
@@ -78,7 +79,9 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
         file = "zup/sample.gltf";
     }
     const std::string world = std::string("world-") + kind;
-    const ToolRun imported = charimport(file + " " + world);
+    // A file not turned to glTF's axes is brought upright by the extent guess, asked for.
+    const std::string options = kind == std::string("z-up-centimetres") ? "--up auto " : "";
+    const ToolRun imported = charimport(options + file + " " + world);
     ASSERT_EQ(imported.status, 0) << imported.output;
     // Keyframe 0 is the walk's own first frame, the standing pose, found as the
     // frame most at rest.
@@ -483,9 +486,8 @@ TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
         change(f);
         cases.push_back({name, f, arguments, message});
     };
-    add("no-skin", "", "no skinned mesh", [](Fixture& f) { f.skin = false; });
     add("no-animation", "", "no animation", [](Fixture& f) { f.animation = false; });
-    add("too-many-joints", "", "the skin has 302 joints; the game takes at most 255",
+    add("too-many-joints", "", "the skeleton has 302 joints; the game takes at most 255",
         [](Fixture& f) { f.extraJoints = 300; });
     add("too-many-triangles", "", "more than 65536 triangles", [](Fixture& f) { f.hugeVertexCount = 300003; });
     add("missing-buffer", "", "missing.bin", [](Fixture& f) { f.bufferUri = "missing.bin"; });
@@ -545,6 +547,150 @@ TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.output, "");
     EXPECT_FALSE(folderEntries("quiet-character").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A segmented robot (parts without a skin under animated joints, two hands with
+// skins of their own over the same joints, a prop nothing moves) comes whole, and
+// at every keyframe each corner is where the fixture's own posing puts it, seen in
+// the game's model space (glTF's +Y up and +Z front by default: model x = file x,
+// model y = -file z, model z = file y above the lowest point, all scaled).
+TEST(Charimport, ASegmentedRobotComesWholeAndEachPartFollowsItsJoint) {
+    testGLContext();
+    robot::writeSegmentedRobot("robot");
+    const ToolRun imported = charimport("robot.gltf robot-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("robot.gltf: 7 triangles from 6 meshes; left out: none\n"), std::string::npos)
+        << imported.output;
+    SkinnedModel model;
+    loadCharacter(model, "robot-world");
+    ASSERT_EQ(model.triangleCount, 7);
+    ASSERT_EQ(model.keyframeCount, 30);
+    const int corners = 21;
+    // The imported cycle may start at any of the fixture's frames: the one that fits
+    // keyframe 0 best is taken, and every later keyframe must then fit too.
+    struct Fit {
+        double scale, lift, error;
+    };
+    auto fitAt = [&](int keyframe, int frame, const Fit* given) {
+        skin(model, model.keyframes[keyframe].bones);
+        const std::vector<robot::P3> e = robot::robotCornersAt(frame / 30.0);
+        Fit fit = given ? *given : Fit{0, 0, 0};
+        if (!given) {
+            double num = 0, den = 0, lift = 0;
+            for (int i = 0; i < corners; ++i) {
+                const Vec3 m = model.skinnedPositions[i];
+                num += m.x * e[i].x + m.y * -e[i].z;
+                den += e[i].x * e[i].x + e[i].z * e[i].z;
+            }
+            fit.scale = num / den;
+            for (int i = 0; i < corners; ++i) lift += model.skinnedPositions[i].z - fit.scale * e[i].y;
+            fit.lift = lift / corners;
+        }
+        fit.error = 0;
+        for (int i = 0; i < corners; ++i) {
+            const Vec3 m = model.skinnedPositions[i];
+            fit.error = fmax(fit.error, fabs(m.x - fit.scale * e[i].x));
+            fit.error = fmax(fit.error, fabs(m.y + fit.scale * e[i].z));
+            fit.error = fmax(fit.error, fabs(m.z - fit.scale * e[i].y - fit.lift));
+        }
+        return fit;
+    };
+    int start = 0;
+    Fit best = {0, 0, 1e300};
+    for (int frame = 0; frame < 30; ++frame) {
+        const Fit fit = fitAt(0, frame, nullptr);
+        if (fit.error < best.error) best = fit, start = frame;
+    }
+    ASSERT_GT(best.scale, 0);
+    for (int k = 0; k < model.keyframeCount; ++k)
+        EXPECT_LT(fitAt(k, (start + k) % 30, &best).error, 0.02 * best.scale) << "keyframe " << k;
+}
+
+// Messages as the other tools give them, one line each.
+TEST(Charimport, AnimationNamesAreMatchedIgnoringCaseWithASuggestion) {
+    writeFixture("names.gltf", Fixture());
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--animation spin", 0, "(Spin from frame"},
+        {"--animation IDLE --rest idle", 0, "(Idle from frame"},
+        {"--animation Spni", 1, "no animation called Spni; did you mean Spin? (the file has: Spin, Idle)"},
+        {"--animation Walking", 1, "no animation called Walking (the file has: Spin, Idle)"},
+        {"--up sideways", 1, "--up sideways: not an axis (+x, -y, z … or auto)"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun result = charimport(std::string(c.arguments) + " names.gltf names-world");
+        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.output;
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << c.arguments << ": " << result.output;
+    }
+}
+
+// A part left out is named in the summary with its triangles and why; leaving out
+// more than a tenth of them is a warning, and --strict makes it an error that
+// writes nothing.
+TEST(Charimport, WhatIsLeftOutIsNamedAndPastATenthWarned) {
+    robot::writeSegmentedRobot("robot-strip");
+    // The prop's mesh drawn as a triangle strip: its one triangle, of seven, is left out.
+    std::string text;
+    {
+        FILE* file = fopen("robot-strip.gltf", "rb");
+        ASSERT_NE(file, nullptr);
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        fclose(file);
+    }
+    const std::string prop = "\"name\":\"part4\",\"primitives\":[{";
+    ASSERT_NE(text.find(prop), std::string::npos);
+    text.replace(text.find(prop), prop.size(), prop + "\"mode\":5,");
+    writeTextFile("robot-strip.gltf", text.c_str());
+    const std::string leftOut =
+        "6 triangles from 5 meshes; left out: 1 triangle of mesh \"part4\": a primitive of mode 5 (points, lines, a "
+        "strip or a fan), not a triangle list";
+    ToolRun result = charimport("robot-strip.gltf strip-world");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("robot-strip.gltf: " + leftOut + "\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("robot-strip.gltf: warning: leaves out 1 of the file's 7 triangles"), std::string::npos)
+        << result.output;
+    mkdir("strict-world", 0777);
+    result = charimport("--strict robot-strip.gltf strict-world");
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("--strict makes this an error"), std::string::npos) << result.output;
+    EXPECT_TRUE(folderEntries("strict-world").empty());
+}
+
+// Files that are not glTF, or lack a part, said plainly: no parser's tag, and a
+// missing buffer or image named with the folder it was looked for in.
+TEST(Charimport, FilesThatAreNotGltfOrLackAPartAreSaidPlainly) {
+    mkdir("plain-messages", 0777);
+    writeTextFile("plain-messages/junk.gltf", "this is not glTF\n");
+    writeTextFile("plain-messages/empty.gltf", "");
+    Fixture noBuffer, noImage;
+    noBuffer.bufferUri = "gone.bin";
+    noImage.imageUri = "gone.png";
+    writeFixture("plain-messages/no-buffer.gltf", noBuffer);
+    writeFixture("plain-messages/no-image.gltf", noImage);
+    struct Case {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"junk.gltf", "plain-messages/junk.gltf: not a glTF file (parse error at line 1, column 2: syntax error while "
+                      "parsing value - invalid literal; last read: 'th')\n"},
+        {"empty.gltf", "plain-messages/empty.gltf: not a glTF file (it is empty)\n"},
+        {"no-buffer.gltf", "plain-messages/no-buffer.gltf: the buffer plain-messages/gone.bin is missing"},
+        {"no-image.gltf", "plain-messages/gone.png"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun result = charimport(std::string("plain-messages/") + c.file + " plain-messages-world");
+        EXPECT_EQ(result.status, 1) << c.file;
+        EXPECT_NE(result.output.find(c.line), std::string::npos) << c.file << ": " << result.output;
+        EXPECT_EQ(result.output.find("json.exception"), std::string::npos) << result.output;
+    }
 }
 
 }  // namespace

@@ -17,9 +17,8 @@ wine_write_bmp "$dir/wine_green.bmp" 64 64 "$green" "$green"
 printf '2\nwine_a.txt\nwine_b.txt\n' >"$dir/Room.txt"
 printf '%s\n' 1 'wine_blue.bmp 0 0 0 0 0 -10' 0 0 >"$dir/wine_a.txt"
 printf '%s\n' 1 'wine_green.bmp 0 0 0 0 0 -10' 0 0 >"$dir/wine_b.txt"
-# The player (a box 1 wide) starts at the origin facing +x; the door is everything
-# from x = 1.5 on, which the box touches after a step of 1.
-printf '%s\n' 'story 1' 'thing lamp a_small_lamp' 'door 1.5 -50 50 50 1 0 0 0 walk' 'give door 0 lamp' >"$dir/wine_a.story"
+# The player starts at the origin facing +x; the door is everything from x = 1 on.
+printf '%s\n' 'story 1' 'thing lamp a_small_lamp' 'door 1 -50 50 50 1 0 0 0 walk' 'give door 0 lamp' >"$dir/wine_a.story"
 printf '%s\n' 'story 1' >"$dir/wine_b.story"
 centre="512 300"
 band="0 620 1024 110"

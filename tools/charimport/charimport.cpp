@@ -20,6 +20,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <strings.h>
 
 #include <exception>
 #include <new>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "bone_records.h"
+#include "command_line.h"
 #include "character_write.h"
 #include "footsteps.h"
 #include "gltf_file.h"
@@ -45,9 +47,11 @@ struct Options {
     std::string animation;
     std::string rest;
     double height = kDefaultHeight;
+    double length = 0;  // the length to scale to instead of the height, when given
     std::string up;
     std::string forward;
     bool list = false;
+    bool strict = false;
 };
 
 const char kUsage[] =
@@ -60,32 +64,70 @@ const char kUsage[] =
     "  --rest NAME       the animation whose first frame is the standing pose (default:\n"
     "                    the frame of the walk where the character is most at rest)\n"
     "  --height H        the character's height in world units (default: 1.75)\n"
-    "  --up AXIS         the file's up axis, +x -x +y -y +z -z (default: the axis the\n"
-    "                    character is tallest along in the animation's first frame,\n"
-    "                    taken as positive)\n"
+    "  --length L        instead of a height, the character's length from front to back\n"
+    "                    in world units (for a four-legged character)\n"
+    "  --up AXIS         the file's up axis, +x -x +y -y +z -z (default: +y, as glTF\n"
+    "                    defines it); auto: the axis the character is tallest along in\n"
+    "                    the animation's first frame, taken as positive\n"
     "  --forward AXIS    the way the character faces (default: +z for a +y up axis, as\n"
-    "                    glTF has it; -y for +z up; +z otherwise)\n"
+    "                    glTF defines it; -y for +z up; +z otherwise)\n"
+    "  --strict          warnings (more than a tenth of the triangles left out) are errors\n"
     "  --list            lists the animations with their lengths and keyframes, and stops\n"
     "  --help            this text\n";
+
+// An animation as messages name it: its name, or "animation N" when it has none.
+std::string animationLabel(const tinygltf::Model& model, int index) {
+    const std::string& name = model.animations[index].name;
+    return name.empty() ? "animation " + std::to_string(index) : name;
+}
 
 // Prints each animation with its length and keyframes.
 void listAnimations(const Source& s) {
     for (size_t a = 0; a < s.model.animations.size(); ++a) {
         double duration = 0;
         readAnimation(s, (int)a, duration);
-        const std::string name = s.model.animations[a].name.empty() ? "(no name)" : s.model.animations[a].name;
+        const std::string name = animationLabel(s.model, (int)a);
         const int keyframes = keyframesFor(duration);
         printf("%s\t%.3f s\t%d keyframe%s\n", name.c_str(), duration, keyframes, keyframes == 1 ? "" : "s");
     }
 }
 
-// The index of the animation called name; refuses a name the file lacks.
+// The index of the animation called name (case ignored; "animation N" names an
+// unnamed one); refuses a name the file lacks, suggesting the nearest.
 int findAnimation(const tinygltf::Model& model, const std::string& name) {
-    for (size_t a = 0; a < model.animations.size(); ++a)
-        if (model.animations[a].name == name) return (int)a;
+    std::vector<std::string> labels;
+    for (size_t a = 0; a < model.animations.size(); ++a) labels.push_back(animationLabel(model, (int)a));
+    for (size_t a = 0; a < labels.size(); ++a)
+        if (strcasecmp(labels[a].c_str(), name.c_str()) == 0) return (int)a;
     std::string names;
-    for (const tinygltf::Animation& a : model.animations) names += (names.empty() ? "" : ", ") + a.name;
-    fail("no animation called " + name + " (the file has: " + names + ")");
+    std::vector<const char*> candidates;
+    for (const std::string& label : labels) {
+        names += (names.empty() ? "" : ", ") + label;
+        candidates.push_back(label.c_str());
+    }
+    const char* nearest = nearestWord(name.c_str(), candidates.data(), (int)candidates.size());
+    fail("no animation called " + name + (nearest ? std::string("; did you mean ") + nearest + "?" : std::string()) +
+         " (the file has: " + names + ")");
+}
+
+// The summary of what came along and what was left out: "3,237 triangles from 19
+// meshes; left out: none".
+std::string keptAndLeftOut(const Source& s) {
+    auto thousands = [](size_t n) {
+        std::string digits = std::to_string(n), out;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return out;
+    };
+    const size_t triangles = s.corners.size() / 3;
+    std::string text = thousands(triangles) + " triangle" + (triangles == 1 ? "" : "s") + " from " +
+                       std::to_string(s.meshesKept) + " mesh" + (s.meshesKept == 1 ? "" : "es") + "; left out: ";
+    if (s.leftOut.empty()) text += "none";
+    for (size_t i = 0; i < s.leftOut.size(); ++i) text += (i ? "; " : "") + s.leftOut[i];
+    for (const std::string& what : s.ignored) text += "; ignored: " + what;
+    return text;
 }
 
 // Refuses a result holding a number that is not finite: values in range one by
@@ -130,19 +172,29 @@ int run(const Options& options) {
     const int restFrame = options.rest.empty() ? stillestFrame(s, walk, place)
                                                : putRestPose(s, findAnimation(s.model, options.rest), walk);
     startCycleAt(walk, restFrame);
-    // Scale to the height and stand the rest pose's lowest point on the floor; the
+    // Scale to the height (or the length) and stand the rest pose's lowest point on the floor; the
     // file's origin stays under the character.
-    standOnFloor(posedPoints(s, walk.poses[0]), up, options.height, place);
+    standOnFloor(posedPoints(s, walk.poses[0]), up, options.length > 0 ? forward : up,
+                 options.length > 0 ? options.length : options.height, place);
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, walk.poses);
     refuseNonFinite(s, place, bind, keyframes);
     // The keyframes where a foot is set down, for the game's footsteps.
     const std::vector<int> landings = footLandings(s, place, walk);
+    // Leaving out more than a tenth of the file's triangles is worth a warning.
+    const size_t all = s.corners.size() / 3 + s.trianglesLeftOut;
+    if (s.trianglesLeftOut * 10 > all) {
+        const std::string warning = "leaves out " + std::to_string(s.trianglesLeftOut) + " of the file's " +
+                                    std::to_string(all) + " triangles (" + keptAndLeftOut(s) + ")";
+        if (options.strict) fail(warning + "; --strict makes this an error");
+        fprintf(stderr, "%s: warning: %s\n", options.file.c_str(), warning.c_str());
+    }
     writeCharacter(s, place, bind, keyframes, landings, files);
     printf("%s: %zu triangles, %zu bones, %zu keyframes (%s from frame %d), %zu texture%s, into %s\n",
            options.file.c_str(), s.corners.size() / 3, bind.size(), keyframes.size(),
-           s.model.animations[walkIndex].name.c_str(), restFrame, s.groups.size(), s.groups.size() == 1 ? "" : "s",
+           animationLabel(s.model, walkIndex).c_str(), restFrame, s.groups.size(), s.groups.size() == 1 ? "" : "s",
            options.folder.c_str());
+    printf("%s: %s\n", options.file.c_str(), keptAndLeftOut(s).c_str());
     if (rootMotion > 0) printf("%s: the walk's travel over the floor taken out (%.3g world units a cycle)\n",
                                options.file.c_str(), rootMotion * place.scale / kModelPerUnitUp);
     return 0;
@@ -175,14 +227,17 @@ int main(int argc, char** argv) {
             options.forward = value();
         } else if (arg == "--list") {
             options.list = true;
-        } else if (arg == "--height") {
+        } else if (arg == "--strict") {
+            options.strict = true;
+        } else if (arg == "--height" || arg == "--length") {
             const std::string text = value();
             char* end = nullptr;
-            options.height = strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end || !(options.height > 0) || !std::isfinite(options.height)) {
-                fprintf(stderr, "charimport: --height %s: not a positive number\n", text.c_str());
+            const double size = strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end || !(size > 0) || !std::isfinite(size)) {
+                fprintf(stderr, "charimport: %s %s: not a positive number\n", arg.c_str(), text.c_str());
                 return 2;
             }
+            (arg == "--height" ? options.height : options.length) = size;
         } else if (arg.size() > 1 && arg[0] == '-') {
             fprintf(stderr, "charimport: unknown option %s\n%s", arg.c_str(), kUsage);
             return 2;

@@ -141,11 +141,37 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
     ImageBudget imageBudget;
     loader.SetImageLoader(loadBoundedImage, &imageBudget);
     std::string error, warning;
-    const bool ok =
-        bytes.empty() ? false
-        : binary      ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), (unsigned)bytes.size(), baseDir)
-                      : loader.LoadASCIIFromString(&model, &error, &warning, (const char*)bytes.data(),
-                                                   (unsigned)bytes.size(), baseDir);
+    bool ok = false;
+    try {
+        ok = bytes.empty() ? false
+             : binary      ? loader.LoadBinaryFromMemory(&model, &error, &warning, bytes.data(), (unsigned)bytes.size(),
+                                                         baseDir)
+                           : loader.LoadASCIIFromString(&model, &error, &warning, (const char*)bytes.data(),
+                                                        (unsigned)bytes.size(), baseDir);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    // The JSON parser's own words, its "[json.exception…]" tag taken off.
+    if (error.compare(0, 15, "[json.exception") == 0 && error.find("] ") != std::string::npos) {
+        std::string why = error.substr(error.find("] ") + 2);
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        fail("not a glTF file (" + shortened(why) + ")");
+    }
+    // Files named by the file are looked for beside it: a missing one is named with
+    // that folder.
+    const std::string folder = baseDir.empty() ? std::string(".") : baseDir;
+    for (tinygltf::Image& image : model.images)
+        if (ok && image.image.empty() && !image.uri.empty() && image.uri.compare(0, 5, "data:") != 0)
+            image.uri = folder + "/" + image.uri;
+    const std::string notFound = "File not found : ";
+    for (size_t at = error.find(notFound); at != std::string::npos; at = error.find(notFound)) {
+        const size_t end = error.find('\n', at);
+        const std::string name = error.substr(at + notFound.size(), end == std::string::npos ? end : end - at - notFound.size());
+        error.replace(at, end == std::string::npos ? std::string::npos : end - at,
+                      "the buffer " + folder + "/" + name + " is missing");
+    }
     if (!ok) {
         std::string message = error.empty() ? "not a glTF file" : error;
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -165,7 +191,7 @@ void loadGltf(const std::string& file, tinygltf::Model& model) {
     std::vector<unsigned char> bytes;
     std::string error;
     if (!readWholeRegularFile(&bytes, &error, file, nullptr)) fail("cannot read: " + error);
-    if (bytes.empty()) fail("Empty file.");
+    if (bytes.empty()) fail("not a glTF file (it is empty)");
     // The folder external files are named from, as tinygltf takes it.
     const size_t slash = file.find_last_of("/\\");
     loadGltfBytes(bytes, slash == std::string::npos ? "" : file.substr(0, slash), true, model);

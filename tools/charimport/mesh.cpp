@@ -12,6 +12,7 @@
 
 #include "gltf_file.h"
 #include "import_limits.h"
+#include "skeleton.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ namespace {
 struct PrimitiveData {
     std::vector<double> positions;
     std::vector<double> uvs;
-    std::vector<int> joint;  // per vertex, into s.joints
+    std::vector<int> joint;      // per vertex, into s.joints
+    std::vector<int> skinJoint;  // per vertex of a skinned primitive, into its skin's joints
     std::vector<size_t> indices;
     std::vector<double> colours;
     int colourWidth = 0;
@@ -33,8 +35,10 @@ int attributeOf(const tinygltf::Primitive& primitive, const char* name) {
 }
 
 // The joint of each vertex's largest weight over every JOINTS_n/WEIGHTS_n set.
-void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, size_t& budget, PrimitiveData& d) {
-    const size_t skinJoints = s.model.skins[s.skin].joints.size();
+void readStrongestJoints(const Source& s, int skin, const tinygltf::Primitive& primitive, size_t& budget,
+                         PrimitiveData& d) {
+    const size_t skinJoints = s.model.skins[skin].joints.size();
+    d.skinJoint.assign(d.vertexCount, 0);
     d.joint.assign(d.vertexCount, 0);
     std::vector<double> best(d.vertexCount, -1);
     for (int set = 0;; ++set) {
@@ -64,18 +68,51 @@ void readStrongestJoints(const Source& s, const tinygltf::Primitive& primitive, 
                              "; the skin has " + std::to_string(skinJoints));
                     }
                     best[v] = w[4 * v + c];
-                    d.joint[v] = s.jointOfSkinIndex[jointIndex];
+                    d.joint[v] = s.jointOfSkinIndex[skin][jointIndex];
+                    d.skinJoint[v] = jointIndex;
                 }
             }
     }
 }
 
-// Positions, texture coordinates, joints, indices and vertex colours of a primitive.
-PrimitiveData readPrimitiveData(const Source& s, const tinygltf::Primitive& primitive, size_t& budget) {
+// Moves the vertices into the skeleton's bind space: a skinned vertex by its
+// joint's bind against its own skin's (the same where the skins agree); a vertex
+// of a mesh without a skin from its node to the joint it rides on, as it stands at
+// rest.
+void toBindSpace(const Source& s, const tinygltf::Node& node, int nodeIndex, PrimitiveData& d) {
+    std::vector<Matrix4d> bind(s.joints.size());
+    std::vector<char> made(s.joints.size(), 0);
+    auto bindOf = [&](int joint) -> const Matrix4d& {
+        if (!made[joint] && !invert(s.inverseBind[joint], bind[joint]))
+            fail("an inverse bind matrix cannot be inverted");
+        made[joint] = 1;
+        return bind[joint];
+    };
+    Matrix4d rigid = Matrix4d::identity();
+    if (node.skin < 0) {
+        Matrix4d jointRestInverse;
+        const int joint = s.meshJoint[nodeIndex];
+        if (!invert(s.restGlobal[s.joints[joint]], jointRestInverse))
+            fail("node " + std::to_string(s.joints[joint]) + "'s transform at rest cannot be inverted");
+        rigid = bindOf(joint) * jointRestInverse * s.restGlobal[nodeIndex];
+    }
+    for (size_t v = 0; v < d.vertexCount; ++v) {
+        const Matrix4d m = node.skin < 0 ? rigid : bindOf(d.joint[v]) * s.skinInverseBind[node.skin][d.skinJoint[v]];
+        const Vec3d p = m.apply({d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2]});
+        d.positions[3 * v] = p.x;
+        d.positions[3 * v + 1] = p.y;
+        d.positions[3 * v + 2] = p.z;
+    }
+}
+
+// Positions, texture coordinates, joints, indices and vertex colours of a primitive
+// of the mesh of node nodeIndex, in the skeleton's bind space.
+PrimitiveData readPrimitiveData(const Source& s, int nodeIndex, const tinygltf::Primitive& primitive, size_t& budget) {
     const tinygltf::Model& model = s.model;
+    const tinygltf::Node& node = model.nodes[nodeIndex];
     if (attributeOf(primitive, "POSITION") < 0) fail("a primitive has no POSITION");
-    if (attributeOf(primitive, "JOINTS_0") < 0 || attributeOf(primitive, "WEIGHTS_0") < 0)
-        fail("a primitive of the skinned mesh has no JOINTS_0 or WEIGHTS_0");
+    if (node.skin >= 0 && (attributeOf(primitive, "JOINTS_0") < 0 || attributeOf(primitive, "WEIGHTS_0") < 0))
+        fail("a primitive of the skinned " + meshLabel(model, node.mesh) + " has no JOINTS_0 or WEIGHTS_0");
     PrimitiveData d;
     int width = 0;
     d.positions = readAccessor(model, attributeOf(primitive, "POSITION"), "POSITION", kMaxVertices, budget, width);
@@ -84,7 +121,12 @@ PrimitiveData readPrimitiveData(const Source& s, const tinygltf::Primitive& prim
     if (attributeOf(primitive, "TEXCOORD_0") >= 0)
         d.uvs = readAccessor(model, attributeOf(primitive, "TEXCOORD_0"), "TEXCOORD_0", kMaxVertices, budget, width);
     if (!d.uvs.empty() && (width != 2 || d.uvs.size() / 2 < d.vertexCount)) fail("TEXCOORD_0 does not fit POSITION");
-    readStrongestJoints(s, primitive, budget, d);
+    if (node.skin >= 0) {
+        readStrongestJoints(s, node.skin, primitive, budget, d);
+    } else {
+        d.joint.assign(d.vertexCount, s.meshJoint[nodeIndex]);
+    }
+    toBindSpace(s, node, nodeIndex, d);
     if (primitive.indices >= 0) {
         const std::vector<double> list =
             readAccessor(model, primitive.indices, "indices", 3 * (size_t)kMaxTriangles + 2, budget, width);
@@ -149,6 +191,20 @@ void usePaletteCell(Corner* t, const GroupSource& source) {
     }
 }
 
+// Notes a primitive left out, with its triangle count (from its index or vertex
+// count) and the reason, for the summary.
+void leaveOut(Source& s, const tinygltf::Primitive& primitive, const std::string& mesh, const std::string& why) {
+    const int list = primitive.indices >= 0 ? primitive.indices : attributeOf(primitive, "POSITION");
+    size_t triangles = 0;
+    const size_t count = list >= 0 && list < (int)s.model.accessors.size() ? s.model.accessors[list].count : 0;
+    if (primitive.mode == TINYGLTF_MODE_TRIANGLES || primitive.mode == -1) triangles = count / 3;
+    if ((primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP || primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN) && count > 2)
+        triangles = count - 2;
+    s.trianglesLeftOut += triangles;
+    s.leftOut.push_back(std::to_string(triangles) + " triangle" + (triangles == 1 ? "" : "s") + " of " + mesh + ": " +
+                        why);
+}
+
 // Refuses a primitive whose index (or vertex) count alone would take the
 // character past kMaxTriangles, before any of it is read.
 void refuseTooManyTriangles(const Source& s, const tinygltf::Primitive& primitive) {
@@ -205,12 +261,23 @@ void readMesh(Source& s) {
     size_t budget = kMeshValueBudget;
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& node = model.nodes[i];
-        if (node.mesh < 0 || node.skin != s.skin) continue;
+        if (node.mesh < 0) continue;
         if (node.mesh >= (int)model.meshes.size()) fail("mesh " + std::to_string(node.mesh) + " does not exist");
+        const std::string name = meshLabel(model, node.mesh);
+        const size_t before = s.corners.size();
         for (const tinygltf::Primitive& primitive : model.meshes[node.mesh].primitives) {
-            if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
+            if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) {
+                leaveOut(s, primitive, name, "a primitive of mode " + std::to_string(primitive.mode) +
+                                                 " (points, lines, a strip or a fan), not a triangle list");
+                continue;
+            }
+            if (node.skin >= 0 && !s.skinKept[node.skin]) {
+                leaveOut(s, primitive, name, "its skin's joints are in another node tree than the skeleton's");
+                continue;
+            }
+            if (!primitive.targets.empty()) s.ignored.push_back("morph targets of " + name);
             refuseTooManyTriangles(s, primitive);
-            const PrimitiveData d = readPrimitiveData(s, primitive, budget);
+            const PrimitiveData d = readPrimitiveData(s, (int)i, primitive, budget);
             const GroupSource source = groupSourceOf(model, primitive, !d.colours.empty());
             const std::pair<int, int> key(source.image, primitive.material);
             if (!groupOfSource.count(key)) {
@@ -221,7 +288,8 @@ void readMesh(Source& s) {
             }
             addTriangles(s, d, source, groupOfSource[key]);
         }
+        if (s.corners.size() > before) ++s.meshesKept;
     }
-    if (s.corners.empty()) fail("the skinned mesh has no triangles");
+    if (s.corners.empty()) fail("no triangles to bring: the file's meshes have none the game can draw");
     findPoints(s);
 }

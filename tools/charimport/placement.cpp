@@ -28,8 +28,10 @@ bool parseAxis(const std::string& text, Vec3d& axis) {
 
 void chooseAxes(const std::string& upText, const std::string& forwardText, const std::vector<Vec3d>& corners,
                 Vec3d& up, Vec3d& forward) {
-    if (!upText.empty()) {
-        if (!parseAxis(upText, up)) fail("--up " + upText + ": not an axis (+x, -y, z …)");
+    if (upText.empty()) {
+        up = {0, 1, 0};  // as glTF defines it; exporters turn their own axes to it through the nodes
+    } else if (upText != "auto") {
+        if (!parseAxis(upText, up)) fail("--up " + upText + ": not an axis (+x, -y, z … or auto)");
     } else {
         Vec3d lo = {1e300, 1e300, 1e300}, hi = {-1e300, -1e300, -1e300};
         for (const Vec3d& p : corners) {
@@ -59,13 +61,16 @@ Placement turnedPlacement(Vec3d up, Vec3d forward) {
     return place;
 }
 
-void standOnFloor(const std::vector<Vec3d>& corners, Vec3d up, double height, Placement& place) {
-    double lowest = 1e300, highest = -1e300;
+void standOnFloor(const std::vector<Vec3d>& corners, Vec3d up, Vec3d along, double size, Placement& place) {
+    double lowest = 1e300, highest = -1e300, first = 1e300, last = -1e300;
     for (const Vec3d& p : corners) {
         lowest = fmin(lowest, dot(up, p));
         highest = fmax(highest, dot(up, p));
+        first = fmin(first, dot(along, p));
+        last = fmax(last, dot(along, p));
     }
     if (!(highest - lowest > 0)) fail("the character has no height");
-    place.scale = height * kModelPerUnitUp / (highest - lowest);
+    if (!(last - first > 0)) fail("the character has no length");
+    place.scale = size * kModelPerUnitUp / (last - first);
     place.origin = {up.x * lowest, up.y * lowest, up.z * lowest};
 }

@@ -26,14 +26,15 @@ struct Placement {
     Vec3d axes(Vec3d v) const { return {dot(rows[0], v), dot(rows[1], v), dot(rows[2], v)}; }
 };
 
-// Picks the up and forward axes: given as "+y", "-z" … (empty for the default), or
-// up found as the axis the pose's corners extend furthest along.
+// Picks the up and forward axes: given as "+y", "-z" …, +y up when not given (as
+// glTF defines it), or with "auto" up found as the axis the pose's corners extend
+// furthest along.
 void chooseAxes(const std::string& upText, const std::string& forwardText, const std::vector<Vec3d>& corners,
                 Vec3d& up, Vec3d& forward);
 
 // The placement that turns up to model Z and forward to model -Y, unscaled.
 Placement turnedPlacement(Vec3d up, Vec3d forward);
 
-// Scales place so the pose's corners span height world units along up, with the
-// lowest of them on the floor.
-void standOnFloor(const std::vector<Vec3d>& corners, Vec3d up, double height, Placement& place);
+// Scales place so the pose's corners span size world units along `along` (up for
+// a height, forward for a length), with the lowest of them along up on the floor.
+void standOnFloor(const std::vector<Vec3d>& corners, Vec3d up, Vec3d along, double size, Placement& place);

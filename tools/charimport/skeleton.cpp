@@ -48,69 +48,154 @@ void readNodeTree(Source& s) {
         }
 }
 
-// The skin of the first skinned mesh, checked.
-int findSkin(const Source& s) {
-    const tinygltf::Model& model = s.model;
-    int skin = -1;
-    for (size_t i = 0; i < model.nodes.size() && skin < 0; ++i)
-        if (model.nodes[i].mesh >= 0 && model.nodes[i].skin >= 0) skin = model.nodes[i].skin;
-    if (skin < 0) fail("no skinned mesh: the file has no node with both a mesh and a skin");
-    if (skin >= (int)model.skins.size()) fail("skin " + std::to_string(skin) + " does not exist");
-    if (model.animations.empty()) fail("no animation: the character would never move");
-    const tinygltf::Skin& theSkin = model.skins[skin];
-    if (theSkin.joints.empty()) fail("the skin has no joints");
-    if ((int)theSkin.joints.size() + 1 > kMaxBones)
-        fail("the skin has " + std::to_string(theSkin.joints.size()) + " joints; the game takes at most " +
-             std::to_string(kMaxBones - 1) + " (one bone more is the root)");
-    return skin;
+// Every node's global transform at rest.
+void findRestGlobals(Source& s) {
+    const size_t n = s.model.nodes.size();
+    s.restGlobal.assign(n, Matrix4d::identity());
+    std::vector<char> done(n, 0);
+    std::vector<int> chain;
+    for (size_t i = 0; i < n; ++i) {
+        chain.clear();
+        for (int at = (int)i; at >= 0 && !done[at]; at = s.parentNode[at]) chain.push_back(at);
+        for (size_t k = chain.size(); k-- > 0;) {
+            const int node = chain[k], parent = s.parentNode[node];
+            s.restGlobal[node] = parent >= 0 ? s.restGlobal[parent] * s.rest[node].local() : s.rest[node].local();
+            done[node] = 1;
+        }
+    }
 }
 
-// The skin's joints in an order where every parent comes first (by their depth in
-// the tree), with each one's parent joint.
-void orderJoints(Source& s) {
-    const tinygltf::Skin& theSkin = s.model.skins[s.skin];
-    const size_t nodeCount = s.model.nodes.size();
-    std::vector<int> skinIndexOfNode(nodeCount, -1);
-    for (size_t j = 0; j < theSkin.joints.size(); ++j) {
-        const int node = theSkin.joints[j];
-        if (node < 0 || node >= (int)nodeCount || skinIndexOfNode[node] >= 0)
-            fail("the skin names a joint node that does not exist, or one twice");
-        skinIndexOfNode[node] = (int)j;
+// The root of the tree a node is in.
+int treeRoot(const Source& s, int node) {
+    while (s.parentNode[node] >= 0) node = s.parentNode[node];
+    return node;
+}
+
+// A skin's joints, checked; refuses one that names a missing node or one twice.
+const std::vector<int>& checkedJoints(const Source& s, int skin) {
+    if (skin < 0 || skin >= (int)s.model.skins.size()) fail("skin " + std::to_string(skin) + " does not exist");
+    const std::vector<int>& joints = s.model.skins[skin].joints;
+    if (joints.empty()) fail("skin " + std::to_string(skin) + " has no joints");
+    std::vector<int> sorted = joints;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t j = 0; j < sorted.size(); ++j)
+        if (sorted[j] < 0 || sorted[j] >= (int)s.model.nodes.size() || (j > 0 && sorted[j] == sorted[j - 1]))
+            fail("skin " + std::to_string(skin) + " names a joint node that does not exist, or one twice");
+    return joints;
+}
+
+// The mesh's name for messages: its own, or its index.
+std::string meshName(const tinygltf::Model& model, int mesh) {
+    if (mesh >= 0 && mesh < (int)model.meshes.size() && !model.meshes[mesh].name.empty())
+        return "mesh \"" + model.meshes[mesh].name + "\"";
+    return "mesh " + std::to_string(mesh);
+}
+
+// The skeleton's joints: the joints of every skin a mesh uses whose joints lie in
+// the first such skin's node tree (skins over another tree are left out, named),
+// and, for every mesh without a skin, the node it rides on: the first of itself and
+// its ancestors that is a joint or that an animation moves, else its tree's root.
+// Returns, per node, whether it is a joint.
+std::vector<char> chooseJoints(Source& s) {
+    const tinygltf::Model& model = s.model;
+    const size_t nodeCount = model.nodes.size();
+    if (model.animations.empty()) fail("no animation: the character would never move");
+    std::vector<char> animated(nodeCount, 0), isJoint(nodeCount, 0);
+    for (const tinygltf::Animation& a : model.animations)
+        for (const tinygltf::AnimationChannel& c : a.channels)
+            if (c.target_node >= 0 && c.target_node < (int)nodeCount &&
+                (c.target_path == "translation" || c.target_path == "rotation" || c.target_path == "scale"))
+                animated[c.target_node] = 1;
+    s.skinKept.assign(model.skins.size(), 0);
+    int tree = -1;
+    for (size_t i = 0; i < nodeCount; ++i) {
+        const tinygltf::Node& node = model.nodes[i];
+        if (node.mesh < 0 || node.skin < 0) continue;
+        const std::vector<int>& joints = checkedJoints(s, node.skin);
+        if (s.skinKept[node.skin]) continue;
+        if (tree < 0) tree = treeRoot(s, joints[0]);
+        bool sameTree = true;
+        for (int joint : joints) sameTree = sameTree && treeRoot(s, joint) == tree;
+        if (!sameTree) continue;  // its meshes are left out, with the reason, by the mesh stage
+        s.skinKept[node.skin] = 1;
+        for (int joint : joints) isJoint[joint] = 1;
     }
-    std::vector<int> depth(theSkin.joints.size(), 0);
-    for (size_t j = 0; j < depth.size(); ++j)
-        for (int at = s.parentNode[theSkin.joints[j]]; at >= 0; at = s.parentNode[at]) ++depth[j];
-    std::vector<int> order(theSkin.joints.size());
-    for (size_t j = 0; j < order.size(); ++j) order[j] = (int)j;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return depth[a] < depth[b]; });
-    s.jointOfSkinIndex.assign(order.size(), 0);
-    for (size_t k = 0; k < order.size(); ++k) s.jointOfSkinIndex[order[k]] = (int)k;
-    for (size_t k = 0; k < order.size(); ++k) {
-        const int node = theSkin.joints[order[k]];
-        s.joints.push_back(node);
+    s.meshJoint.assign(nodeCount, -1);
+    std::vector<int> rides(nodeCount, -1);
+    for (size_t i = 0; i < nodeCount; ++i) {
+        if (model.nodes[i].mesh < 0 || model.nodes[i].skin >= 0) continue;
+        int at = (int)i;
+        while (at >= 0 && !isJoint[at] && !animated[at]) at = s.parentNode[at];
+        rides[i] = at >= 0 ? at : treeRoot(s, (int)i);
+    }
+    for (size_t i = 0; i < nodeCount; ++i)
+        if (rides[i] >= 0) isJoint[rides[i]] = 1;
+    return isJoint;
+}
+
+// The joints in an order where every parent comes first (by their depth in the
+// tree), each one's parent joint, its inverse bind (the first kept skin's that
+// names it, else its rest pose's inverse), and each kept skin's mapping.
+void orderJoints(Source& s, const std::vector<char>& isJoint) {
+    const size_t nodeCount = s.model.nodes.size();
+    std::vector<int> depth(nodeCount, 0);
+    for (size_t i = 0; i < nodeCount; ++i)
+        for (int at = s.parentNode[i]; at >= 0; at = s.parentNode[at]) ++depth[i];
+    for (size_t i = 0; i < nodeCount; ++i)
+        if (isJoint[i]) s.joints.push_back((int)i);
+    if (s.joints.empty()) fail("no mesh to bring: the file has no mesh");
+    if ((int)s.joints.size() + 1 > kMaxBones)
+        fail("the skeleton has " + std::to_string(s.joints.size()) + " joints; the game takes at most " +
+             std::to_string(kMaxBones - 1) + " (one bone more is the root)");
+    std::stable_sort(s.joints.begin(), s.joints.end(), [&](int a, int b) { return depth[a] < depth[b]; });
+    std::vector<int> indexOfNode(nodeCount, -1);
+    for (size_t k = 0; k < s.joints.size(); ++k) indexOfNode[s.joints[k]] = (int)k;
+    for (int node : s.joints) {
         int parent = -1;
-        for (int at = s.parentNode[node]; at >= 0 && parent < 0; at = s.parentNode[at])
-            if (skinIndexOfNode[at] >= 0) parent = s.jointOfSkinIndex[skinIndexOfNode[at]];
+        for (int at = s.parentNode[node]; at >= 0 && parent < 0; at = s.parentNode[at]) parent = indexOfNode[at];
         s.parentJoint.push_back(parent);
     }
+    s.inverseBind.assign(s.joints.size(), Matrix4d::identity());
+    std::vector<char> bound(s.joints.size(), 0);
+    s.jointOfSkinIndex.assign(s.model.skins.size(), {});
+    s.skinInverseBind.assign(s.model.skins.size(), {});
+    for (size_t k = 0; k < s.model.skins.size(); ++k) {
+        if (!s.skinKept[k]) continue;
+        const tinygltf::Skin& skin = s.model.skins[k];
+        std::vector<Matrix4d>& inverse = s.skinInverseBind[k];
+        inverse.assign(skin.joints.size(), Matrix4d::identity());
+        if (skin.inverseBindMatrices >= 0) {
+            int width = 0;
+            size_t budget = 16 * (size_t)kMaxBones;
+            const std::vector<double> m =
+                readAccessor(s.model, skin.inverseBindMatrices, "inverse bind matrices", kMaxBones, budget, width);
+            if (width != 16 || m.size() / 16 < skin.joints.size())
+                fail("the inverse bind matrices are fewer than the joints");
+            for (size_t j = 0; j < skin.joints.size(); ++j)
+                for (int i = 0; i < 16; ++i) inverse[j].m[i % 4][i / 4] = m[16 * j + i];
+        }
+        for (size_t j = 0; j < skin.joints.size(); ++j) {
+            const int joint = indexOfNode[skin.joints[j]];
+            s.jointOfSkinIndex[k].push_back(joint);
+            if (!bound[joint]) s.inverseBind[joint] = inverse[j];
+            bound[joint] = 1;
+        }
+    }
+    for (size_t k = 0; k < s.joints.size(); ++k)
+        if (!bound[k] && !invert(s.restGlobal[s.joints[k]], s.inverseBind[k]))
+            fail("node " + std::to_string(s.joints[k]) + "'s transform at rest cannot be inverted");
 }
 
-// Inverse bind matrices in joint order (the identity when the skin gives none).
-void readInverseBinds(Source& s) {
-    const tinygltf::Skin& theSkin = s.model.skins[s.skin];
-    std::vector<Matrix4d> bySkinIndex(theSkin.joints.size(), Matrix4d::identity());
-    if (theSkin.inverseBindMatrices >= 0) {
-        int width = 0;
-        size_t budget = 16 * (size_t)kMaxBones;
-        const std::vector<double> m =
-            readAccessor(s.model, theSkin.inverseBindMatrices, "inverse bind matrices", kMaxBones, budget, width);
-        if (width != 16 || m.size() / 16 < theSkin.joints.size())
-            fail("the inverse bind matrices are fewer than the joints");
-        for (size_t j = 0; j < theSkin.joints.size(); ++j)
-            for (int i = 0; i < 16; ++i) bySkinIndex[j].m[i % 4][i / 4] = m[16 * j + i];
+// Each mesh without a skin: the joint it rides on.
+void findMeshJoints(Source& s) {
+    std::vector<int> indexOfNode(s.model.nodes.size(), -1);
+    for (size_t k = 0; k < s.joints.size(); ++k) indexOfNode[s.joints[k]] = (int)k;
+    for (size_t i = 0; i < s.model.nodes.size(); ++i) {
+        if (s.model.nodes[i].mesh < 0 || s.model.nodes[i].skin >= 0) continue;
+        int at = (int)i;
+        while (at >= 0 && indexOfNode[at] < 0) at = s.parentNode[at];
+        s.meshJoint[i] = at >= 0 ? indexOfNode[at] : -1;
     }
-    s.inverseBind.assign(s.joints.size(), Matrix4d::identity());
-    for (size_t j = 0; j < bySkinIndex.size(); ++j) s.inverseBind[s.jointOfSkinIndex[j]] = bySkinIndex[j];
 }
 
 // The nodes a pose needs, the joints and their ancestors, parents first.
@@ -140,11 +225,13 @@ void findPoseNodes(Source& s) {
 
 void readSkeleton(Source& s) {
     readNodeTree(s);
-    s.skin = findSkin(s);
-    orderJoints(s);
-    readInverseBinds(s);
+    findRestGlobals(s);
+    orderJoints(s, chooseJoints(s));
+    findMeshJoints(s);
     findPoseNodes(s);
 }
+
+std::string meshLabel(const tinygltf::Model& model, int mesh) { return meshName(model, mesh); }
 
 std::vector<Matrix4d> jointGlobals(const Source& s, const std::vector<NodeTransform>& local) {
     std::vector<Matrix4d> global(s.poseNodes.size());

@@ -2,7 +2,8 @@
 // glTF model itself, the skeleton (node tree, rest transforms, the skin's joints
 // parents first, their inverse binds) and the mesh (triangle corners with their
 // joint and texture group, and what each group's bitmap is made from).
-// Depends on tinygltf and math/matrix4d.h. Limits: one skin per character.
+// Depends on tinygltf and math/matrix4d.h. Limits: the skins of one node hierarchy
+// (the first skinned mesh's) per character.
 #pragma once
 
 #include <string>
@@ -24,8 +25,9 @@ struct NodeTransform {
     Matrix4d local() const { return hasMatrix ? matrix : fromTrs(t, q, s); }
 };
 
-// One triangle corner: place in the skin's space, texture coordinate (glTF's, top
-// down), the joint (index into the skin's joints) of its largest weight, its group.
+// One triangle corner: place in the skeleton's bind space, texture coordinate
+// (glTF's, top down), the joint (index into joints) of its largest weight or the
+// one its mesh rides on, its group.
 struct Corner {
     Vec3d position;
     double uv[2];
@@ -62,11 +64,24 @@ struct Source {
     tinygltf::Model model;
     std::vector<int> parentNode;         // per node, -1 for a root
     std::vector<NodeTransform> rest;     // per node
-    int skin = -1;                       // the character's skin
-    std::vector<int> joints;             // the skin's joint nodes, parents first
+    std::vector<int> joints;             // the skeleton's joint nodes, parents first
     std::vector<int> parentJoint;        // per entry of joints: index into joints, or -1
-    std::vector<int> jointOfSkinIndex;   // per joint of the skin: its index into joints
     std::vector<Matrix4d> inverseBind;   // per entry of joints
+    std::vector<Matrix4d> restGlobal;    // per node: its global transform at rest
+    // Per skin of the file: whether its meshes come along (its joints are in the
+    // skeleton's hierarchy), each of its joints' index into joints, and its own
+    // inverse bind matrices (which may differ from the skeleton's).
+    std::vector<char> skinKept;
+    std::vector<std::vector<int>> jointOfSkinIndex;
+    std::vector<std::vector<Matrix4d>> skinInverseBind;
+    // Per node with a mesh and no skin: the joint (index into joints) it rides on
+    // rigidly, or -1.
+    std::vector<int> meshJoint;
+    // What the mesh stage kept and left out, for the summary.
+    int meshesKept = 0;
+    size_t trianglesLeftOut = 0;
+    std::vector<std::string> leftOut;    // "12 triangles of mesh "arm": lines, not triangles"
+    std::vector<std::string> ignored;    // "morph targets of mesh "face""
     std::vector<int> poseNodes;          // the joints and their ancestors, parents first
     std::vector<int> poseParent;         // per entry of poseNodes: its parent's entry, or -1
     std::vector<int> poseIndex;          // per node: its entry in poseNodes, or -1

@@ -155,120 +155,173 @@ Thing* findThing(World& world, const std::string& name) {
     return nullptr;
 }
 
-// Checks one room's story file. Faults the game refuses the file for are errors and
-// end the check of that file; what it would take but play wrong follows.
-void checkStory(World& world, int roomIndex) {
-    const std::vector<RoomShape>& rooms = *world.rooms;
-    const RoomShape& room = rooms[roomIndex];
-    const std::string name = storyNameOf(room.file);
-    std::vector<StoryLine> lines;
-    if (!readLines(name, lines)) return;
-    const char* file = name.c_str();
-    if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "story" || lines[0].words[1] != "1") {
-        report(file, lines.empty() ? 1 : lines[0].line, kSeverityError, "the first line is not \"story 1\"; %s", kNotUsed);
-        return;
-    }
+// What one room's story file holds, as its lines are read.
+struct RoomStory {
+    std::string name;  // the story file's name
     std::vector<Door> doors;
     std::vector<Link> links;
     std::vector<Thing> declared;
     int needs = 0, gives = 0, carries = 0;
+};
+
+// One line of a story file being read: reports a fault the game refuses the file
+// for, at the line.
+struct LineCheck {
+    const char* file;
+    const StoryLine& l;
+
+    // Reports the fault (format with one %s for detail); false, for the caller to
+    // end the file's check with.
+    bool refuse(const char* format, const char* detail) const {
+        char text[512];
+        snprintf(text, sizeof text, format, detail);
+        report(file, l.line, kSeverityError, "%s; %s", text, kNotUsed);
+        return false;
+    }
+    // A warning when a text is longer than the message line holds; what names it
+    // with its verb ("the say text is").
+    void warnLong(const std::string& words, const char* what) const {
+        if ((int)words.size() > messageLineCharacters())
+            report(file, l.line, kSeverityWarning, "%s %d characters long; the line on screen holds %d", what,
+                   (int)words.size(), messageLineCharacters());
+    }
+};
+
+// The number of words a line kind takes with its own, and its usage; false for a
+// kind the game does not know.
+bool lineShape(const std::string& kind, size_t& needed, const char*& usage) {
+    if (kind == "thing") needed = 3, usage = "NAME WORDS";
+    else if (kind == "carry") needed = 3, usage = "OBJECT NAME";
+    else if (kind == "door") needed = 10, usage = "X0 Z0 X1 Z1 ROOM X Z HEADING MODE";
+    else if (kind == "need") needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
+    else if (kind == "give") needed = 4, usage = "KIND INDEX NAME";
+    else if (kind == "say") needed = 4, usage = "door INDEX WORDS";
+    else return false;
+    return true;
+}
+
+// thing NAME WORDS
+bool readThingLine(const LineCheck& c, RoomStory& story) {
+    const StoryLine& l = c.l;
+    if (!isThingName(l.words[1])) return c.refuse("\"%s\" is not a thing name (a-z 0-9 _ -, at most 31)", l.words[1].c_str());
+    for (const Thing& t : story.declared)
+        if (t.name == l.words[1]) return c.refuse("the thing \"%s\" is declared twice in this file", t.name.c_str());
+    if ((int)story.declared.size() == kMaxRoomThings) return c.refuse("more than %s things in one room", "32");
+    story.declared.push_back({l.words[1], story.name, l.line, {}});
+    c.warnLong(l.words[2], "the thing's words are");
+    return true;
+}
+
+// door X0 Z0 X1 Z1 ROOM X Z HEADING MODE
+bool readDoorLine(const LineCheck& c, RoomStory& story) {
+    const StoryLine& l = c.l;
+    Door d = {};
+    float v[8];
+    for (int k = 0; k < 8; ++k) {
+        if (k == 4) continue;
+        if (!number(l.words[1 + k], v[k])) return c.refuse("\"%s\" is not a number", l.words[1 + k].c_str());
+    }
+    if (!index(l.words[5], d.room)) return c.refuse("\"%s\" is not a room number", l.words[5].c_str());
+    if (l.words[9] != "walk" && l.words[9] != "space") return c.refuse("\"%s\" is not walk or space", l.words[9].c_str());
+    if ((int)story.doors.size() == kMaxDoors) return c.refuse("more than %s doors in one room", "16");
+    d.x0 = fminf(v[0], v[2]);
+    d.x1 = fmaxf(v[0], v[2]);
+    d.z0 = fminf(v[1], v[3]);
+    d.z1 = fmaxf(v[1], v[3]);
+    d.x = v[5];
+    d.z = v[6];
+    d.line = l.line;
+    story.doors.push_back(d);
+    return true;
+}
+
+// say door INDEX WORDS
+bool readSayLine(const LineCheck& c, const RoomStory& story) {
+    const StoryLine& l = c.l;
+    int door = 0;
+    if (l.words[1] != "door") return c.refuse("a say line names a door (say door INDEX WORDS), not \"%s\"", l.words[1].c_str());
+    if (!index(l.words[2], door) || door >= (int)story.doors.size())
+        return c.refuse("\"%s\" is not the number of a door above", l.words[2].c_str());
+    c.warnLong(l.words[3], "the say text is");
+    return true;
+}
+
+// carry OBJECT NAME; need KIND INDEX NAME KEEP WORDS; give KIND INDEX NAME.
+bool readLinkLine(const LineCheck& c, RoomStory& story) {
+    const StoryLine& l = c.l;
+    const std::string& kind = l.words[0];
+    Link link = {};
+    link.need = kind == "need";
+    size_t at = 1;
+    if (kind == "carry") link.kind = 2;
+    else if ((link.kind = kindOf(l.words[at++])) < 0)
+        return c.refuse("\"%s\" is not door, message or object", l.words[1].c_str());
+    if (!index(l.words[at], link.index)) return c.refuse("\"%s\" is not a number", l.words[at].c_str());
+    link.thing = l.words[at + 1];
+    if (!isThingName(link.thing)) return c.refuse("\"%s\" is not a thing name", link.thing.c_str());
+    if (link.need && l.words[4] != "keep" && l.words[4] != "use")
+        return c.refuse("\"%s\" is not keep or use", l.words[4].c_str());
+    int& lines = link.need ? story.needs : kind == "give" ? story.gives : story.carries;
+    if (++lines > (link.need ? kMaxNeeds : kMaxGives)) return c.refuse("more than 32 %s lines in one room", kind.c_str());
+    if (link.need) c.warnLong(l.words[5], "the need's text is");
+    link.line = l.line;
+    story.links.push_back(link);
+    return true;
+}
+
+// Reads every line after the first into story; false (reported) at the first line
+// the game refuses the file for.
+bool readStory(const std::vector<StoryLine>& lines, RoomStory& story) {
+    const char* file = story.name.c_str();
     for (size_t i = 1; i < lines.size(); ++i) {
-        const StoryLine& l = lines[i];
-        const std::string& kind = l.words[0];
-        const size_t count = l.words.size();
-        auto refuse = [&](const char* format, const char* detail) {
-            char text[512];
-            snprintf(text, sizeof text, format, detail);
-            report(file, l.line, kSeverityError, "%s; %s", text, kNotUsed);
-        };
+        const LineCheck c = {file, lines[i]};
+        const std::string& kind = lines[i].words[0];
+        const size_t count = lines[i].words.size();
         size_t needed = 0;
         const char* usage = "";
-        if (kind == "thing") needed = 3, usage = "NAME WORDS";
-        else if (kind == "carry") needed = 3, usage = "OBJECT NAME";
-        else if (kind == "door") needed = 10, usage = "X0 Z0 X1 Z1 ROOM X Z HEADING MODE";
-        else if (kind == "need") needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
-        else if (kind == "give") needed = 4, usage = "KIND INDEX NAME";
-        else if (kind == "say") needed = 4, usage = "door INDEX WORDS";
-        else return refuse("unknown line kind \"%s\"", kind.c_str());
+        if (!lineShape(kind, needed, usage)) return c.refuse("unknown line kind \"%s\"", kind.c_str());
         if (count != needed) {
             char detail[160];
             snprintf(detail, sizeof detail, "%s needs %s, %d words after it; the line has %d", kind.c_str(), usage,
                      (int)needed - 1, (int)count - 1);
-            return refuse("%s", detail);
+            return c.refuse("%s", detail);
         }
-        if (kind == "thing") {
-            if (!isThingName(l.words[1])) return refuse("\"%s\" is not a thing name (a-z 0-9 _ -, at most 31)", l.words[1].c_str());
-            for (const Thing& t : declared)
-                if (t.name == l.words[1]) return refuse("the thing \"%s\" is declared twice in this file", t.name.c_str());
-            if ((int)declared.size() == kMaxRoomThings) return refuse("more than %s things in one room", "32");
-            declared.push_back({l.words[1], name, l.line, {}});
-            if ((int)l.words[2].size() > messageLineCharacters())
-                report(file, l.line, kSeverityWarning, "the thing's words are %d characters long; the line on screen holds %d",
-                       (int)l.words[2].size(), messageLineCharacters());
-        } else if (kind == "door") {
-            Door d = {};
-            float v[8];
-            for (int k = 0; k < 8; ++k) {
-                if (k == 4) continue;
-                if (!number(l.words[1 + k], v[k])) return refuse("\"%s\" is not a number", l.words[1 + k].c_str());
-            }
-            if (!index(l.words[5], d.room)) return refuse("\"%s\" is not a room number", l.words[5].c_str());
-            if (l.words[9] != "walk" && l.words[9] != "space") return refuse("\"%s\" is not walk or space", l.words[9].c_str());
-            if ((int)doors.size() == kMaxDoors) return refuse("more than %s doors in one room", "16");
-            d.x0 = fminf(v[0], v[2]);
-            d.x1 = fmaxf(v[0], v[2]);
-            d.z0 = fminf(v[1], v[3]);
-            d.z1 = fmaxf(v[1], v[3]);
-            d.x = v[5];
-            d.z = v[6];
-            d.line = l.line;
-            doors.push_back(d);
-        } else if (kind == "say") {
-            int door = 0;
-            if (l.words[1] != "door") return refuse("a say line names a door (say door INDEX WORDS), not \"%s\"", l.words[1].c_str());
-            if (!index(l.words[2], door) || door >= (int)doors.size())
-                return refuse("\"%s\" is not the number of a door above", l.words[2].c_str());
-            if ((int)l.words[3].size() > messageLineCharacters())
-                report(file, l.line, kSeverityWarning, "the say text is %d characters long; the line on screen holds %d",
-                       (int)l.words[3].size(), messageLineCharacters());
-        } else {
-            // carry OBJECT NAME; need KIND INDEX NAME KEEP WORDS; give KIND INDEX NAME.
-            Link link = {};
-            link.need = kind == "need";
-            size_t at = 1;
-            if (kind == "carry") link.kind = 2;
-            else if ((link.kind = kindOf(l.words[at++])) < 0)
-                return refuse("\"%s\" is not door, message or object", l.words[1].c_str());
-            if (!index(l.words[at], link.index)) return refuse("\"%s\" is not a number", l.words[at].c_str());
-            link.thing = l.words[at + 1];
-            if (!isThingName(link.thing)) return refuse("\"%s\" is not a thing name", link.thing.c_str());
-            if (link.need && l.words[4] != "keep" && l.words[4] != "use")
-                return refuse("\"%s\" is not keep or use", l.words[4].c_str());
-            int& lines = link.need ? needs : kind == "give" ? gives : carries;
-            if (++lines > (link.need ? kMaxNeeds : kMaxGives)) return refuse("more than 32 %s lines in one room", kind.c_str());
-            if (link.need && (int)l.words[5].size() > messageLineCharacters())
-                report(file, l.line, kSeverityWarning, "the need's text is %d characters long; the line on screen holds %d",
-                       (int)l.words[5].size(), messageLineCharacters());
-            link.line = l.line;
-            links.push_back(link);
-        }
+        const bool ok = kind == "thing" ? readThingLine(c, story)
+                        : kind == "door" ? readDoorLine(c, story)
+                        : kind == "say"  ? readSayLine(c, story)
+                                         : readLinkLine(c, story);
+        if (!ok) return false;
     }
+    return true;
+}
 
-    // The file as the game takes it: what its lines point at.
-    for (const Thing& t : declared) {
+// Adds the file's things to the world's; false (reported) when one is declared
+// elsewhere too or the world would hold too many.
+bool addThings(World& world, const RoomStory& story) {
+    const char* file = story.name.c_str();
+    for (const Thing& t : story.declared) {
         if (const Thing* other = findThing(world, t.name)) {
             report(file, t.line, kSeverityError, "the thing \"%s\" is also declared at %s:%d; %s", t.name.c_str(),
                    other->file.c_str(), other->line, kNotUsed);
-            return;
+            return false;
         }
     }
-    if ((int)(world.things.size() + declared.size()) > kMaxStoryThings) {
-        report(file, declared.back().line, kSeverityError, "the world has more than %d things; %s", kMaxStoryThings, kNotUsed);
-        return;
+    if ((int)(world.things.size() + story.declared.size()) > kMaxStoryThings) {
+        report(file, story.declared.back().line, kSeverityError, "the world has more than %d things; %s", kMaxStoryThings,
+               kNotUsed);
+        return false;
     }
-    for (const Thing& t : declared) world.things.push_back(t);
-    for (size_t d = 0; d < doors.size(); ++d) {
-        const Door& door = doors[d];
+    for (const Thing& t : story.declared) world.things.push_back(t);
+    return true;
+}
+
+// Where each door leads: a room the world has, a floor the player reaches, an
+// arrival clear of solid boxes and under a camera box.
+void checkDoors(const World& world, const RoomShape& room, const RoomStory& story) {
+    const std::vector<RoomShape>& rooms = *world.rooms;
+    const char* file = story.name.c_str();
+    for (size_t d = 0; d < story.doors.size(); ++d) {
+        const Door& door = story.doors[d];
         if (door.room >= (int)rooms.size()) {
             report(file, door.line, kSeverityError, "door %d leads to room %d, but the world has %s; it does nothing", (int)d,
                    door.room, rooms.size() == 1 ? "only room 0" : ("rooms 0 to " + std::to_string(rooms.size() - 1)).c_str());
@@ -287,21 +340,44 @@ void checkStory(World& world, int roomIndex) {
             report(file, door.line, kSeverityWarning, "door %d arrives at %g %g in %s, outside every camera box there",
                    (int)d, door.x, door.z, there.file.c_str());
     }
-    for (const Link& link : links) {
+}
+
+// What each need, give and carry is about must be in the room; the needs are kept
+// for the world's check, then the gives and carries after them.
+void checkLinks(World& world, const RoomShape& room, const RoomStory& story) {
+    for (const Link& link : story.links) {
         const char* what = link.need ? "need" : "give";
         bool there = true;
-        if (link.kind == 0) there = link.index < (int)doors.size();
+        if (link.kind == 0) there = link.index < (int)story.doors.size();
         else if (link.kind == 1)
             there = link.index < (int)room.boxes.size() && room.boxes[link.index].kind == kMessageKind;
         else there = link.index < room.objectCount;
         if (!there && room.read)
-            report(file, link.line, kSeverityError, "the room has no %s %d for this %s", link.kind == 1 ? "message box" : kKinds[link.kind],
-                   link.index, what);
-        if (link.need) world.needs.push_back({name, link});
+            report(story.name.c_str(), link.line, kSeverityError, "the room has no %s %d for this %s",
+                   link.kind == 1 ? "message box" : kKinds[link.kind], link.index, what);
+        if (link.need) world.needs.push_back({story.name, link});
     }
     // Gives and carries are counted once the whole world's things are known.
-    for (const Link& link : links)
-        if (!link.need) world.needs.push_back({name, link});
+    for (const Link& link : story.links)
+        if (!link.need) world.needs.push_back({story.name, link});
+}
+
+// Checks one room's story file. Faults the game refuses the file for are errors and
+// end the check of that file; what it would take but play wrong follows.
+void checkStory(World& world, int roomIndex) {
+    const RoomShape& room = (*world.rooms)[roomIndex];
+    RoomStory story;
+    story.name = storyNameOf(room.file);
+    std::vector<StoryLine> lines;
+    if (!readLines(story.name, lines)) return;
+    const char* file = story.name.c_str();
+    if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "story" || lines[0].words[1] != "1") {
+        report(file, lines.empty() ? 1 : lines[0].line, kSeverityError, "the first line is not \"story 1\"; %s", kNotUsed);
+        return;
+    }
+    if (!readStory(lines, story) || !addThings(world, story)) return;
+    checkDoors(world, room, story);
+    checkLinks(world, room, story);
 }
 
 }  // namespace
