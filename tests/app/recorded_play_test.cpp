@@ -147,17 +147,6 @@ void startRecordedPlay(const char* replay, const char* record, const char* scree
     game.startClock(recordedPlay.clockStart());
 }
 
-std::string fileText(const char* name) {
-    std::string text;
-    if (FILE* f = fopen(name, "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
-    }
-    return text;
-}
-
 // In a world with no files the player starts at the origin with speed 0.003, facing
 // +x from its first frame on: each later frame with Up held walks 0.003 × its
 // milliseconds.
@@ -189,11 +178,11 @@ TEST(RecordedPlay, AReplayRunsTheFilesFramesWithItsTicksAndEnds) {
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0) << platformCapturedMessageBoxText(0);
     recordedPlay.finish();
 
-    EXPECT_EQ(fileText("one.ppm").size(), 16u + 1024 * 768 * 3);
-    EXPECT_EQ(fileText("one.ppm").substr(0, 15), "P6\n1024 768\n255");
-    EXPECT_EQ(fileText("last.bmp").size(), 54u + 1024 * 768 * 3);
+    EXPECT_EQ(readWholeFile("one.ppm").size(), 16u + 1024 * 768 * 3);
+    EXPECT_EQ(readWholeFile("one.ppm").substr(0, 15), "P6\n1024 768\n255");
+    EXPECT_EQ(readWholeFile("last.bmp").size(), 54u + 1024 * 768 * 3);
     // The recording: each key message before the frame it reached, and each frame's time.
-    const std::string record = fileText("walk.record");
+    const std::string record = readWholeFile("walk.record");
     const std::string body = record.substr(record.find('\n') + 1);
     EXPECT_EQ(body,
               "down Up\ntick 10\ntick 10\ntick 10\ntick 10\ntick 10\nup Up\ntick 7\n"
@@ -258,7 +247,7 @@ TEST(Screenshot, PpmAndBmpHoldTheBackBufferTheRightWayUp) {
     ASSERT_TRUE(writeScreenshot("frame.ppm", rgb));
     ASSERT_TRUE(writeScreenshot("FRAME.BMP", rgb));
     EXPECT_FALSE(writeScreenshot("frame.png", rgb));
-    const std::string ppm = fileText("frame.ppm"), bmp = fileText("FRAME.BMP");
+    const std::string ppm = readWholeFile("frame.ppm"), bmp = readWholeFile("FRAME.BMP");
     ASSERT_EQ(ppm.size(), 16u + 1024 * 768 * 3);
     ASSERT_EQ(bmp.size(), 54u + 1024 * 768 * 3);
     EXPECT_EQ(bmp.substr(0, 2), "BM");

@@ -89,8 +89,9 @@ def dry_ends(frames):
 
 def onsets(s, threshold):
     """An energy detector: the RMS of every 2.5 ms hop; a sound starts in a hop whose
-    energy is above threshold and four times the most of the 40 ms before it, and
-    no other start is taken for 60 ms. The start is the hop's first loud sample."""
+    energy is above threshold and four times the most of the 40 ms before the hop
+    ahead of it (a sound that begins late in one hop rises over two), and no other
+    start is taken for 60 ms. The start is the first loud sample of those two hops."""
     hop = RATE // 400
     energy = []
     for i in range(0, len(s) - hop + 1, hop):
@@ -99,9 +100,9 @@ def onsets(s, threshold):
     for i, e in enumerate(energy):
         if i < hold:
             continue
-        before = max(energy[max(0, i - 16):i], default=0.0)
+        before = max(energy[max(0, i - 17):max(0, i - 1)], default=0.0)
         if e > threshold and e > 4 * before:
-            j = i * hop
+            j = max(0, i - 1) * hop
             while abs(s[j]) < threshold:
                 j += 1
             found.append(j)

@@ -98,3 +98,14 @@ void writeFile(const char* name, const void* data, size_t size) {
 }
 
 void writeTextFile(const char* name, const char* text) { writeFile(name, text, strlen(text)); }
+
+std::string readWholeFile(const std::string& name) {
+    std::string text;
+    if (FILE* f = fopen(name.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
+}

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "app/game.h"
@@ -31,3 +32,5 @@ void resetGame();
 // Writes bytes to a file in the working directory (replacing it).
 void writeFile(const char* name, const void* data, size_t size);
 void writeTextFile(const char* name, const char* text);
+// The whole of a file, or "" when it cannot be read.
+std::string readWholeFile(const std::string& name);

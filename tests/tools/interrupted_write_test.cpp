@@ -39,14 +39,7 @@ Files folderContents(const std::string& folder) {
             files[entry->d_name] = "(folder)";
             continue;
         }
-        std::string bytes;
-        if (FILE* f = fopen(path.c_str(), "rb")) {
-            char buffer[65536];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-            fclose(f);
-        }
-        files[entry->d_name] = bytes;
+        files[entry->d_name] = readWholeFile(path);
     }
     closedir(dir);
     return files;

@@ -29,17 +29,6 @@ const char* const kRoom =
     "view v.bmp 0 5 5 0 -1 0\n"
     "camera 0 -3 -3 3 3\n";
 
-std::string readText(const std::string& name) {
-    std::string text;
-    if (FILE* f = fopen(name.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
-    }
-    return text;
-}
-
 bool exists(const std::string& name) {
     struct stat info;
     return stat(name.c_str(), &info) == 0;
@@ -69,7 +58,7 @@ TEST_F(RoombuildSound, WritesTheRoomsSoundFileAndCopiesItsSounds) {
                                       "ambience air.wav 0.4\nambience bell.wav 0.6 1 2 0.5 4\n"
                                       "sound message bell.wav 0.5\nsound door step.wav 1\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readText("good/r.sound"),
+    EXPECT_EQ(readWholeFile("good/r.sound"),
               "sound 1\n# written by roombuild; the sounds live in the world's sounds folder\n"
               "steps sounds/step.wav 0.8\n"
               "floor -3 -3 3 3 sounds/step.wav 0.9\n"
@@ -80,7 +69,7 @@ TEST_F(RoombuildSound, WritesTheRoomsSoundFileAndCopiesItsSounds) {
               "on message sounds/bell.wav 0.5\n"
               "on door sounds/step.wav 1\n");
     for (const char* name : {"step.wav", "rug.wav", "air.wav", "bell.wav"})
-        EXPECT_EQ(readText(std::string("good/sounds/") + name), readText(std::string("snd/") + name)) << name;
+        EXPECT_EQ(readWholeFile(std::string("good/sounds/") + name), readWholeFile(std::string("snd/") + name)) << name;
     EXPECT_FALSE(exists("good/sounds/bad.wav"));
 }
 
@@ -90,8 +79,8 @@ TEST_F(RoombuildSound, FindsSoundsBesideTheSceneWithoutTheOption) {
     ASSERT_TRUE(writeWave16("here.wav", 44100, 1, s, 2));
     const ToolRun run = build("beside", "sound take here.wav 1\n", "");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readText("beside/sounds/here.wav"), readText("here.wav"));
-    EXPECT_NE(readText("beside/r.sound").find("on take sounds/here.wav 1\n"), std::string::npos);
+    EXPECT_EQ(readWholeFile("beside/sounds/here.wav"), readWholeFile("here.wav"));
+    EXPECT_NE(readWholeFile("beside/r.sound").find("on take sounds/here.wav 1\n"), std::string::npos);
 }
 
 TEST_F(RoombuildSound, ASceneWithoutSoundLinesWritesNoSoundFile) {

@@ -13,6 +13,7 @@
 
 #include "run_tool.h"
 #include "sound/wave_file.h"
+#include "support/gl_context.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ double rms(const std::vector<int>& s, size_t from, size_t count) {
     double sum = 0;
     for (size_t i = from; i < from + count; ++i) sum += (double)s[i] * s[i];
     return sqrt(sum / (double)count);
-}
-
-std::string bytes(const std::string& name) {
-    std::string text;
-    if (FILE* f = fopen(name.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
-    }
-    return text;
 }
 
 const char* const kSounds[] = {"step-wood.wav", "step-stone.wav", "step-cloth.wav", "chime.wav", "pick-up.wav",
@@ -101,7 +91,8 @@ TEST(Soundgen, LoopedSoundsMeetTheirStartWithoutAClick) {
 TEST(Soundgen, TwoRunsWriteTheSameBytes) {
     ASSERT_EQ(runTool(std::string(GAME_SOUNDGEN_PATH) + " -q one").status, 0);
     ASSERT_EQ(runTool(std::string(GAME_SOUNDGEN_PATH) + " -q two").status, 0);
-    for (const char* name : kSounds) EXPECT_EQ(bytes(std::string("one/") + name), bytes(std::string("two/") + name)) << name;
+    for (const char* name : kSounds)
+        EXPECT_EQ(readWholeFile(std::string("one/") + name), readWholeFile(std::string("two/") + name)) << name;
 }
 
 TEST(Soundgen, AnswersHelpAndRefusesBadCommandLines) {

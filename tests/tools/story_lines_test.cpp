@@ -30,17 +30,6 @@ std::string walledRoom(const char* room, const char* picture) {
            "camera 0 -4.6 -4.6 4.6 4.6\n";                                                              // 8
 }
 
-std::string readFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
-    }
-    return text;
-}
-
 void writeFile(const std::string& path, const std::string& text) { writeTextFile(path.c_str(), text.c_str()); }
 
 TEST(StoryLines, MistakesAreRefusedAtTheirLine) {
@@ -151,13 +140,13 @@ TEST_P(StoryWorld, RoombuildReportsTheWorldsMistakesAtTheirLine) {
     if (!c.report) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(readFile(world + "/Room.txt"), "2\na.txt\nb.txt\n");
+        EXPECT_EQ(readWholeFile(world + "/Room.txt"), "2\na.txt\nb.txt\n");
         return;
     }
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(std::string(c.report) + "\n"), std::string::npos) << "got: " << run.err;
     // Nothing is written when the world has a mistake.
-    EXPECT_EQ(readFile(world + "/Room.txt"), "");
+    EXPECT_EQ(readWholeFile(world + "/Room.txt"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, StoryWorld, ::testing::ValuesIn(kWorldCases),
@@ -185,8 +174,8 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // b.txt is room 0, a.txt room 1, as the command line lists them.
-    EXPECT_EQ(readFile(world + "/Room.txt"), "2\nb.txt\na.txt\n");
-    EXPECT_EQ(readFile(world + "/a.story"),
+    EXPECT_EQ(readWholeFile(world + "/Room.txt"), "2\nb.txt\na.txt\n");
+    EXPECT_EQ(readWholeFile(world + "/a.story"),
               "# The story of a.txt, written by roombuild from its scene.\n"
               "story 1\n"
               "thing lamp a_brass_lamp\n"
@@ -201,7 +190,7 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
     EXPECT_NE(stat((world + "/b.story").c_str(), &info), 0) << "a room without story lines has no story file";
     // The message box numbers are those of the room file: after the 4 solid walls,
     // the camera area is box 4 and the two messages boxes 5 and 6.
-    const std::string room = readFile(world + "/a.txt");
+    const std::string room = readWholeFile(world + "/a.txt");
     EXPECT_NE(room.find("3 A_note.\n"), std::string::npos);
     EXPECT_NE(room.find("3 The_lid_opens._A_key!\n"), std::string::npos);
     EXPECT_LT(room.find("3 A_note.\n"), room.find("3 The_lid_opens._A_key!\n"));
