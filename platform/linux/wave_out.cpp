@@ -7,7 +7,10 @@
 // layer's declarations (platform/linux/win32.h). Limits: one device open at a time;
 // CALLBACK_NULL only (callers poll WHDR_DONE); 64 headers queued at once; the audio
 // thread touches only the queue and the headers, never the heap. What the libraries
-// under SDL print while it looks for a device is not shown.
+// under SDL print while it looks for a device is not shown. An open that finds no
+// device keeps SDL's audio started for the next open (or the program's end): with
+// ALSA, stopping it waits up to 100 ms for SDL's device-watching thread, which
+// would fall on the game's start-up.
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -35,6 +38,8 @@ const int kQueueCapacity = 64;
 const int kDeviceFrames = 256;
 
 PlatformWaveOut device;
+// SDL's audio subsystem has been started by an open and not yet stopped.
+bool audioStarted = false;
 
 // Sets a header's flags so the game thread, which polls them, sees the change whole.
 void storeFlags(WAVEHDR* header, DWORD flags) { __atomic_store_n(&header->dwFlags, flags, __ATOMIC_RELEASE); }
@@ -102,12 +107,15 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
         format->nBlockAlign != format->nChannels * format->wBitsPerSample / 8)
         return WAVERR_BADFORMAT;
     if (device.open) return MMSYSERR_ALLOCATED;
-    // SDL counts starts and stops of a subsystem: each open starts it once, each close
-    // (or failed open) stops it once.
+    // SDL counts starts and stops of a subsystem: the layer holds one start at most,
+    // from the first open until a close.
     const int savedError = quietStandardError();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        restoreStandardError(savedError);
-        return MMSYSERR_NODRIVER;
+    if (!audioStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            restoreStandardError(savedError);
+            return MMSYSERR_NODRIVER;
+        }
+        audioStarted = true;
     }
 
     device = PlatformWaveOut();
@@ -122,10 +130,7 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
     // The format is taken as asked: SDL converts for the hardware when it must.
     const SDL_AudioDeviceID sdl = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     restoreStandardError(savedError);
-    if (sdl == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return MMSYSERR_BADDEVICEID;
-    }
+    if (sdl == 0) return MMSYSERR_BADDEVICEID;
     device.sdl = sdl;
     device.open = true;
     device.bytesPerFrame = format->nBlockAlign;
@@ -192,6 +197,7 @@ MMRESULT waveOutClose(HWAVEOUT handle) {
     if (queued > 0) return WAVERR_STILLPLAYING;
     SDL_CloseAudioDevice(device.sdl);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
     device = PlatformWaveOut();
     return MMSYSERR_NOERROR;
 }

@@ -3,7 +3,8 @@
 // file one after the other, byte for byte, with silence while nothing is queued;
 // the position counts what was played; each call refuses what winmm refuses (bad
 // formats, headers not prepared or still queued, a second device, bad handles);
-// and with no audio driver to be had the open fails with an error, not a crash.
+// an open that finds no device leaves the next one working and the close after it
+// stops SDL's audio; and with no audio driver to be had the open fails with an error, not a crash.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <stdio.h>
@@ -134,6 +135,31 @@ TEST(LayerWaveOut, RefusesFormatsAndHandlesItCannotTake) {
     EXPECT_EQ(waveOutGetPosition(nullptr, &time, sizeof time), (MMRESULT)MMSYSERR_INVALHANDLE);
     EXPECT_EQ(waveOutReset(nullptr), (MMRESULT)MMSYSERR_INVALHANDLE);
     EXPECT_EQ(waveOutClose(nullptr), (MMRESULT)MMSYSERR_INVALHANDLE);
+}
+
+TEST(LayerWaveOut, AnOpenWithNoDeviceLeavesTheNextOpenWorkingAndACloseStopsSdlsAudio) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "no-such-folder/played.raw", 1);
+    const WAVEFORMATEX format = pcm(1, 22050, 16);
+    HWAVEOUT device = (HWAVEOUT)1;
+    EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), (MMRESULT)MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(device, nullptr);
+    setenv("SDL_DISKAUDIOFILE", "after-failure.raw", 1);
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), (MMRESULT)MMSYSERR_NOERROR);
+    std::vector<int16_t> samples(512, 1234);
+    WAVEHDR header = {};
+    header.lpData = (LPSTR)samples.data();
+    header.dwBufferLength = (DWORD)(samples.size() * 2);
+    ASSERT_EQ(waveOutPrepareHeader(device, &header, sizeof header), (MMRESULT)MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(device, &header, sizeof header), (MMRESULT)MMSYSERR_NOERROR);
+    ASSERT_TRUE(waitDone(header));
+    EXPECT_EQ(waveOutUnprepareHeader(device, &header, sizeof header), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "one close stops what the failed open and this one started";
+    const std::vector<uint8_t> played = readAll("after-failure.raw");
+    ASSERT_GE(played.size(), header.dwBufferLength);
+    EXPECT_EQ(played[0] | played[1] << 8, 1234);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(LayerWaveOut, NoAudioDriverIsAnErrorNotACrash) {
