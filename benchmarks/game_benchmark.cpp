@@ -177,8 +177,8 @@ std::vector<double> gameMs, floorMs;
 // Set in a run that turns the world's contact shadow off and on in turns of
 // kBlockFrames (no floor frames then): the frame times with it on and with it off.
 bool shadowTurns = false;
-// Set in a run that walks the route through every view of the room (walk_route.h)
-// instead of holding keys: each frame's time and the room and view it drew.
+// Set in a run that walks routes (walk_route.h) through every view and door of the
+// world instead of holding keys: each frame's time and the room and view it drew.
 bool walkRoute = false;
 // Set in a run paced as the game is paced for a player (no GAME_UNCAPPED): the CPU
 // time of the whole process, every thread, against the wall-clock time of its frames.
@@ -191,13 +191,29 @@ std::vector<int> walkRoom, walkView;
 int shownRoom = -1, shownView = -1;
 bool routeWalked = false;
 int plannedRoom = -1;
-// Doors walked through already, by room.
+// Doors set out for already, by room; views shown so far, by room.
 bool doorUsed[kMaxRooms][kMaxDoors];
+bool viewShown[kMaxRooms][kMaxViews];
+// The door of the room in play the route now leads into, or -1; and whether Space
+// has been pressed in it (a door that opens with Space).
+int doorAhead = -1;
+bool doorPressed = false;
 
-// One moment of the walk: every view of the room in play, then each door of it that
-// opens by walking (once each), and in the room a door leads to, its views and doors
-// in turn. A message that comes up (a door's words, a locked door) is taken down with
-// Space. False once there is nowhere left to go.
+// Before the walk: the player carries every thing of the world's story (as many as
+// fit), put among the things carried as taking them puts them, so that no door of
+// the walk stays shut for want of one.
+void carryEverything() {
+    Story& story = game.story;
+    for (int t = 0; t < story.thingCount; ++t)
+        if (!story.carries(t)) story.addCarried(t);
+}
+
+// One moment of the walk: every view of the room in play not shown yet, then each
+// door of it that leads to a room (once each): walked into, and for one that opens
+// with Space, Space pressed inside it as a player does. In the room a door leads to,
+// its views and doors in turn. A message that comes up (a door's words, a locked
+// door) is taken down with Space. False once there is nowhere left to go and the
+// picture has faded in from the last door.
 bool walkOn() {
     Room& room = game.room();
     if (game.timeScale == 0) {
@@ -206,21 +222,31 @@ bool walkOn() {
         return true;
     }
     room.keys[VK_SPACE] = 0;
-    if (game.currentRoom != plannedRoom) {
-        plannedRoom = game.currentRoom;
-        route.plan(room);
+    const int r = game.currentRoom;
+    if (r != plannedRoom) {
+        plannedRoom = r;
+        doorAhead = -1;
+        route.plan(room, viewShown[r]);
     }
     if (route.steer(room)) return true;
-    const int r = game.currentRoom;
     if (!game.story.present || r < 0 || r >= kMaxRooms) return false;
     const RoomStory& story = game.story.rooms[r];
+    if (doorAhead >= 0 && !doorPressed && story.doors[doorAhead].mode == kDoorSpace &&
+        story.doors[doorAhead].holds(room.player.position.x, room.player.position.z)) {
+        room.keys[VK_SPACE] = 1;  // a press: the frame before saw it up
+        doorPressed = true;
+        return true;
+    }
     for (int d = 0; d < story.doorCount && d < kMaxDoors; ++d) {
         const StoryDoor& door = story.doors[d];
-        if (doorUsed[r][d] || door.mode != kDoorWalk || door.room < 0) continue;
+        if (doorUsed[r][d] || door.room < 0) continue;
         doorUsed[r][d] = true;
+        doorAhead = d;
+        doorPressed = false;
         if (route.planTo(room, door.x0, door.z0, door.x1, door.z1)) return route.steer(room);
     }
-    return false;
+    // Nowhere left to go: the walk ends once the fade of a door just crossed is over.
+    return game.fadeMs > 0;
 }
 std::vector<double> shadowOnMs, shadowOffMs;
 uint32_t shadowId = 0;
@@ -285,13 +311,17 @@ void afterSwap(HDC dc) {
         shownView = game.room().currentView;
         if (swapCount == kWarmupFrames) {
             countingOn = countAllocations;
+            carryEverything();
             plannedRoom = game.currentRoom;
-            if (!route.plan(game.room())) game.room().keys[VK_ESCAPE] = 1;
+            if (shownRoom < 0 || shownRoom >= kMaxRooms || !route.plan(game.room(), viewShown[shownRoom]))
+                game.room().keys[VK_ESCAPE] = 1;
         }
         if (swapCount > kWarmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
             walkRoom.push_back(drewRoom);
             walkView.push_back(drewView);
+            if (drewRoom >= 0 && drewRoom < kMaxRooms && drewView >= 0 && drewView < kMaxViews)
+                viewShown[drewRoom][drewView] = true;
             if (!walkOn() || (int)walkMs.size() >= framesWanted) {
                 routeWalked = route.next >= route.count;
                 countingOn = false;
@@ -393,8 +423,20 @@ void reportFrames() {
         report("peak_mb", peakMegabytes());
         report("walk_frames", (double)walkMs.size());
         report("walk_done", routeWalked ? 1 : 0);
-        report("views_reached", route.viewsReached);
-        report("views_left_out", route.viewsLeftOut);
+        // Views of the world the walk showed and did not show; doors crossed and doors
+        // that lead to a room.
+        int reached = 0, leftOut = 0, doors = 0, crossed = 0;
+        for (int r = 0; r < game.roomCount && r < kMaxRooms; ++r) {
+            for (int v = 0; v < kMaxViews; ++v)
+                if (game.rooms[r].hasView(v)) (viewShown[r][v] ? reached : leftOut) += 1;
+            for (int d = 0; d < game.story.rooms[r].doorCount && d < kMaxDoors; ++d)
+                doors += game.story.rooms[r].doors[d].room >= 0;
+        }
+        for (size_t i = 1; i < walkRoom.size(); ++i) crossed += walkRoom[i] != walkRoom[i - 1];
+        report("views_reached", reached);
+        report("views_left_out", leftOut);
+        report("doors", doors);
+        report("doors_crossed", crossed);
         report("median_ms", median(walkMs));
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
@@ -420,9 +462,15 @@ void reportFrames() {
             }
             char line[160];
             int n = 0;
-            if (r != walkRoom[i - 1])
-                n = snprintf(line, sizeof line, "# door %d %d %d %.6f\n", walkRoom[i - 1], r, (int)i, walkMs[i]);
-            if (n > 0 && write(kReportFd, line, (size_t)n) < 0) _exit(3);
+            // A change of room: the frame that crossed the door (it ends black) and the
+            // first frame drawn in the room entered.
+            if (r != walkRoom[i - 1]) {
+                n = snprintf(line, sizeof line, "# door %d %d %d %.6f\n", walkRoom[i - 1], r, (int)i - 1,
+                             walkMs[i - 1]);
+                if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+                n = snprintf(line, sizeof line, "# arrive %d %d %d %.6f\n", walkRoom[i - 1], r, (int)i, walkMs[i]);
+                if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+            }
             if (!seen[r][v]) {
                 seen[r][v] = true;
                 n = snprintf(line, sizeof line, "# first %d %d %d %.6f\n", r, v, (int)i, walkMs[i]);
@@ -946,17 +994,19 @@ void pacedSection(const std::string& world, int repeats) {
            median(fps), median(cpu), cpu.size());
 }
 
-// The walk through every view of the room in play (and every door it crosses): the
-// median and longest frame, and the frame that first shows each view and the frame
-// after each change of room, against the median; then one more walk that counts
+// The walk through every view and every door of the world, the player carrying
+// every thing of its story: the median and longest frame, and the frame that first
+// shows each view, the frame that crosses each door and the first frame after it,
+// against the median; then one more walk that counts
 // allocations. Returns false when our own code allocated during the walk.
 bool walkSection(const std::string& world, int repeats) {
-    const int frameLimit = 20000;
+    const int frameLimit = 60000;
     std::vector<double> medians, longest;
-    // Each event ("first ROOM VIEW" or "door FROM TO") and its frame times over the runs.
+    // Each event ("first ROOM VIEW", "door FROM TO" or "arrive FROM TO") and its frame
+    // times over the runs.
     std::vector<std::pair<std::string, std::vector<double>>> events;
     std::vector<std::pair<std::string, std::vector<double>>> ratios;
-    double reached = 0, leftOut = 0, frames = 0, done = 1, peak = 0;
+    double reached = 0, leftOut = 0, doors = 0, crossed = 0, frames = 0, done = 1, peak = 0;
     std::string longestAt;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
@@ -967,6 +1017,8 @@ bool walkSection(const std::string& world, int repeats) {
         longestAt += (longestAt.empty() ? "" : ", ") + std::to_string((int)g.get("longest_at"));
         reached = g.get("views_reached");
         leftOut = g.get("views_left_out");
+        doors = g.get("doors");
+        crossed = g.get("doors_crossed");
         frames = g.get("walk_frames");
         peak = std::max(peak, g.get("peak_mb"));
         done = std::min(done, g.get("walk_done"));
@@ -975,7 +1027,7 @@ bool walkSection(const std::string& world, int repeats) {
             int a = 0, b = 0, frame = 0;
             double ms = 0;
             if (sscanf(note.c_str(), "# %15s %d %d %d %lf", kind, &a, &b, &frame, &ms) != 5) continue;
-            if (strcmp(kind, "first") && strcmp(kind, "door")) continue;
+            if (strcmp(kind, "first") && strcmp(kind, "door") && strcmp(kind, "arrive")) continue;
             const std::string key = std::string(kind) + " " + std::to_string(a) + " " + std::to_string(b);
             size_t k = 0;
             while (k < events.size() && events[k].first != key) ++k;
@@ -988,9 +1040,10 @@ bool walkSection(const std::string& world, int repeats) {
         }
     }
     const ChildResult counted = runChild("game", world, frameLimit, false, false, "1", false, true);
-    printf("Walk through every view of room 0 (%.0f views reached, %.0f left out%s), %.0f frames, "
-           "median of %zu runs:\n",
-           reached, leftOut, done > 0 ? "" : "; a run stopped short of the route's end", frames, medians.size());
+    printf("Walk through every view and door (%.0f views shown, %.0f left out; %.0f doors crossed of %.0f%s), "
+           "%.0f frames, median of %zu runs:\n",
+           reached, leftOut, crossed, doors, done > 0 ? "" : "; a run stopped short of the route's end", frames,
+           medians.size());
     printf("  median frame %.3f ms, longest %.3f ms (%.2fx; worst run %.3f ms, at frames %s)\n", median(medians),
            median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), longestAt.c_str());
@@ -1004,9 +1057,14 @@ bool walkSection(const std::string& world, int repeats) {
         if (!strcmp(kind, "first"))
             printf("  first show of room %d view %d: %.3f ms, %.2fx the median (worst run %.2fx)\n", a, b,
                    median(events[k].second), median(ratios[k].second), worstRatio);
+        else if (!strcmp(kind, "door"))
+            printf("  door from room %d to room %d, the frame that crosses it: %.3f ms, %.2fx the median "
+                   "(worst run %.2fx)\n",
+                   a, b, median(events[k].second), median(ratios[k].second), worstRatio);
         else
-            printf("  door from room %d to room %d: %.3f ms, %.2fx the median (worst run %.2fx)\n", a, b,
-                   median(events[k].second), median(ratios[k].second), worstRatio);
+            printf("  door from room %d to room %d, the first frame in room %d: %.3f ms, %.2fx the median "
+                   "(worst run %.2fx)\n",
+                   a, b, b, median(events[k].second), median(ratios[k].second), worstRatio);
     }
     printf("  (goal: no first show or door crossing over 1.5x the median frame; worst %.2fx); peak memory %.1f MB\n",
            worst, peak);

@@ -133,13 +133,14 @@ bool WalkRoute::planTo(const Room& room, float x0, float z0, float x1, float z1)
     return true;
 }
 
-bool WalkRoute::plan(const Room& room) {
+bool WalkRoute::plan(const Room& room, const bool visited[kMaxViews]) {
     memset(this, 0, sizeof *this);
     int here = layGrid(room);
     if (here < 0) return false;
     const int triggers = room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers;
 
-    bool done[kMaxViews] = {};
+    bool done[kMaxViews];
+    memcpy(done, visited, sizeof done);
     for (;;) {
         search(here);
         // The nearest reached place inside a camera area of a view not yet visited
@@ -152,9 +153,13 @@ bool WalkRoute::plan(const Room& room) {
             if (b.kind != kTriggerCamera || b.targetView < 0 || b.targetView >= kMaxViews || done[b.targetView]) continue;
             for (int i = 0; i < grid.w * grid.h; ++i) {
                 if (grid.from[i] == -2 || !inside(b, grid.px(i), grid.pz(i))) continue;
-                // Well inside the area: a step in from its edges where it is wide enough.
+                // Well inside the area: a step in from its edges where it is wide (or
+                // deep) enough, so that the player's box overlaps no neighbouring area
+                // listed after it, which would win.
                 if (b.size.x > 2 && !inside(b, grid.px(i) - 0.75f, grid.pz(i))) continue;
                 if (b.size.x > 2 && !inside(b, grid.px(i) + 0.75f, grid.pz(i))) continue;
+                if (b.size.z > 2 && !inside(b, grid.px(i), grid.pz(i) - 0.75f)) continue;
+                if (b.size.z > 2 && !inside(b, grid.px(i), grid.pz(i) + 0.75f)) continue;
                 const float d = hypotf(grid.px(i) - grid.px(here), grid.pz(i) - grid.pz(here));
                 if (best < 0 || d < bestDistance) best = i, bestView = b.targetView, bestDistance = d;
             }

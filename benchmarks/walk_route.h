@@ -1,6 +1,6 @@
 // A walk through every view of a room for the benchmarks: a route over the room's
 // floor from the player's place to a standing place inside each camera area of each
-// view (nearest first), or to a door's area, found on a grid of free places (the player's box clear of
+// view not yet visited (nearest first), or to a door's area, found on a grid of free places (the player's box clear of
 // every solid box), and a steering that holds the arrow keys in the key table to
 // follow it, as a player would. Depends on the room record and the box test.
 // Limits: the grid has kRouteCells places a side at most, kRouteStep units apart;
@@ -30,9 +30,10 @@ struct WalkRoute {
     int32_t stuckFrames;
     float closest;
 
-    // Plans the route through room from the player's position; false when the
-    // player's own place is not free.
-    bool plan(const Room& room);
+    // Plans the route through room from the player's position to each view not
+    // marked in visited (the view in use counts as visited); false when the player's
+    // own place is not free.
+    bool plan(const Room& room, const bool visited[kMaxViews]);
     // Plans the route from the player's position to the nearest free place from
     // which the player's box touches the floor area x0 .. x1, z0 .. z1 (a door's);
     // false when none can be reached.
