@@ -187,6 +187,7 @@ double pacedCpuStart = 0, pacedCpuEnd = 0;
 int64_t pacedWallStart = 0, pacedWallEnd = 0;
 WalkRoute route;
 std::vector<double> walkMs;
+double warmupLongestMs = 0;
 std::vector<int> walkRoom, walkView;
 int shownRoom = -1, shownView = -1;
 bool routeWalked = false;
@@ -309,6 +310,10 @@ void afterSwap(HDC dc) {
         const int drewRoom = shownRoom, drewView = shownView;
         shownRoom = game.currentRoom;
         shownView = game.room().currentView;
+        // The frames before the walk, after the first: the game readies there what
+        // later moments draw, and their longest is reported beside the walk's.
+        if (swapCount >= 2 && swapCount <= kWarmupFrames)
+            warmupLongestMs = std::max(warmupLongestMs, (double)(now - lastSwapNs) / 1e6);
         if (swapCount == kWarmupFrames) {
             countingOn = countAllocations;
             carryEverything();
@@ -328,8 +333,9 @@ void afterSwap(HDC dc) {
                 game.room().keys[VK_ESCAPE] = 1;
             }
         }
-        // The route's planning is no frame's time.
-        lastSwapNs = swapCount == kWarmupFrames ? nowNs() : now;
+        // The walk's own work (planning a route on entering a room or setting out for
+        // a door: milliseconds in a large room) is no frame's time.
+        lastSwapNs = nowNs();
         return;
     }
     if (shadowTurns) {
@@ -438,6 +444,7 @@ void reportFrames() {
         report("doors", doors);
         report("doors_crossed", crossed);
         report("median_ms", median(walkMs));
+        report("warmup_longest_ms", warmupLongestMs);
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
         report("own_allocations", (double)ownAllocations);
@@ -1001,7 +1008,7 @@ void pacedSection(const std::string& world, int repeats) {
 // allocations. Returns false when our own code allocated during the walk.
 bool walkSection(const std::string& world, int repeats) {
     const int frameLimit = 60000;
-    std::vector<double> medians, longest;
+    std::vector<double> medians, longest, warmupLongest;
     // Each event ("first ROOM VIEW", "door FROM TO" or "arrive FROM TO") and its frame
     // times over the runs.
     std::vector<std::pair<std::string, std::vector<double>>> events;
@@ -1014,6 +1021,7 @@ bool walkSection(const std::string& world, int repeats) {
         const double m = g.get("median_ms");
         medians.push_back(m);
         longest.push_back(g.get("longest_ms"));
+        warmupLongest.push_back(g.get("warmup_longest_ms"));
         longestAt += (longestAt.empty() ? "" : ", ") + std::to_string((int)g.get("longest_at"));
         reached = g.get("views_reached");
         leftOut = g.get("views_left_out");
@@ -1047,6 +1055,9 @@ bool walkSection(const std::string& world, int repeats) {
     printf("  median frame %.3f ms, longest %.3f ms (%.2fx; worst run %.3f ms, at frames %s)\n", median(medians),
            median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), longestAt.c_str());
+    printf("  before the walk, frames 2 to %d after start-up: longest %.3f ms (worst run %.3f ms)\n", kWarmupFrames,
+           median(warmupLongest),
+           warmupLongest.empty() ? 0 : *std::max_element(warmupLongest.begin(), warmupLongest.end()));
     double worst = 0;
     for (size_t k = 0; k < events.size(); ++k) {
         int a = 0, b = 0;
