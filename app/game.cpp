@@ -79,6 +79,14 @@ void Game::drawFrame() {
     timeScale = shown ? 0.0f : 1.0f;
 }
 
+void Game::prepareLaterDrawing() {
+    prepareViewDepth();
+    for (int r = 0; r < roomCount && r < kMaxRooms; ++r) rooms[r].prepare();
+    prepareFade();
+    overlay.prepare();
+    laterDrawingPrepared = 1;
+}
+
 void Game::frame() {
     if (phase == kPhaseStartup) {
         deviceContext = GetDC(window);
@@ -116,6 +124,7 @@ void Game::frame() {
         gameSound.frame(*this);
         recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
+        if (!laterDrawingPrepared) prepareLaterDrawing();
     }
 
     if (room().keys[VK_ESCAPE]) PostQuitMessage(0);

@@ -61,6 +61,8 @@ struct Game {
     CharacterReach characterReach;
     // What this frame put into the depth buffer from the view's depth picture.
     DepthCover depthCover;
+    // Set once the drawings that only later moments use have been done once.
+    uint8_t laterDrawingPrepared;
     // What the world's optional settings file asks for.
     WorldSettings settings;
     // The contact shadow's soft round picture; 0 while the world asks for none.
@@ -79,6 +81,11 @@ struct Game {
     // room, steering, scenery depth, contact shadow, player, interaction, character,
     // message. Tests and benchmarks draw frames through it.
     void drawFrame();
+    // Draws, showing nothing, what only later moments draw (every room's views and
+    // objects, depth rectangles of every shape, a door's fade, a message): the
+    // driver readies each kind of drawing the first time it is done, which takes
+    // milliseconds, so it is done here once, after the first frame is shown.
+    void prepareLaterDrawing();
     // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
     void setProjection();
     // Starts the frame clock at the tick count read before the message loop.
@@ -102,6 +109,10 @@ struct Game {
     // When the view in use has a depth picture, puts the part the character and its
     // heading line can cover into the depth buffer; false when there is none.
     bool putViewDepth();
+    // Puts a few pixels of the view's depth picture down in rectangles of every kind
+    // the driver treats apart, so no later frame waits for it to ready one; the frame
+    // after must clear the depth buffer. Nothing without a depth picture in use.
+    void prepareViewDepth();
     // Puts down the part at the character's place after the push-out too, when that
     // lies outside what putViewDepth covered.
     void coverCharacterDepth();
@@ -152,6 +163,8 @@ struct Game {
     void enterRoom(int target, float x, float z, float heading);
     // Draws the black of the fade over the frame while it lasts.
     void drawFade();
+    // Draws the fade's black once with no area, so the driver readies that drawing.
+    void prepareFade();
     // F5: writes this game to the world's save file; says so or why not.
     void saveGame();
     // F9: puts back the game saved last in this world; says so or why not.

@@ -5,7 +5,9 @@
 // everything else of its own (objects, views, progress). Depends on the game record,
 // the room and story records and OpenGL. Limits: the fade lasts kFadeMs of unscaled
 // frame time, starting with one wholly black frame (the frame of the change itself,
-// whose scenery is still the room left).
+// whose scenery is still the room left). The driver readies the fade's drawing when
+// the game first uses it: prepareFade() does so once, drawing nothing, before any
+// door can be crossed.
 #include <string.h>
 
 #include "app/game.h"
@@ -49,13 +51,18 @@ void Game::enterRoom(int target, float x, float z, float heading) {
     for (int d = 0; d < s.doorCount; ++d)
         if (s.doors[d].holds(x, z)) p.doorsWaiting |= 1u << d;
 
+    // What the frame put into the depth buffer came from a view of the room left:
+    // nothing of it is to be put down again at the new place (the frame ends black).
+    depthCover.view = -1;
     fadeMs = kFadeMs;
 }
 
-void Game::drawFade() {
-    if (fadeMs <= 0) return;
-    const float alpha = fadeMs >= kFadeMs ? 1.0f : fadeMs / kFadeMs;
-    fadeMs -= frameMs;
+namespace {
+
+// The fade's black quad at opacity alpha, reaching reach across the screen from its
+// middle each way (1: the whole screen, 0: no area at all), over whatever the frame
+// drew, with depth testing and texturing off; states are left as they were.
+void drawBlack(float alpha, float reach) {
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glPushMatrix();
     glLoadIdentity();
@@ -65,13 +72,24 @@ void Game::drawFade() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, alpha);
     glBegin(GL_QUADS);
-    glVertex3f(-1, -1, -1);
-    glVertex3f(1, -1, -1);
-    glVertex3f(1, 1, -1);
-    glVertex3f(-1, 1, -1);
+    glVertex3f(-reach, -reach, -1);
+    glVertex3f(reach, -reach, -1);
+    glVertex3f(reach, reach, -1);
+    glVertex3f(-reach, reach, -1);
     glEnd();
     glDisable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
     if (depth) glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }
+
+}  // namespace
+
+void Game::drawFade() {
+    if (fadeMs <= 0) return;
+    const float alpha = fadeMs >= kFadeMs ? 1.0f : fadeMs / kFadeMs;
+    fadeMs -= frameMs;
+    drawBlack(alpha, 1);
+}
+
+void Game::prepareFade() { drawBlack(0, 0); }

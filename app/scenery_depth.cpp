@@ -134,6 +134,18 @@ bool Game::putViewDepth() {
     return true;
 }
 
+void Game::prepareViewDepth() {
+    const Room& r = room();
+    const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
+    const DepthPicture& picture = r.views[v].depth;
+    if (!picture.loaded()) return;
+    // The driver draws a rectangle of depth through a texture of its size, and
+    // readies that drawing afresh for each way the width and the height can be a
+    // power of two or not: 1 and 3 pixels give all four.
+    const int sides[4][2] = {{1, 1}, {3, 1}, {1, 3}, {3, 3}};
+    for (const auto& side : sides) picture.upload(0, 0, side[0], side[1]);
+}
+
 void Game::coverCharacterDepth() {
     if (depthCover.view < 0) return;
     const DepthPicture& picture = room().views[depthCover.view].depth;

@@ -15,6 +15,9 @@ namespace {
 const int kPrintBufferSize = 256;
 // One display list for every character code.
 const int kGlyphCount = 256;
+// Pixels the glyph drawn by prepare() is moved down and to the left: more than any
+// window is wide or high.
+const float kOutOfSight = 100000.0f;
 
 }  // namespace
 
@@ -43,4 +46,17 @@ void BitmapFont::print(float x, float y, float z, const char* format, ...) {
     glListBase(listBase);
     glRasterPos3f(x, y, z);
     glCallLists(static_cast<GLsizei>(strlen(text)), GL_UNSIGNED_BYTE, text);
+}
+
+void BitmapFont::prepare(float x, float y, float z) {
+    glListBase(listBase);
+    glRasterPos3f(x, y, z);
+    // A bitmap of no size only moves the raster position, which stays valid.
+    glBitmap(0, 0, 0, 0, -kOutOfSight, -kOutOfSight, nullptr);
+    // Every printable character: the driver may draw some glyphs one way and a line
+    // of them another.
+    char text[kGlyphCount];
+    int length = 0;
+    for (int code = ' '; code < kGlyphCount - 1; ++code) text[length++] = (char)code;
+    glCallLists(length, GL_UNSIGNED_BYTE, text);
 }

@@ -17,4 +17,8 @@ struct BitmapFont {
     // Formats the text (cut to 255 characters) and draws it from raster position
     // (x, y, z) in the current colour.
     void print(float x, float y, float z, const char* format, ...);
+    // Draws one glyph as print does from raster position (x, y, z), but moved far
+    // outside the window first, so nothing shows: the driver readies its drawing of
+    // glyphs now rather than at the first text printed.
+    void prepare(float x, float y, float z);
 };

@@ -38,3 +38,9 @@ bool MessageOverlay::draw(float frameMs, bool actionHeld) {
     font.print(kMessageX, kMessageY, kMessageZ, "%s", text);
     return true;
 }
+
+void MessageOverlay::prepare() {
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+    font.prepare(kMessageX, kMessageY, kMessageZ);
+}

@@ -35,4 +35,7 @@ struct MessageOverlay {
     // Lets the action key take the message down, advances the timer and draws a
     // visible message; true when it drew one.
     bool draw(float frameMs, bool actionHeld);
+    // Prints nothing visible, in the state draw() prints with, so that the first
+    // message shown costs no more than any other; leaves the identity modelview.
+    void prepare();
 };

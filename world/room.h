@@ -31,6 +31,9 @@ struct TexturedQuad {
     // Draws the quad with its colour, texture and blending; leaves blending and
     // texturing off again.
     void draw();
+    // Draws the quad as draw() does but with no area, so nothing shows: the driver
+    // readies its drawing (texture, colour and blending) for later.
+    void prepare() const;
     // Whether the quad, drawn under the identity, paints every pixel of the screen:
     // it spans the whole frustum at distance 1 and is opaque.
     bool coversScreen() const;
@@ -100,6 +103,10 @@ struct Room {
     // Draws the current view's background and the objects, and leaves the view's
     // camera transform on the modelview matrix.
     void draw();
+    // Prepares the background of every view and every object: nothing shows, and
+    // no first show of a view or object waits for the driver. Expects what draw()
+    // expects on entry and leaves the modelview matrix as it found it.
+    void prepare() const;
     // Whether view is one of the views the room file gave.
     bool hasView(int view) const;
     // Whether the view draw() shows paints every pixel with its background, so the

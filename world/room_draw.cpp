@@ -1,5 +1,7 @@
 // Room drawing: the current view's background picture over the whole screen, then
-// the view's camera transform, then the room's objects as flat quads in the world.
+// the view's camera transform, then the room's objects as flat quads in the world;
+// and each of those drawn once with no area ahead of need (the driver readies a
+// drawing on its first use, which takes it milliseconds).
 // Depends on OpenGL 1.1 immediate mode and Texture::bind.
 // Limits: expects the identity modelview matrix and blending, texturing, depth test
 // and culling off on entry; leaves the camera transform on the modelview matrix and
@@ -47,6 +49,19 @@ void TexturedQuad::draw() {
 }
 
 void RoomObject::draw() { sprite.draw(); }
+
+void TexturedQuad::prepare() const {
+    TexturedQuad point = *this;
+    point.topRight = point.bottomLeft;
+    point.draw();
+}
+
+void Room::prepare() const {
+    for (int v = 0; v < kMaxViews; ++v)
+        if (hasView(v)) views[v].background.prepare();
+    const int count = objectCount < kMaxObjects ? objectCount : kMaxObjects;
+    for (int i = 0; i < count; ++i) objects[i].sprite.prepare();
+}
 
 bool TexturedQuad::coversScreen() const {
     return !blend && colour[3] >= 1 && bottomLeft.z == -1 && bottomLeft.x <= -1 && bottomLeft.y <= -1 &&

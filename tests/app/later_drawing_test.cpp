@@ -1,0 +1,67 @@
+// The drawing readied after the first frame (every room's views and objects, depth
+// rectangles, a door's fade, a message) on real GL in the sample world: the frame
+// the game draws is left exactly as it was, pixel for pixel, with the GL states a
+// frame relies on as they were; and the first frame shown does it by itself.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/linux/testing.h"
+#include "support/gl_context.h"
+
+namespace {
+
+TEST(LaterDrawing, LeavesTheFrameAsItWas) {
+#ifndef GAME_SAMPLE_WORLD_DIR
+    GTEST_SKIP() << "built without the tools, so without the sample world";
+#else
+    HWND window = testGameWindow();
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(GAME_SAMPLE_WORLD_DIR), 0);
+    platformCaptureMessageBoxes(true);
+    resetGame();
+    game.window = window;
+    game.frame();
+    ASSERT_EQ(game.laterDrawingPrepared, 0);
+    ASSERT_GE(game.roomCount, 2);
+    // Each view of the hall in turn, with the character, its line, the shadow and
+    // the objects in front: what a frame drew stays, wherever the message line,
+    // another view's background or an object would have gone.
+    for (int v = 0; v < game.rooms[0].viewCount && v < kMaxViews; ++v) {
+        SCOPED_TRACE(v);
+        Room& hall = game.rooms[0];
+        hall.currentView = v;
+        hall.player.position.set(0, 0, 0);
+        game.frameMs = game.scaledFrameMs = 0;
+        game.drawFrame();
+        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+        const std::vector<uint8_t> drawn = readFrame();
+        game.prepareLaterDrawing();
+        EXPECT_TRUE(drawn == readFrame());
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), depthTest);
+        GLboolean colourMask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+        for (GLboolean write : colourMask) EXPECT_TRUE(write);
+        GLint depthFunc = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        EXPECT_EQ(depthFunc, GL_LESS);
+    }
+
+    // In play, the first frame shown readies it all.
+    resetGame();
+    game.window = window;
+    game.frame();
+    game.frame();
+    EXPECT_EQ(game.laterDrawingPrepared, 1);
+    platformCaptureMessageBoxes(false);
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+    ASSERT_EQ(chdir(here), 0);
+    resetGame();
+#endif
+}
+
+}  // namespace
