@@ -91,6 +91,9 @@ void Game::frame() {
         setProjection();
         phase = kPhaseRunning;
 
+        // Each picture is read and checked now; its texture is filled when first
+        // drawn or, a slice a frame, by the frames before that.
+        textureDeferUploads(true);
         loadRoomList();
         settings.load(kWorldSettingsFile);
         // The depth pictures are read on a worker from here on, the first view's first.
@@ -105,6 +108,7 @@ void Game::frame() {
         overlay.font.setDeviceContext(deviceContext);
         overlay.font.create("Courier", kMessageFontWidth, kMessageFontHeight);
 
+        textureDeferUploads(false);
         character.loadModel("terror.txt");
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
@@ -116,6 +120,7 @@ void Game::frame() {
         gameSound.frame(*this);
         recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
+        textureUploadPending(kPictureUploadSliceBytes);
     }
 
     if (room().keys[VK_ESCAPE]) PostQuitMessage(0);

@@ -24,6 +24,11 @@ const int kPhaseRunning = 2;
 const int kViewportWidth = 1024;
 const int kViewportHeight = 768;
 
+// Bytes of a waiting picture that each frame puts into its texture after the swap:
+// some 42 rows of a 1024 x 768 background (a few tenths of a millisecond with
+// llvmpipe), so the sample world's eight other views are in after some 150 frames.
+const int kPictureUploadSliceBytes = 128 * 1024;
+
 // How far the character reaches around the player's feet, in world units, over its
 // bind pose and every keyframe: sideways from the position, and down and up from
 // one unit below it.

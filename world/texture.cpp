@@ -13,6 +13,10 @@
 // back. Where every size is taken nothing of this happens and bind only binds.
 // With no current context the pictures are still read and decoded, but nothing is
 // padded or uploaded and the names stay 0.
+// While uploads are deferred (the game's start-up turns that on), an opaque picture
+// is read, checked and counted at once, but its pixels wait in memory for the frames
+// to put them into the texture a slice at a time; binding the texture puts the rest
+// in at once, so whatever draws with it sees the whole picture.
 // Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
 // rather than repeating the picture; at most kMaxPaddedTextures padded textures
 // (further ones are uploaded at their own size); names are never deleted; all the
@@ -39,6 +43,25 @@ struct PaddedTexture {
 };
 
 PaddedTexture padded[kMaxPaddedTextures];
+
+// Pictures whose pixels wait to be put into their textures, oldest first.
+const int kMaxPendingUploads = 256;
+
+// A picture waiting for its texture: the pixels as they go up (padded already where
+// the context needs it), and the rows put in so far (0: the texture has no storage yet).
+struct PendingUpload {
+    uint32_t id;
+    GLenum format;
+    int width;
+    int height;
+    int channels;
+    int rowsDone;
+    uint8_t* pixels;
+};
+
+PendingUpload pending[kMaxPendingUploads];
+int pendingCount = 0;
+bool deferUploads = false;
 // Bytes of the pictures loaded so far, their bound, and whether a picture has been
 // left out for it.
 int64_t pictureBytes = 0;
@@ -93,17 +116,74 @@ int sourceTexel(int i, int side) {
     return i == side ? 0 : side - 1;
 }
 
+// Rows of a picture into the bound texture: all of it, storage included, when first
+// is 0 and count is its height; else rows first .. first + count - 1 of storage that
+// exists. Rows are packed at width * channels bytes, so they need byte alignment; the
+// previous setting is put back for the other pixel transfers of the game.
+void putRows(GLenum format, int width, int height, int channels, const uint8_t* pixels, int first, int count) {
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (first == 0 && count == height)
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, format, GL_UNSIGNED_BYTE,
+                        pixels + (size_t)first * width * channels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Puts up to `rows` more rows of a pending picture into its texture, giving the
+// texture its storage first; true once the whole picture is in (its pixels freed).
+// Leaves that texture bound.
+bool continueUpload(PendingUpload& job, int rows) {
+    glBindTexture(GL_TEXTURE_2D, job.id);
+    if (job.rowsDone == 0 && rows >= job.height) {
+        putRows(job.format, job.width, job.height, job.channels, job.pixels, 0, job.height);
+        job.rowsDone = job.height;
+    } else {
+        if (job.rowsDone == 0)
+            glTexImage2D(GL_TEXTURE_2D, 0, job.format, job.width, job.height, 0, job.format, GL_UNSIGNED_BYTE,
+                         nullptr);
+        const int count = rows < job.height - job.rowsDone ? rows : job.height - job.rowsDone;
+        putRows(job.format, job.width, job.height, job.channels, job.pixels, job.rowsDone, count);
+        job.rowsDone += count;
+    }
+    if (job.rowsDone < job.height) return false;
+    free(job.pixels);
+    job.pixels = nullptr;
+    return true;
+}
+
+// Takes pending picture i off the list, keeping the order of the others.
+void dropPending(int i) {
+    for (int j = i + 1; j < pendingCount; ++j) pending[j - 1] = pending[j];
+    --pendingCount;
+}
+
+// Finishes the upload of the texture named id if it is pending.
+void finishPending(uint32_t id) {
+    for (int i = 0; i < pendingCount; ++i) {
+        if (pending[i].id != id) continue;
+        continueUpload(pending[i], pending[i].height);
+        dropPending(i);
+        return;
+    }
+}
+
 // Uploads pixels (channels bytes each, packed rows, bottom row first) into the bound
-// texture, padded when the context needs it, and records the padding for bind. With
-// no current context (GL_VERSION is null) nothing can be uploaded, so nothing is
-// padded either: a reader run without a window does only the reading.
-void upload(GLenum format, int width, int height, int channels, const uint8_t* pixels, uint32_t id) {
+// texture, padded when the context needs it, and records the padding for bind; with
+// deferred uploads the pixels wait on the list instead, padded or as they are (then
+// the list takes the caller's buffer over and sets `pixels` to null), and are freed
+// once up. With no current context (GL_VERSION is null) nothing can be uploaded, so
+// nothing is padded either: a reader run without a window does only the reading.
+void upload(GLenum format, int width, int height, int channels, uint8_t*& pixels, uint32_t id) {
     if (!glGetString(GL_VERSION)) return;
     int paddedWidth = width, paddedHeight = height;
     if (width > 0 && height > 0 && !takesAnySize() && paddedCount < kMaxPaddedTextures) {
         paddedWidth = paddedSide(width);
         paddedHeight = paddedSide(height);
     }
+    const bool defer = deferUploads && width > 0 && height > 0 && pendingCount < kMaxPendingUploads;
     uint8_t* buffer = nullptr;
     if (paddedWidth != width || paddedHeight != height) {
         buffer = (uint8_t*)malloc((size_t)paddedWidth * paddedHeight * channels);
@@ -112,7 +192,7 @@ void upload(GLenum format, int width, int height, int channels, const uint8_t* p
             paddedHeight = height;
         }
     }
-    if (buffer) {
+    if (buffer && (paddedWidth != width || paddedHeight != height)) {
         uint8_t* out = buffer;
         for (int y = 0; y < paddedHeight; ++y) {
             const uint8_t* row = pixels + (size_t)sourceTexel(y, height) * width * channels;
@@ -121,14 +201,12 @@ void upload(GLenum format, int width, int height, int channels, const uint8_t* p
         }
         padded[paddedCount++] = PaddedTexture{id, (float)width / paddedWidth, (float)height / paddedHeight};
     }
-    // Rows are packed at width * channels bytes, so they need byte alignment; the
-    // previous setting is put back for the other pixel transfers of the game.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, paddedWidth, paddedHeight, 0, format, GL_UNSIGNED_BYTE,
-                 buffer ? buffer : pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    if (defer) {
+        pending[pendingCount++] = PendingUpload{id, format, paddedWidth, paddedHeight, channels, 0, buffer ? buffer : pixels};
+        if (!buffer) pixels = nullptr;
+        return;
+    }
+    putRows(format, paddedWidth, paddedHeight, channels, buffer ? buffer : pixels, 0, paddedHeight);
     free(buffer);
 }
 
@@ -163,6 +241,26 @@ void textureSetPictureBound(int64_t bytes) {
 }
 
 void textureForcePadding(bool force) { forcedPadding = force; }
+
+void textureDeferUploads(bool defer) {
+    if (defer) {
+        for (int i = 0; i < pendingCount; ++i) free(pending[i].pixels);
+        pendingCount = 0;
+    }
+    deferUploads = defer;
+}
+
+bool textureUploadPending(int bytes) {
+    if (pendingCount == 0) return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    PendingUpload& job = pending[0];
+    const int rowBytes = job.width * job.channels;
+    const int rows = bytes / rowBytes > 0 ? bytes / rowBytes : 1;
+    if (continueUpload(job, rows)) dropPending(0);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    return pendingCount > 0;
+}
 
 void Texture::loadOpaqueTexture(const char* fileName) {
     BitmapImage* image = readWithinBound(fileName);
@@ -201,6 +299,7 @@ void Texture::useNearestFiltering() {
 }
 
 void Texture::bind() {
+    if (pendingCount > 0) finishPending(id);
     glBindTexture(GL_TEXTURE_2D, id);
     if (paddedCount == 0) return;
     float scaleS = 1, scaleT = 1;
