@@ -120,6 +120,8 @@ void Game::frame() {
         gameSound.frame(*this);
         recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
+        // With the frame on the screen: what start-up left for later.
+        gameSound.openDevice();
         textureUploadPending(kPictureUploadSliceBytes);
     }
 
