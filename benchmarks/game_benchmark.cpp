@@ -51,6 +51,7 @@
 #include "app/game.h"
 #include "walk_route.h"
 #include "character/placement.h"
+#include "platform/linux/layer.h"  // platformPrepareFonts, as the game's entry calls it
 
 extern char** environ;
 
@@ -544,6 +545,8 @@ int runGameChild(bool walk) {
         game.rooms[0].keys[VK_UP] = 1;
         game.rooms[0].keys[VK_LEFT] = 1;
     }
+    // As the game's entry point starts.
+    platformPrepareFonts();
     char commandLine[] = "";
     WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     reportFrames();
