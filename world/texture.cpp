@@ -13,10 +13,12 @@
 // back. Where every size is taken nothing of this happens and bind only binds.
 // With no current context the pictures are still read and decoded, but nothing is
 // padded or uploaded and the names stay 0.
-// While uploads are deferred (the game's start-up turns that on), an opaque picture
-// is read, checked and counted at once, but its pixels wait in memory for the frames
-// to put them into the texture a slice at a time; binding the texture puts the rest
-// in at once, so whatever draws with it sees the whole picture.
+// While uploads are deferred (the game's start-up turns that on), every picture is
+// checked and counted at once, but its texture is filled later, a slice a frame;
+// binding the texture puts the rest in at once, so whatever draws with it sees the
+// whole picture. A plain 24-bit picture at its own size is read from its file only
+// then, straight into the texture through one fixed buffer; other pictures wait in
+// memory.
 // Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
 // rather than repeating the picture; at most kMaxPaddedTextures padded textures
 // (further ones are uploaded at their own size); names are never deleted; all the
@@ -47,8 +49,9 @@ PaddedTexture padded[kMaxPaddedTextures];
 // Pictures whose pixels wait to be put into their textures, oldest first.
 const int kMaxPendingUploads = 256;
 
-// A picture waiting for its texture: the pixels as they go up (padded already where
-// the context needs it), and the rows put in so far (0: the texture has no storage yet).
+// A picture waiting for its texture, and the rows put in so far (0: the texture has
+// no storage yet). Its rows come from memory (pixels, padded already where the
+// context needs it) or, for a plain picture file, from the file (pixels null).
 struct PendingUpload {
     uint32_t id;
     GLenum format;
@@ -57,7 +60,13 @@ struct PendingUpload {
     int channels;
     int rowsDone;
     uint8_t* pixels;
+    BitmapRowSource source;
 };
+
+// Rows read from a picture file on their way into a texture: room for the widest
+// picture's row many times over.
+const int kUploadRowBytes = 256 * 1024;
+uint8_t uploadRows[kUploadRowBytes];
 
 PendingUpload pending[kMaxPendingUploads];
 int pendingCount = 0;
@@ -116,36 +125,45 @@ int sourceTexel(int i, int side) {
     return i == side ? 0 : side - 1;
 }
 
-// Rows of a picture into the bound texture: all of it, storage included, when first
-// is 0 and count is its height; else rows first .. first + count - 1 of storage that
-// exists. Rows are packed at width * channels bytes, so they need byte alignment; the
-// previous setting is put back for the other pixel transfers of the game.
-void putRows(GLenum format, int width, int height, int channels, const uint8_t* pixels, int first, int count) {
+// Rows first .. first + count - 1 of a picture into the bound texture, from rows
+// (packed at width * channels bytes, so they need byte alignment; the previous
+// setting is put back for the other pixel transfers of the game). All of the
+// picture, storage included, when first is 0 and count its height; else into
+// storage that exists.
+void putRows(GLenum format, int width, int height, const uint8_t* rows, int first, int count) {
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (first == 0 && count == height)
-        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, rows);
     else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, format, GL_UNSIGNED_BYTE,
-                        pixels + (size_t)first * width * channels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, format, GL_UNSIGNED_BYTE, rows);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 // Puts up to `rows` more rows of a pending picture into its texture, giving the
 // texture its storage first; true once the whole picture is in (its pixels freed).
-// Leaves that texture bound.
+// Leaves that texture bound. Rows a changed file no longer gives go in black.
 bool continueUpload(PendingUpload& job, int rows) {
     glBindTexture(GL_TEXTURE_2D, job.id);
-    if (job.rowsDone == 0 && rows >= job.height) {
-        putRows(job.format, job.width, job.height, job.channels, job.pixels, 0, job.height);
+    const size_t rowBytes = (size_t)job.width * job.channels;
+    if (job.pixels && job.rowsDone == 0 && rows >= job.height) {
+        putRows(job.format, job.width, job.height, job.pixels, 0, job.height);
         job.rowsDone = job.height;
-    } else {
-        if (job.rowsDone == 0)
-            glTexImage2D(GL_TEXTURE_2D, 0, job.format, job.width, job.height, 0, job.format, GL_UNSIGNED_BYTE,
-                         nullptr);
-        const int count = rows < job.height - job.rowsDone ? rows : job.height - job.rowsDone;
-        putRows(job.format, job.width, job.height, job.channels, job.pixels, job.rowsDone, count);
+    }
+    if (job.rowsDone == 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, job.format, job.width, job.height, 0, job.format, GL_UNSIGNED_BYTE, nullptr);
+    const int end = rows < job.height - job.rowsDone ? job.rowsDone + rows : job.height;
+    while (job.rowsDone < end) {
+        int count = end - job.rowsDone;
+        const uint8_t* from = job.pixels + (size_t)job.rowsDone * rowBytes;
+        if (!job.pixels) {
+            const int fit = (int)(kUploadRowBytes / rowBytes);
+            if (count > fit) count = fit;
+            readBitmapRows(job.source, job.rowsDone, count, uploadRows);
+            from = uploadRows;
+        }
+        putRows(job.format, job.width, job.height, from, job.rowsDone, count);
         job.rowsDone += count;
     }
     if (job.rowsDone < job.height) return false;
@@ -202,22 +220,41 @@ void upload(GLenum format, int width, int height, int channels, uint8_t*& pixels
         padded[paddedCount++] = PaddedTexture{id, (float)width / paddedWidth, (float)height / paddedHeight};
     }
     if (defer) {
-        pending[pendingCount++] = PendingUpload{id, format, paddedWidth, paddedHeight, channels, 0, buffer ? buffer : pixels};
+        pending[pendingCount] = PendingUpload{id, format, paddedWidth, paddedHeight, channels, 0, buffer ? buffer : pixels, {}};
+        ++pendingCount;
         if (!buffer) pixels = nullptr;
         return;
     }
-    putRows(format, paddedWidth, paddedHeight, channels, buffer ? buffer : pixels, 0, paddedHeight);
+    putRows(format, paddedWidth, paddedHeight, buffer ? buffer : pixels, 0, paddedHeight);
     free(buffer);
 }
 
+// Whether an opaque picture may wait on the list with its rows left in its file:
+// uploads are deferred, there is room on the list, and the context takes the
+// picture's own size (a padded picture is made in memory).
+bool mayWaitInFile() {
+    return deferUploads && pendingCount < kMaxPendingUploads && glGetString(GL_VERSION) && takesAnySize();
+}
+
 // Reads a picture if it fits in what is left of the bound, and counts it; the first
-// one that does not is named in a box.
-BitmapImage* readWithinBound(const char* fileName) {
+// one that does not is named in a box. Given a source, a plain picture is only
+// checked: *source tells where its rows lie, *inFile is set and no image comes back.
+BitmapImage* readWithinBound(const char* fileName, BitmapRowSource* source, bool* inFile) {
     const int64_t left = pictureBound - pictureBytes;
+    const int64_t allowance = left > 0 ? left / kPictureBytesPerPixel : 0;
     BitmapSize refused = {};
-    BitmapImage* image = readBitmapFileWithin(fileName, left > 0 ? left / kPictureBytesPerPixel : 0, &refused);
-    if (image) {
-        pictureBytes += int64_t(image->width) * image->height * kPictureBytesPerPixel;
+    BitmapImage* image = nullptr;
+    bool found = false;
+    if (source) {
+        found = checkBitmapFileWithin(fileName, allowance, &refused, source, &image);
+        *inFile = found && !image;
+    } else {
+        image = readBitmapFileWithin(fileName, allowance, &refused);
+        found = image != nullptr;
+    }
+    if (found) {
+        pictureBytes += image ? int64_t(image->width) * image->height * kPictureBytesPerPixel
+                              : int64_t(source->width) * source->height * kPictureBytesPerPixel;
     } else if (refused.width > 0 && !boundReported) {
         boundReported = true;
         char text[512];
@@ -263,15 +300,22 @@ bool textureUploadPending(int bytes) {
 }
 
 void Texture::loadOpaqueTexture(const char* fileName) {
-    BitmapImage* image = readWithinBound(fileName);
+    BitmapRowSource source;
+    bool inFile = false;
+    BitmapImage* image = readWithinBound(fileName, mayWaitInFile() ? &source : nullptr, &inFile);
     id = newLinearTexture();
+    if (inFile) {
+        pending[pendingCount] = PendingUpload{id, GL_RGB, source.width, source.height, 3, 0, nullptr, source};
+        ++pendingCount;
+        return;
+    }
     if (!image) return;
     upload(GL_RGB, image->width, image->height, 3, image->pixels, id);
     releaseBitmapImage(image);
 }
 
 void Texture::loadColourKeyTexture(const char* fileName) {
-    BitmapImage* image = readWithinBound(fileName);
+    BitmapImage* image = readWithinBound(fileName, nullptr, nullptr);
     size_t count = image ? (size_t)image->width * (size_t)image->height : 0;
     uint8_t* rgba = image ? (uint8_t*)malloc(count * 4) : nullptr;
     id = newLinearTexture();

@@ -314,4 +314,16 @@ TEST_F(TextureTest, DeferredPicturesAreCheckedAtOnceAndShowTheSameTexelsWhenBoun
     }
 }
 
+TEST_F(TextureTest, APictureGoneBeforeItsTextureIsFilledGoesInBlackWithoutABox) {
+    write24("texture_gone.bmp", 3, 2, testPicture(3, 2));
+    textureDeferUploads(true);
+    Texture texture = {};
+    texture.loadOpaqueTexture("texture_gone.bmp");
+    textureDeferUploads(false);
+    remove("texture_gone.bmp");
+    texture.bind();
+    EXPECT_EQ(boundImage(GL_RGB, 3), Bytes(3 * 2 * 3, 0));
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+}
+
 }  // namespace
