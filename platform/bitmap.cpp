@@ -13,8 +13,8 @@
 // end-of-bitmap code). Nothing is allocated before the headers and the file's size
 // prove the file can describe the picture. Only regular files are opened. A plain
 // 24-bit picture can also be checked now and its rows read later, a few at a time,
-// straight from the file into the caller's rows (checkBitmapFileWithin,
-// readBitmapRows).
+// straight from the file, kept open and unbuffered, into the caller's rows
+// (checkBitmapFileWithin, readBitmapRows, closeBitmapRows).
 #include "platform/bitmap.h"
 
 #include <stdio.h>
@@ -514,21 +514,21 @@ bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* 
     int64_t size = 0;
     BitmapLayout* layout = nullptr;
     if (!openCheckedBitmap(fileName, allowance, refused, file, size, layout)) return false;
+    // Unbuffered, so that later reads allocate no buffer; the rows go straight out.
     const bool later = layout->bitCount == 24 && layout->compression == kCompressionNone &&
-                       strlen(fileName) < sizeof source->fileName;
+                       setvbuf(file, nullptr, _IONBF, 0) == 0;
     if (!later) {
         *image = finishCheckedBitmap(file, size, layout);
         return *image != nullptr;
     }
     memset(source, 0, sizeof *source);
-    memcpy(source->fileName, fileName, strlen(fileName) + 1);
+    source->file = file;
     source->fileSize = size;
     source->pixelOffset = layout->pixelOffset;
     source->stride = layout->rowStride();
     source->width = (int32_t)layout->width;
     source->height = (int32_t)layout->height;
     source->topDown = layout->topDown;
-    fclose(file);
     free(layout);
     return true;
 }
@@ -538,7 +538,7 @@ bool readBitmapRows(const BitmapRowSource& source, int32_t first, int32_t count,
     if (count <= 0) return true;
     if (first < 0 || first > source.height - count) return false;
     memset(out, 0, rowBytes * (size_t)count);
-    FILE* file = isRegularFile(source.fileName) ? fopen(source.fileName, "rb") : nullptr;
+    FILE* file = source.file;
     if (!file) return false;
     bool whole = openFileSize(file) == source.fileSize;
     // Stored rows run bottom-up, or top-down: each output row is found on its own.
@@ -553,10 +553,14 @@ bool readBitmapRows(const BitmapRowSource& source, int32_t first, int32_t count,
         else if (r + 1 < count && !source.topDown && padBytes && fread(pad, 1, padBytes, file) != padBytes) whole = false;
         if (!whole) memset(dst, 0, rowBytes);
     }
-    fclose(file);
     if (whole) swapRedAndBlue(out, (size_t)source.width * (size_t)count);
     else memset(out, 0, rowBytes * (size_t)count);
     return whole;
+}
+
+void closeBitmapRows(BitmapRowSource& source) {
+    if (source.file) fclose(source.file);
+    source.file = nullptr;
 }
 
 void releaseBitmapImage(BitmapImage* image) {

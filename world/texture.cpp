@@ -169,6 +169,7 @@ bool continueUpload(PendingUpload& job, int rows) {
     if (job.rowsDone < job.height) return false;
     free(job.pixels);
     job.pixels = nullptr;
+    closeBitmapRows(job.source);
     return true;
 }
 
@@ -281,7 +282,10 @@ void textureForcePadding(bool force) { forcedPadding = force; }
 
 void textureDeferUploads(bool defer) {
     if (defer) {
-        for (int i = 0; i < pendingCount; ++i) free(pending[i].pixels);
+        for (int i = 0; i < pendingCount; ++i) {
+            free(pending[i].pixels);
+            closeBitmapRows(pending[i].source);
+        }
         pendingCount = 0;
     }
     deferUploads = defer;

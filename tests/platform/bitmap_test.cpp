@@ -6,7 +6,8 @@
 // and a table of odd files (huge, endless, blocking, folders, over the size cap)
 // each read with its peak memory measured. Checking a file now and reading its
 // rows later passes and refuses exactly the files a whole read does, with the same
-// box, gives the same picture, and gives black rows from a file changed meanwhile.
+// box, gives the same picture, and gives black rows from a file changed in place
+// meanwhile.
 #include <ctype.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -289,11 +290,15 @@ TEST_F(BitmapReaderTest, CheckingNowAndReadingRowsLaterGivesTheSamePicture) {
         SCOPED_TRACE(c.name);
         std::string name = fileFor("bitmap_later", c.name);
         writeBytes(name, c.file);
-        BitmapRowSource source;
+        BitmapRowSource source = {};
         BitmapImage* image = nullptr;
         ASSERT_TRUE(checkBitmapFileWithin(name.c_str(), kMaxBitmapPixels, nullptr, &source, &image));
         EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
         const bool plain = std::string(c.name).find("24-bit") != std::string::npos;
+        struct Closer {
+            BitmapRowSource& source;
+            ~Closer() { closeBitmapRows(source); }
+        } closer{source};
         if (!plain) {
             ASSERT_NE(image, nullptr) << "only plain 24-bit pictures wait in their files";
             EXPECT_EQ(colours(image->pixels, c.width * c.height), c.rgb);
@@ -320,20 +325,28 @@ TEST_F(BitmapReaderTest, CheckingNowAndReadingRowsLaterGivesTheSamePicture) {
     EXPECT_GE(sources, 5);
 }
 
-// Rows that are not in the picture, or a file gone or changed since its check, give
-// false and black rows, never stray bytes.
-TEST_F(BitmapReaderTest, RowsFromAFileThatChangedComeBlack) {
+// Rows that are not in the picture, or a file changed in place since its check,
+// give false and black rows, never stray bytes; a file removed or replaced by a new
+// one meanwhile still gives the rows that were checked, from the file kept open.
+TEST_F(BitmapReaderTest, RowsFromAFileChangedInPlaceComeBlack) {
     const char* name = "bitmap_changed.bmp";
     const Bytes file = bmFile(infoHeader(3, 2, 24), join({row24({R, G, B}), row24({W, Y, C})}));
+    const Bytes other = bmFile(infoHeader(3, 2, 24), join({row24({K, K, K}), row24({K, K, K})}));
+    Bytes grown = file, cut = file;
+    grown.push_back(0);
+    cut.resize(cut.size() - 4);
+    enum Change { kNone, kRemoved, kReplaced, kGrown, kCut };
     struct Case {
         const char* name;
         int first, count;
-        int change;  // 0 none, 1 removed, 2 grown by a byte, 3 cut short
+        Change change;
         bool ok;
     };
     const Case cases[] = {
-        {"all rows", 0, 2, 0, true},       {"past the top", 1, 2, 0, false}, {"below the bottom", -1, 1, 0, false},
-        {"file removed", 0, 2, 1, false}, {"file grown", 0, 2, 2, false},   {"file cut short", 0, 1, 3, false},
+        {"all rows", 0, 2, kNone, true},          {"past the top", 1, 2, kNone, false},
+        {"below the bottom", -1, 1, kNone, false}, {"file removed", 0, 2, kRemoved, true},
+        {"file replaced", 0, 2, kReplaced, true}, {"file grown in place", 0, 2, kGrown, false},
+        {"file cut short in place", 0, 1, kCut, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,11 +355,10 @@ TEST_F(BitmapReaderTest, RowsFromAFileThatChangedComeBlack) {
         BitmapRowSource source;
         BitmapImage* image = nullptr;
         ASSERT_TRUE(checkBitmapFileWithin(name, kMaxBitmapPixels, nullptr, &source, &image));
-        Bytes changed = file;
-        if (c.change == 2) changed.push_back(0);
-        if (c.change == 3) changed.resize(changed.size() - 4);
-        remove(name);
-        if (c.change != 1) writeBytes(name, changed);
+        if (c.change == kRemoved || c.change == kReplaced) remove(name);
+        if (c.change == kReplaced) writeBytes(name, other);
+        if (c.change == kGrown) writeBytes(name, grown);  // the same file, rewritten
+        if (c.change == kCut) writeBytes(name, cut);
         Bytes rows(3 * 3 * 2, 0xAB);
         EXPECT_EQ(readBitmapRows(source, c.first, c.count, rows.data()), c.ok);
         const int shown = c.count < 2 ? c.count : 2;
@@ -356,6 +368,10 @@ TEST_F(BitmapReaderTest, RowsFromAFileThatChangedComeBlack) {
         } else if (c.first >= 0 && c.first + c.count <= 2) {
             EXPECT_EQ(got, std::vector<uint32_t>(size_t(3 * shown), K));
         }
+        closeBitmapRows(source);
+        EXPECT_EQ(source.file, nullptr);
+        closeBitmapRows(source);
+        EXPECT_FALSE(readBitmapRows(source, 0, 1, rows.data())) << "a closed source gives nothing";
     }
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0) << "a changed file shows no box";
 }
@@ -497,6 +513,7 @@ TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
             std::vector<uint8_t> rows(size_t(source.width) * source.height * 3);
             EXPECT_TRUE(readBitmapRows(source, 0, source.height, rows.data()));
             EXPECT_EQ(memcmp(rows.data(), image->pixels, rows.size()), 0);
+            closeBitmapRows(source);
         }
         if (!passed) {
             ASSERT_EQ(platformCapturedMessageBoxCount(), 1);

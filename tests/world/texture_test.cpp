@@ -314,13 +314,13 @@ TEST_F(TextureTest, DeferredPicturesAreCheckedAtOnceAndShowTheSameTexelsWhenBoun
     }
 }
 
-TEST_F(TextureTest, APictureGoneBeforeItsTextureIsFilledGoesInBlackWithoutABox) {
-    write24("texture_gone.bmp", 3, 2, testPicture(3, 2));
+TEST_F(TextureTest, APictureCutShortBeforeItsTextureIsFilledGoesInBlackWithoutABox) {
+    write24("texture_cut.bmp", 3, 2, testPicture(3, 2));
     textureDeferUploads(true);
     Texture texture = {};
-    texture.loadOpaqueTexture("texture_gone.bmp");
+    texture.loadOpaqueTexture("texture_cut.bmp");
     textureDeferUploads(false);
-    remove("texture_gone.bmp");
+    writeFile("texture_cut.bmp", "BM", 2);  // the same file, rewritten
     texture.bind();
     EXPECT_EQ(boundImage(GL_RGB, 3), Bytes(3 * 2 * 3, 0));
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
