@@ -819,6 +819,39 @@ void removeFolder(const std::string& folder) {
     if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
 }
 
+// One child with Mesa's shader cache in a new empty folder, as on a machine (or for
+// a user) that has never run a GL program: every GL state is compiled afresh.
+ChildResult runColdChild(const char* kind, const std::string& world) {
+    char folder[] = "/tmp/game_benchmark_cache_XXXXXX";
+    ChildResult result;
+    if (!mkdtemp(folder)) return result;
+    const char* before = getenv("MESA_SHADER_CACHE_DIR");
+    const std::string saved = before ? before : "";
+    setenv("MESA_SHADER_CACHE_DIR", folder, 1);
+    result = runChild(kind, world, 1, false, true);
+    if (before) setenv("MESA_SHADER_CACHE_DIR", saved.c_str(), 1);
+    else unsetenv("MESA_SHADER_CACHE_DIR");
+    removeFolder(folder);
+    return result;
+}
+
+// Start-up with a cold shader cache, game and floor each with an empty one.
+void coldStartup(const std::string& world, int pairs) {
+    std::vector<double> game, floor, difference;
+    for (int r = 0; r < pairs; ++r) {
+        const ChildResult g = runColdChild("game", world);
+        const ChildResult f = runColdChild("floor", world);
+        if (!g.ok || !f.ok) continue;
+        const double gMs = (g.get("first_frame_ns") - g.startNs) / 1e6;
+        const double fMs = (f.get("first_frame_ns") - f.startNs) / 1e6;
+        game.push_back(gMs);
+        floor.push_back(fMs);
+        difference.push_back(gMs - fMs);
+    }
+    printf("  with a cold shader cache (each child an empty one), median of %zu pairs: game %.1f ms, floor %.1f ms, "
+           "difference %.1f ms\n", game.size(), median(game), median(floor), median(difference));
+}
+
 void startupSection(const std::string& world, int repeats) {
     std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext, gamePeak,
         floorPeak;
@@ -865,6 +898,7 @@ void startupSection(const std::string& world, int repeats) {
            "15); character of %.0f triangles\n", median(files), triangles);
     printf("  of which rooms and their pictures %.1f, model and its texture %.1f, animation %.1f ms\n",
            median(fileRooms), median(fileModel), median(fileAnimation));
+    coldStartup(world, repeats / 2 + 1);
 }
 
 // With repeats 0 only the allocations are counted; the times print as 0.
