@@ -59,7 +59,8 @@ namespace {
 
 // Descriptor on which a child writes its report.
 const int kReportFd = 3;
-// Frames a running child draws before its frames are timed.
+// Frames a running child draws before its frames are timed, at the least: the
+// frames that fill the pictures' textures after start-up come on top (warmupFrames).
 const int kWarmupFrames = 30;
 // Frames of the game, then of the floor, in turn.
 const int kBlockFrames = 25;
@@ -171,6 +172,12 @@ bool countAllocations = false;
 bool planted = false;
 int framesWanted = 0;
 int swapCount = 0;
+int warmupFrames = kWarmupFrames;
+// Frames that filled a slice of a picture left by start-up (swap to swap), and
+// whether a picture was waiting at the latest swap.
+std::vector<double> fillMs;
+bool filling = false;
+int64_t lastFillSwapNs = 0;
 int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs = 0;
 int64_t lastSwapNs = 0;
 // Frame times (swap to swap) of the game and of the floor drawn between its frames.
@@ -257,6 +264,11 @@ void afterSwap(HDC dc) {
     if (insideFloorBlock) return;  // the floor's block times its own frames
     const int64_t now = nowNs();
     ++swapCount;
+    // The slice after the latest swap fell in this frame.
+    if (filling && lastFillSwapNs) fillMs.push_back((double)(now - lastFillSwapNs) / 1e6);
+    lastFillSwapNs = now;
+    filling = texturePendingUploads() > 0;
+    if (swapCount == warmupFrames && filling) ++warmupFrames;
     if (swapCount == 1) {
         firstFrameNs = now;
         if (startupOnly) {
@@ -269,10 +281,10 @@ void afterSwap(HDC dc) {
         getrusage(RUSAGE_SELF, &usage);
         const double cpu = (double)usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
                            (double)usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-        if (swapCount == kWarmupFrames) {
+        if (swapCount == warmupFrames) {
             pacedCpuStart = cpu;
             pacedWallStart = now;
-        } else if (swapCount == kWarmupFrames + framesWanted) {
+        } else if (swapCount == warmupFrames + framesWanted) {
             pacedCpuEnd = cpu;
             pacedWallEnd = now;
             game.room().keys[VK_ESCAPE] = 1;
@@ -284,12 +296,12 @@ void afterSwap(HDC dc) {
         const int drewRoom = shownRoom, drewView = shownView;
         shownRoom = game.currentRoom;
         shownView = game.room().currentView;
-        if (swapCount == kWarmupFrames) {
+        if (swapCount == warmupFrames) {
             countingOn = countAllocations;
             plannedRoom = game.currentRoom;
             if (!route.plan(game.room())) game.room().keys[VK_ESCAPE] = 1;
         }
-        if (swapCount > kWarmupFrames) {
+        if (swapCount > warmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
             walkRoom.push_back(drewRoom);
             walkView.push_back(drewView);
@@ -300,33 +312,33 @@ void afterSwap(HDC dc) {
             }
         }
         // The route's planning is no frame's time.
-        lastSwapNs = swapCount == kWarmupFrames ? nowNs() : now;
+        lastSwapNs = swapCount == warmupFrames ? nowNs() : now;
         return;
     }
     if (shadowTurns) {
         // Frames drawn with the shadow on and off in turns; the frame after a switch
         // is the first of its turn.
         if (swapCount == 1) shadowId = game.shadowTexture.id;
-        if (swapCount > kWarmupFrames && lastSwapNs)
+        if (swapCount > warmupFrames && lastSwapNs)
             (game.shadowTexture.id ? shadowOnMs : shadowOffMs).push_back((double)(now - lastSwapNs) / 1e6);
         lastSwapNs = now;
-        if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0)
+        if (swapCount >= warmupFrames && (swapCount - warmupFrames) % kBlockFrames == 0)
             game.shadowTexture.id = game.shadowTexture.id ? 0 : shadowId;
         // A world without the shadow has nothing to turn: it ends at once.
         if ((int)std::min(shadowOnMs.size(), shadowOffMs.size()) >= framesWanted ||
-            (swapCount >= kWarmupFrames && !shadowId))
+            (swapCount >= warmupFrames && !shadowId))
             game.room().keys[VK_ESCAPE] = 1;
         return;
     }
     // The first frame after a floor block is not timed: it began inside the block.
-    if (swapCount > kWarmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
+    if (swapCount > warmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
     lastSwapNs = now;
-    if (swapCount == kWarmupFrames) countingOn = countAllocations;
-    if (planted && swapCount == kWarmupFrames + 1) {
+    if (swapCount == warmupFrames) countingOn = countAllocations;
+    if (planted && swapCount == warmupFrames + 1) {
         char* volatile block = new char[16];
         delete[] block;
     }
-    if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0 &&
+    if (swapCount >= warmupFrames && (swapCount - warmupFrames) % kBlockFrames == 0 &&
         (int)floorMs.size() < framesWanted && !countAllocations) {
         runFloorBlock(dc);
         lastSwapNs = 0;
@@ -401,6 +413,9 @@ void reportFrames() {
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
         report("own_allocations", (double)ownAllocations);
         report("system_allocations", (double)systemAllocations);
+        report("fill_frames", (double)fillMs.size());
+        report("fill_median_ms", median(fillMs));
+        report("fill_longest_ms", fillMs.empty() ? 0 : *std::max_element(fillMs.begin(), fillMs.end()));
         // Frames over twice the median, with the room and view they drew (for a look
         // with --child; the parent leaves them out).
         const double slow = 2 * median(walkMs);
@@ -691,6 +706,7 @@ int childMain(int argc, char** argv) {
     gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
     shadowOnMs.reserve((size_t)framesWanted + kBlockFrames);
     walkMs.reserve((size_t)framesWanted + 1);
+    fillMs.reserve(8192);
     walkRoom.reserve((size_t)framesWanted + 1);
     walkView.reserve((size_t)framesWanted + 1);
     shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
@@ -994,6 +1010,7 @@ bool walkSection(const std::string& world, int repeats) {
     std::vector<std::pair<std::string, std::vector<double>>> events;
     std::vector<std::pair<std::string, std::vector<double>>> ratios;
     double reached = 0, leftOut = 0, frames = 0, done = 1, peak = 0;
+    std::vector<double> fillFrames, fillMedians, fillLongest;
     std::string longestAt;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
@@ -1007,6 +1024,9 @@ bool walkSection(const std::string& world, int repeats) {
         frames = g.get("walk_frames");
         peak = std::max(peak, g.get("peak_mb"));
         done = std::min(done, g.get("walk_done"));
+        fillFrames.push_back(g.get("fill_frames"));
+        fillMedians.push_back(g.get("fill_median_ms"));
+        fillLongest.push_back(g.get("fill_longest_ms"));
         for (const std::string& note : g.notes) {
             char kind[16] = "";
             int a = 0, b = 0, frame = 0;
@@ -1031,6 +1051,9 @@ bool walkSection(const std::string& world, int repeats) {
     printf("  median frame %.3f ms, longest %.3f ms (%.2fx; worst run %.3f ms, at frames %s)\n", median(medians),
            median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), longestAt.c_str());
+    printf("  before the walk, %.0f frames filling the pictures start-up left: median %.3f ms (%.2fx the walk's), "
+           "longest %.3f ms\n", median(fillFrames), median(fillMedians),
+           median(medians) > 0 ? median(fillMedians) / median(medians) : 0, median(fillLongest));
     double worst = 0;
     for (size_t k = 0; k < events.size(); ++k) {
         int a = 0, b = 0;

@@ -291,6 +291,8 @@ void textureDeferUploads(bool defer) {
     deferUploads = defer;
 }
 
+int texturePendingUploads() { return pendingCount; }
+
 bool textureUploadPending(int bytes) {
     if (pendingCount == 0) return false;
     GLint bound = 0;

@@ -51,6 +51,9 @@ void textureForcePadding(bool force);
 // context may be gone; turning it off leaves them waiting.
 void textureDeferUploads(bool defer);
 
+// How many pictures wait for their textures to be filled.
+int texturePendingUploads();
+
 // Puts about `bytes` more of the oldest waiting picture into its texture (at least
 // one row), leaving the texture binding as it was; false once nothing waits.
 bool textureUploadPending(int bytes);
