@@ -21,8 +21,10 @@
 // memory.
 // Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
 // rather than repeating the picture; at most kMaxPaddedTextures padded textures
-// (further ones are uploaded at their own size); names are never deleted; all the
-// pictures together hold at most kMaxPictureBytesInAll bytes (texture.h).
+// (further ones are uploaded at their own size); at most kMaxPendingUploads
+// pictures wait at once (further ones are uploaded at once), each plain one with its
+// file open until it is in; names are never deleted; all the pictures together hold
+// at most kMaxPictureBytesInAll bytes (texture.h).
 #include "world/texture.h"
 
 #include <stdio.h>
