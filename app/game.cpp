@@ -79,6 +79,21 @@ void Game::drawFrame() {
     timeScale = shown ? 0.0f : 1.0f;
 }
 
+void Game::fillPictures() {
+    if (texturePendingUploads() == 0) return;
+    if (fillingRoom != currentRoom) {
+        fillingRoom = currentRoom;
+        const Room& r = room();
+        for (int i = (r.objectCount < kMaxObjects ? r.objectCount : kMaxObjects) - 1; i >= 0; --i)
+            textureUploadSoon(r.objects[i].sprite.texture.id);
+        for (int v = (r.viewCount < kMaxViews ? r.viewCount : kMaxViews) - 1; v >= 0; --v)
+            textureUploadSoon(r.views[v].background.texture.id);
+        if (r.currentView >= 0 && r.currentView < kMaxViews)
+            textureUploadSoon(r.views[r.currentView].background.texture.id);
+    }
+    textureUploadPending(kPictureUploadSliceBytes);
+}
+
 void Game::frame() {
     if (phase == kPhaseStartup) {
         deviceContext = GetDC(window);
@@ -122,7 +137,7 @@ void Game::frame() {
         SwapBuffers(deviceContext);
         // With the frame on the screen: what start-up left for later.
         gameSound.openDevice();
-        textureUploadPending(kPictureUploadSliceBytes);
+        fillPictures();
     }
 
     if (room().keys[VK_ESCAPE]) PostQuitMessage(0);

@@ -70,6 +70,8 @@ struct Game {
     WorldSettings settings;
     // The contact shadow's soft round picture; 0 while the world asks for none.
     Texture shadowTexture;
+    // The room whose pictures the frames fill before the others (see fillPictures).
+    int32_t fillingRoom;
 
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
@@ -91,6 +93,10 @@ struct Game {
     // Times the frame that begins at tick: frameMs, lastMs and scaledFrameMs.
     void advanceClock(uint32_t tick);
 
+    // After the swap: fills the next slice of the pictures start-up left waiting,
+    // those of the room in play first (its view in use first of all) since it was
+    // entered, the rest in the order they were read.
+    void fillPictures();
     // Reads "Room.txt" and every room file it names.
     void loadRoomList();
     // The arrow keys of the current room turn and walk its player.

@@ -295,6 +295,16 @@ void textureDeferUploads(bool defer) {
 
 int texturePendingUploads() { return pendingCount; }
 
+void textureUploadSoon(uint32_t id) {
+    for (int i = 0; i < pendingCount; ++i) {
+        if (pending[i].id != id) continue;
+        const PendingUpload job = pending[i];
+        for (int j = i; j > 0; --j) pending[j] = pending[j - 1];
+        pending[0] = job;
+        return;
+    }
+}
+
 bool textureUploadPending(int bytes) {
     if (pendingCount == 0) return false;
     GLint bound = 0;

@@ -51,6 +51,10 @@ void textureForcePadding(bool force);
 // context may be gone; turning it off leaves them waiting.
 void textureDeferUploads(bool defer);
 
+// Moves a waiting picture to the front of the line, so the frames fill it next;
+// nothing for a texture that does not wait.
+void textureUploadSoon(uint32_t id);
+
 // How many pictures wait for their textures to be filled.
 int texturePendingUploads();
 

@@ -314,6 +314,26 @@ TEST_F(TextureTest, DeferredPicturesAreCheckedAtOnceAndShowTheSameTexelsWhenBoun
     }
 }
 
+TEST_F(TextureTest, APictureAskedForSoonIsFilledNextAndTheOthersKeepTheirOrder) {
+    write24("texture_soon.bmp", 2, 2, testPicture(2, 2));
+    textureDeferUploads(true);
+    Texture a = {}, b = {}, c = {};
+    a.loadOpaqueTexture("texture_soon.bmp");
+    b.loadOpaqueTexture("texture_soon.bmp");
+    c.loadOpaqueTexture("texture_soon.bmp");
+    textureDeferUploads(false);
+    textureUploadSoon(c.id);
+    textureUploadSoon(12345);  // no such texture waits: nothing moves
+    const uint32_t order[3] = {c.id, a.id, b.id};
+    for (int filled = 1; filled <= 3; ++filled) {
+        EXPECT_EQ(textureUploadPending(1 << 20), filled < 3);
+        for (int k = 0; k < 3; ++k) {
+            glBindTexture(GL_TEXTURE_2D, order[k]);
+            EXPECT_EQ(boundTextureWidth(), k < filled ? 2 : 0) << "after " << filled << " filled, texture " << k;
+        }
+    }
+}
+
 TEST_F(TextureTest, APictureCutShortBeforeItsTextureIsFilledGoesInBlackWithoutABox) {
     write24("texture_cut.bmp", 3, 2, testPicture(3, 2));
     textureDeferUploads(true);
