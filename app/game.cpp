@@ -79,12 +79,33 @@ void Game::drawFrame() {
     timeScale = shown ? 0.0f : 1.0f;
 }
 
+void Game::fillPictures() {
+    if (texturePendingUploads() == 0) return;
+    if (fillingRoom != currentRoom) {
+        fillingRoom = currentRoom;
+        const Room& r = room();
+        for (int i = (r.objectCount < kMaxObjects ? r.objectCount : kMaxObjects) - 1; i >= 0; --i)
+            textureUploadSoon(r.objects[i].sprite.texture.id);
+        for (int v = (r.viewCount < kMaxViews ? r.viewCount : kMaxViews) - 1; v >= 0; --v)
+            textureUploadSoon(r.views[v].background.texture.id);
+        if (r.currentView >= 0 && r.currentView < kMaxViews)
+            textureUploadSoon(r.views[r.currentView].background.texture.id);
+    }
+    textureUploadPending(kPictureUploadSliceBytes);
+}
+
 void Game::prepareLaterDrawing() {
-    prepareViewDepth();
+    if (!(laterDrawingPrepared & kPreparedFadeAndText)) {
+        prepareViewDepth();
+        prepareFade();
+        overlay.prepare();
+        laterDrawingPrepared |= kPreparedFadeAndText;
+        return;
+    }
+    // A quad drawn with a texture whose picture waits would put all of it in at once.
+    if (texturePendingUploads() > 0) return;
     for (int r = 0; r < roomCount && r < kMaxRooms; ++r) rooms[r].prepare();
-    prepareFade();
-    overlay.prepare();
-    laterDrawingPrepared = 1;
+    laterDrawingPrepared |= kPreparedRooms;
 }
 
 void Game::frame() {
@@ -99,6 +120,9 @@ void Game::frame() {
         setProjection();
         phase = kPhaseRunning;
 
+        // Each picture is read and checked now; its texture is filled when first
+        // drawn or, a slice a frame, by the frames before that.
+        textureDeferUploads(true);
         loadRoomList();
         settings.load(kWorldSettingsFile);
         // The depth pictures are read on a worker from here on, the first view's first.
@@ -113,6 +137,7 @@ void Game::frame() {
         overlay.font.setDeviceContext(deviceContext);
         overlay.font.create("Courier", kMessageFontWidth, kMessageFontHeight);
 
+        textureDeferUploads(false);
         character.loadModel("terror.txt");
         character.loadAnimation("run.txt");
         character.setKeyframe(0, 22);
@@ -124,7 +149,10 @@ void Game::frame() {
         gameSound.frame(*this);
         recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
-        if (!laterDrawingPrepared) prepareLaterDrawing();
+        // With the frame on the screen: what start-up left for later.
+        gameSound.openDevice();
+        fillPictures();
+        if (laterDrawingPrepared != kPreparedAll) prepareLaterDrawing();
     }
 
     if (room().keys[VK_ESCAPE]) PostQuitMessage(0);

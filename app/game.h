@@ -19,10 +19,19 @@ const int kMaxRooms = 10;
 static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
+// The steps of Game::prepareLaterDrawing done, as bits.
+const uint8_t kPreparedFadeAndText = 1;
+const uint8_t kPreparedRooms = 2;
+const uint8_t kPreparedAll = kPreparedFadeAndText | kPreparedRooms;
 
 // Projection of every frame: viewport and frustum.
 const int kViewportWidth = 1024;
 const int kViewportHeight = 768;
+
+// Bytes of a waiting picture that each frame puts into its texture after the swap:
+// some 42 rows of a 1024 x 768 background (a few tenths of a millisecond with
+// llvmpipe), so the sample world's eight other views are in after some 150 frames.
+const int kPictureUploadSliceBytes = 128 * 1024;
 
 // How far the character reaches around the player's feet, in world units, over its
 // bind pose and every keyframe: sideways from the position, and down and up from
@@ -61,12 +70,15 @@ struct Game {
     CharacterReach characterReach;
     // What this frame put into the depth buffer from the view's depth picture.
     DepthCover depthCover;
-    // Set once the drawings that only later moments use have been done once.
+    // Which of the drawings that only later moments use have been done once
+    // (kPreparedFadeAndText, kPreparedRooms).
     uint8_t laterDrawingPrepared;
     // What the world's optional settings file asks for.
     WorldSettings settings;
     // The contact shadow's soft round picture; 0 while the world asks for none.
     Texture shadowTexture;
+    // The room whose pictures the frames fill before the others (see fillPictures).
+    int32_t fillingRoom;
 
     // Sets the phase to start-up, the time scale to 1 and the current room to 0;
     // everything else keeps the zero its storage starts with.
@@ -81,10 +93,11 @@ struct Game {
     // room, steering, scenery depth, contact shadow, player, interaction, character,
     // message. Tests and benchmarks draw frames through it.
     void drawFrame();
-    // Draws, showing nothing, what only later moments draw (every room's views and
-    // objects, depth rectangles of every shape, a door's fade, a message): the
-    // driver readies each kind of drawing the first time it is done, which takes
-    // milliseconds, so it is done here once, after the first frame is shown.
+    // After a swap, until all is done: draws, showing nothing, what only later
+    // moments draw. The driver readies each kind of drawing the first time it is
+    // done, which takes milliseconds, so it is done ahead: depth rectangles of every
+    // shape, a door's fade and a message after the first frame; every room's views
+    // and objects after the first swap with no picture left waiting for its texture.
     void prepareLaterDrawing();
     // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
     void setProjection();
@@ -93,6 +106,10 @@ struct Game {
     // Times the frame that begins at tick: frameMs, lastMs and scaledFrameMs.
     void advanceClock(uint32_t tick);
 
+    // After the swap: fills the next slice of the pictures start-up left waiting,
+    // those of the room in play first (its view in use first of all) since it was
+    // entered, the rest in the order they were read.
+    void fillPictures();
     // Reads "Room.txt" and every room file it names.
     void loadRoomList();
     // The arrow keys of the current room turn and walk its player.

@@ -51,6 +51,7 @@
 #include "app/game.h"
 #include "walk_route.h"
 #include "character/placement.h"
+#include "platform/linux/layer.h"  // platformPrepareFonts, as the game's entry calls it
 
 extern char** environ;
 
@@ -58,7 +59,8 @@ namespace {
 
 // Descriptor on which a child writes its report.
 const int kReportFd = 3;
-// Frames a running child draws before its frames are timed.
+// Frames a running child draws before its frames are timed, at the least: the
+// frames that fill the pictures' textures after start-up come on top (warmupFrames).
 const int kWarmupFrames = 30;
 // Frames of the game, then of the floor, in turn.
 const int kBlockFrames = 25;
@@ -170,6 +172,12 @@ bool countAllocations = false;
 bool planted = false;
 int framesWanted = 0;
 int swapCount = 0;
+int warmupFrames = kWarmupFrames;
+// Frames that filled a slice of a picture left by start-up (swap to swap), and
+// whether a picture was waiting at the latest swap.
+std::vector<double> fillMs;
+bool filling = false;
+int64_t lastFillSwapNs = 0;
 int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs = 0;
 int64_t lastSwapNs = 0;
 // Frame times (swap to swap) of the game and of the floor drawn between its frames.
@@ -283,6 +291,11 @@ void afterSwap(HDC dc) {
     if (insideFloorBlock) return;  // the floor's block times its own frames
     const int64_t now = nowNs();
     ++swapCount;
+    // The slice after the latest swap fell in this frame.
+    if (filling && lastFillSwapNs) fillMs.push_back((double)(now - lastFillSwapNs) / 1e6);
+    lastFillSwapNs = now;
+    filling = texturePendingUploads() > 0;
+    if (swapCount == warmupFrames && filling) ++warmupFrames;
     if (swapCount == 1) {
         firstFrameNs = now;
         if (startupOnly) {
@@ -295,10 +308,10 @@ void afterSwap(HDC dc) {
         getrusage(RUSAGE_SELF, &usage);
         const double cpu = (double)usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
                            (double)usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-        if (swapCount == kWarmupFrames) {
+        if (swapCount == warmupFrames) {
             pacedCpuStart = cpu;
             pacedWallStart = now;
-        } else if (swapCount == kWarmupFrames + framesWanted) {
+        } else if (swapCount == warmupFrames + framesWanted) {
             pacedCpuEnd = cpu;
             pacedWallEnd = now;
             game.room().keys[VK_ESCAPE] = 1;
@@ -312,16 +325,16 @@ void afterSwap(HDC dc) {
         shownView = game.room().currentView;
         // The frames before the walk, after the first: the game readies there what
         // later moments draw, and their longest is reported beside the walk's.
-        if (swapCount >= 2 && swapCount <= kWarmupFrames)
+        if (swapCount >= 2 && swapCount <= warmupFrames)
             warmupLongestMs = std::max(warmupLongestMs, (double)(now - lastSwapNs) / 1e6);
-        if (swapCount == kWarmupFrames) {
+        if (swapCount == warmupFrames) {
             countingOn = countAllocations;
             carryEverything();
             plannedRoom = game.currentRoom;
             if (shownRoom < 0 || shownRoom >= kMaxRooms || !route.plan(game.room(), viewShown[shownRoom]))
                 game.room().keys[VK_ESCAPE] = 1;
         }
-        if (swapCount > kWarmupFrames) {
+        if (swapCount > warmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
             walkRoom.push_back(drewRoom);
             walkView.push_back(drewView);
@@ -342,26 +355,26 @@ void afterSwap(HDC dc) {
         // Frames drawn with the shadow on and off in turns; the frame after a switch
         // is the first of its turn.
         if (swapCount == 1) shadowId = game.shadowTexture.id;
-        if (swapCount > kWarmupFrames && lastSwapNs)
+        if (swapCount > warmupFrames && lastSwapNs)
             (game.shadowTexture.id ? shadowOnMs : shadowOffMs).push_back((double)(now - lastSwapNs) / 1e6);
         lastSwapNs = now;
-        if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0)
+        if (swapCount >= warmupFrames && (swapCount - warmupFrames) % kBlockFrames == 0)
             game.shadowTexture.id = game.shadowTexture.id ? 0 : shadowId;
         // A world without the shadow has nothing to turn: it ends at once.
         if ((int)std::min(shadowOnMs.size(), shadowOffMs.size()) >= framesWanted ||
-            (swapCount >= kWarmupFrames && !shadowId))
+            (swapCount >= warmupFrames && !shadowId))
             game.room().keys[VK_ESCAPE] = 1;
         return;
     }
     // The first frame after a floor block is not timed: it began inside the block.
-    if (swapCount > kWarmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
+    if (swapCount > warmupFrames && lastSwapNs) gameMs.push_back((double)(now - lastSwapNs) / 1e6);
     lastSwapNs = now;
-    if (swapCount == kWarmupFrames) countingOn = countAllocations;
-    if (planted && swapCount == kWarmupFrames + 1) {
+    if (swapCount == warmupFrames) countingOn = countAllocations;
+    if (planted && swapCount == warmupFrames + 1) {
         char* volatile block = new char[16];
         delete[] block;
     }
-    if (swapCount >= kWarmupFrames && (swapCount - kWarmupFrames) % kBlockFrames == 0 &&
+    if (swapCount >= warmupFrames && (swapCount - warmupFrames) % kBlockFrames == 0 &&
         (int)floorMs.size() < framesWanted && !countAllocations) {
         runFloorBlock(dc);
         lastSwapNs = 0;
@@ -444,11 +457,15 @@ void reportFrames() {
         report("doors", doors);
         report("doors_crossed", crossed);
         report("median_ms", median(walkMs));
+        report("warmup_frames", warmupFrames);
         report("warmup_longest_ms", warmupLongestMs);
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
         report("own_allocations", (double)ownAllocations);
         report("system_allocations", (double)systemAllocations);
+        report("fill_frames", (double)fillMs.size());
+        report("fill_median_ms", median(fillMs));
+        report("fill_longest_ms", fillMs.empty() ? 0 : *std::max_element(fillMs.begin(), fillMs.end()));
         // Frames over twice the median, with the room and view they drew (for a look
         // with --child; the parent leaves them out).
         const double slow = 2 * median(walkMs);
@@ -599,6 +616,8 @@ int runGameChild(bool walk) {
         game.rooms[0].keys[VK_UP] = 1;
         game.rooms[0].keys[VK_LEFT] = 1;
     }
+    // As the game's entry point starts.
+    platformPrepareFonts();
     char commandLine[] = "";
     WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     reportFrames();
@@ -743,6 +762,7 @@ int childMain(int argc, char** argv) {
     gameMs.reserve((size_t)framesWanted + 1);  // no allocation of ours while counting
     shadowOnMs.reserve((size_t)framesWanted + kBlockFrames);
     walkMs.reserve((size_t)framesWanted + 1);
+    fillMs.reserve(8192);
     walkRoom.reserve((size_t)framesWanted + 1);
     walkView.reserve((size_t)framesWanted + 1);
     shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
@@ -871,6 +891,39 @@ void removeFolder(const std::string& folder) {
     if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
 }
 
+// One child with Mesa's shader cache in a new empty folder, as on a machine (or for
+// a user) that has never run a GL program: every GL state is compiled afresh.
+ChildResult runColdChild(const char* kind, const std::string& world) {
+    char folder[] = "/tmp/game_benchmark_cache_XXXXXX";
+    ChildResult result;
+    if (!mkdtemp(folder)) return result;
+    const char* before = getenv("MESA_SHADER_CACHE_DIR");
+    const std::string saved = before ? before : "";
+    setenv("MESA_SHADER_CACHE_DIR", folder, 1);
+    result = runChild(kind, world, 1, false, true);
+    if (before) setenv("MESA_SHADER_CACHE_DIR", saved.c_str(), 1);
+    else unsetenv("MESA_SHADER_CACHE_DIR");
+    removeFolder(folder);
+    return result;
+}
+
+// Start-up with a cold shader cache, game and floor each with an empty one.
+void coldStartup(const std::string& world, int pairs) {
+    std::vector<double> game, floor, difference;
+    for (int r = 0; r < pairs; ++r) {
+        const ChildResult g = runColdChild("game", world);
+        const ChildResult f = runColdChild("floor", world);
+        if (!g.ok || !f.ok) continue;
+        const double gMs = (g.get("first_frame_ns") - g.startNs) / 1e6;
+        const double fMs = (f.get("first_frame_ns") - f.startNs) / 1e6;
+        game.push_back(gMs);
+        floor.push_back(fMs);
+        difference.push_back(gMs - fMs);
+    }
+    printf("  with a cold shader cache (each child an empty one), median of %zu pairs: game %.1f ms, floor %.1f ms, "
+           "difference %.1f ms\n", game.size(), median(game), median(floor), median(difference));
+}
+
 void startupSection(const std::string& world, int repeats) {
     std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext, gamePeak,
         floorPeak;
@@ -917,6 +970,7 @@ void startupSection(const std::string& world, int repeats) {
            "15); character of %.0f triangles\n", median(files), triangles);
     printf("  of which rooms and their pictures %.1f, model and its texture %.1f, animation %.1f ms\n",
            median(fileRooms), median(fileModel), median(fileAnimation));
+    coldStartup(world, repeats / 2 + 1);
 }
 
 // With repeats 0 only the allocations are counted; the times print as 0.
@@ -1008,12 +1062,13 @@ void pacedSection(const std::string& world, int repeats) {
 // allocations. Returns false when our own code allocated during the walk.
 bool walkSection(const std::string& world, int repeats) {
     const int frameLimit = 60000;
-    std::vector<double> medians, longest, warmupLongest;
+    std::vector<double> medians, longest, warmupLongest, warmupCount;
     // Each event ("first ROOM VIEW", "door FROM TO" or "arrive FROM TO") and its frame
     // times over the runs.
     std::vector<std::pair<std::string, std::vector<double>>> events;
     std::vector<std::pair<std::string, std::vector<double>>> ratios;
     double reached = 0, leftOut = 0, doors = 0, crossed = 0, frames = 0, done = 1, peak = 0;
+    std::vector<double> fillFrames, fillMedians, fillLongest;
     std::string longestAt;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
@@ -1022,6 +1077,7 @@ bool walkSection(const std::string& world, int repeats) {
         medians.push_back(m);
         longest.push_back(g.get("longest_ms"));
         warmupLongest.push_back(g.get("warmup_longest_ms"));
+        warmupCount.push_back(g.get("warmup_frames"));
         longestAt += (longestAt.empty() ? "" : ", ") + std::to_string((int)g.get("longest_at"));
         reached = g.get("views_reached");
         leftOut = g.get("views_left_out");
@@ -1030,6 +1086,9 @@ bool walkSection(const std::string& world, int repeats) {
         frames = g.get("walk_frames");
         peak = std::max(peak, g.get("peak_mb"));
         done = std::min(done, g.get("walk_done"));
+        fillFrames.push_back(g.get("fill_frames"));
+        fillMedians.push_back(g.get("fill_median_ms"));
+        fillLongest.push_back(g.get("fill_longest_ms"));
         for (const std::string& note : g.notes) {
             char kind[16] = "";
             int a = 0, b = 0, frame = 0;
@@ -1055,8 +1114,12 @@ bool walkSection(const std::string& world, int repeats) {
     printf("  median frame %.3f ms, longest %.3f ms (%.2fx; worst run %.3f ms, at frames %s)\n", median(medians),
            median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), longestAt.c_str());
-    printf("  before the walk, frames 2 to %d after start-up: longest %.3f ms (worst run %.3f ms)\n", kWarmupFrames,
-           median(warmupLongest),
+    printf("  before the walk, %.0f frames filling the pictures start-up left: median %.3f ms (%.2fx the walk's), "
+           "longest %.3f ms\n", median(fillFrames), median(fillMedians),
+           median(medians) > 0 ? median(fillMedians) / median(medians) : 0, median(fillLongest));
+    printf("  before the walk, frames 2 to %.0f after start-up (the drawing readied for later among them): "
+           "longest %.3f ms (worst run %.3f ms)\n",
+           median(warmupCount), median(warmupLongest),
            warmupLongest.empty() ? 0 : *std::max_element(warmupLongest.begin(), warmupLongest.end()));
     double worst = 0;
     for (size_t k = 0; k < events.size(); ++k) {

@@ -2,8 +2,8 @@
 # Makes a large world for the benchmarks from the sample hall: ten rooms, each the
 # hall's scene with its three cameras replaced by ten along the south wall (one
 # camera area each, ten strips of floor from west to east), its objects' sprites
-# and its pictures named after the room, and no sound lines; then the sample
-# character. Usage: benchmarks/large_world.sh OUT_FOLDER [BUILD_DIR]
+# and its pictures named after the room, and no sound or story lines (no doors,
+# no things); then the sample character. Usage: benchmarks/large_world.sh OUT_FOLDER [BUILD_DIR]
 # (BUILD_DIR: where roombuild and chargen are built; default build-bench). Then:
 #   BUILD_DIR/benchmarks/game_benchmark --world OUT_FOLDER
 set -euo pipefail
@@ -20,6 +20,7 @@ for r in $(seq 0 $((rooms - 1))); do
         $1 == "room" { print "room room" r ".txt"; next }
         $1 == "view" || $1 == "camera" { next }
         $1 == "sound" || $1 == "floorsound" || $1 == "materialsound" || $1 == "ambience" { next }
+        $1 == "door" || $1 == "thing" || $1 == "carry" || $1 == "need" || $1 == "give" || $1 == "say" { next }
         $1 == "object" { $2 = "room" r "-" $2 }
         { print }' "$root/sample-world/hall.scene" >"$scenes/room$r.scene"
     for v in $(seq 0 $((views - 1))); do

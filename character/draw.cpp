@@ -1,4 +1,5 @@
-// Character drawing: steps the keyframe clock, poses and skins the mesh, then draws
+// Character drawing: steps the keyframe clock, poses and skins the mesh (when the
+// pose is not the one skinned last), then draws
 // each texture group's triangles in immediate mode, textured, depth-tested and
 // back-face culled. Depends on the pose code, Texture::bind and OpenGL 1.1; the
 // placement at the player is already on the modelview matrix. Limits: a model
@@ -22,7 +23,9 @@ void SkinnedModel::draw(float frameMs) {
         if (currentKeyframe < 0 || currentKeyframe >= keyframeCount) currentKeyframe = 0;
         pose = keyframes[currentKeyframe].bones;
     }
-    skin(pose);
+    // Standing still, and between keyframes, the corners are where the last frame
+    // left them.
+    if (pose != skinnedPose) skin(pose);
 
     for (int32_t g = 0; g < groupCount; ++g) {
         TextureGroup& group = groups[g];

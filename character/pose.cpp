@@ -31,6 +31,7 @@ void SkinnedModel::computePose(const Bone* poseBones) {
 }
 
 void SkinnedModel::toBoneSpace() {
+    skinnedPose = nullptr;
     const int32_t cornerCount = 3 * triangleCount;
     for (int32_t i = 0; i < cornerCount; ++i) {
         skinnedPositions[i] = vertices[i].position;
@@ -41,6 +42,7 @@ void SkinnedModel::toBoneSpace() {
 }
 
 void SkinnedModel::toPosedSpace() {
+    skinnedPose = nullptr;
     const int32_t cornerCount = 3 * triangleCount;
     for (int32_t i = 0; i < cornerCount; ++i) {
         const int32_t bone = vertices[i].bone;
@@ -72,4 +74,5 @@ void SkinnedModel::skin(const Bone* poseBones) {
         else
             out[i] = corner[i].position;
     }
+    skinnedPose = poseBones;
 }

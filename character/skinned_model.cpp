@@ -7,7 +7,7 @@ SkinnedModel::SkinnedModel()
     : vertices(nullptr), groups(nullptr), boneMatrices(nullptr), keyframes(nullptr),
       keyframeCount(0), bones(nullptr), skinnedPositions(nullptr), triangleCount(0),
       groupCount(0), boneCount(0), currentKeyframe(0), keyframeMs(0), elapsedMs(0),
-      moving(false), modelBoneCount(0) {}
+      moving(false), modelBoneCount(0), skinnedPose(nullptr) {}
 
 SkinnedModel::~SkinnedModel() { clear(); }
 
@@ -20,6 +20,7 @@ void SkinnedModel::clearKeyframes() {
     keyframeCount = 0;
     boneCount = modelBoneCount;
     currentKeyframe = 0;
+    skinnedPose = nullptr;
 }
 
 void SkinnedModel::clear() {
@@ -41,6 +42,7 @@ void SkinnedModel::clear() {
     groupCount = 0;
     boneCount = 0;
     modelBoneCount = 0;
+    skinnedPose = nullptr;
 }
 
 void SkinnedModel::setKeyframe(int keyframe, float ms) {

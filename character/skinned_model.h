@@ -66,6 +66,11 @@ struct SkinnedModel {
     bool moving;
     // Bones of the model file: keyframes never pose more than this.
     int32_t modelBoneCount;
+    // The pose skinnedPositions holds, as skin() last left it; null when none is
+    // known (after a load, a clear or the step-by-step path). Drawing skins again
+    // only for another pose: a caller that changes bones or corners in place sets it
+    // to null.
+    const Bone* skinnedPose;
 
     // Empty: no arrays, all counts and clock fields zero.
     SkinnedModel();
@@ -102,9 +107,9 @@ struct SkinnedModel {
     // once by its bone's skin matrix into skinnedPositions. Same result as the four
     // steps within float rounding.
     void skin(const Bone* poseBones);
-    // Steps the clock, poses and skins the mesh and draws it textured, depth-tested
-    // and back-face culled; without keyframes it is drawn in its bind pose. Leaves
-    // depth testing, culling and texturing off.
+    // Steps the clock, poses and skins the mesh (unless it holds that pose already)
+    // and draws it textured, depth-tested and back-face culled; without keyframes it
+    // is drawn in its bind pose. Leaves depth testing, culling and texturing off.
     void draw(float frameMs);
     // Releases every array and makes the model empty again (no triangles, groups,
     // bones or keyframes, keyframe 0); the hold time and moving flag stay as set.

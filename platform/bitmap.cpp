@@ -11,7 +11,10 @@
 // run-length stream is read only as far as a picture of this size can need
 // (kRunLengthBytesPerPixel bytes a pixel, an end-of-line code a row, the
 // end-of-bitmap code). Nothing is allocated before the headers and the file's size
-// prove the file can describe the picture. Only regular files are opened.
+// prove the file can describe the picture. Only regular files are opened. A plain
+// 24-bit picture can also be checked now and its rows read later, a few at a time,
+// straight from the file, kept open and unbuffered, into the caller's rows
+// (checkBitmapFileWithin, readBitmapRows, closeBitmapRows).
 #include "platform/bitmap.h"
 
 #include <stdio.h>
@@ -403,12 +406,11 @@ BitmapResult readRunLength(const BitmapLayout& layout, FILE* file, uint64_t file
     return result;
 }
 
-// Reads the open file of fileSize bytes; the image is set only on kBitmapOk. On
-// kBitmapTooLarge and kBitmapOverAllowance (more than allowance pixels) the layout
-// holds the size the headers gave.
-BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, int64_t allowance, BitmapLayout& layout,
-                            BitmapImage*& image) {
-    image = nullptr;
+// Reads and checks the headers of the open file of fileSize bytes into layout, and
+// that the file holds every uncompressed row they describe. On kBitmapTooLarge and
+// kBitmapOverAllowance (more than allowance pixels) the layout holds the size the
+// headers gave.
+BitmapResult checkOpenBitmap(FILE* file, uint64_t fileSize, int64_t allowance, BitmapLayout& layout) {
     uint8_t head[kHeadBytes];
     const size_t headLength = fread(head, 1, sizeof head, file);
     BitmapResult result = layout.parse(head, headLength, fileSize);
@@ -417,6 +419,14 @@ BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, int64_t allowance, Bi
     // Refuse truncated rows before anything is allocated for them.
     if (!layout.runLength() && layout.rowStride() * uint64_t(layout.height) > fileSize - layout.pixelOffset)
         return kBitmapConversionError;
+    return kBitmapOk;
+}
+
+// Reads the pixels of the open file whose headers checkOpenBitmap has passed into a
+// new image; the image is set only on kBitmapOk.
+BitmapResult readCheckedBitmap(FILE* file, uint64_t fileSize, const BitmapLayout& layout, BitmapImage*& image) {
+    image = nullptr;
+    BitmapResult result = kBitmapOk;
     const size_t pixelCount = (size_t)layout.width * (size_t)layout.height;
     uint8_t* pixels = (uint8_t*)(layout.runLength() ? calloc(pixelCount, 3) : malloc(pixelCount * 3));
     if (!pixels) return kBitmapOutOfMemory;
@@ -435,40 +445,122 @@ BitmapResult readOpenBitmap(FILE* file, uint64_t fileSize, int64_t allowance, Bi
     return kBitmapOk;
 }
 
-}  // namespace
-
-BitmapImage* readBitmapFile(const char* fileName) { return readBitmapFileWithin(fileName, kMaxBitmapPixels, nullptr); }
-
-BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused) {
+// Opens a picture file and checks its headers, showing the box for a failure (none
+// past the allowance: then *refused gets the size). The open file, its size and its
+// layout come back on success; the caller closes the file and frees the layout.
+bool openCheckedBitmap(const char* fileName, int64_t allowance, BitmapSize* refused, FILE*& file,
+                       int64_t& size, BitmapLayout*& layout) {
     if (refused) *refused = BitmapSize{0, 0};
     if (!fileName) fileName = "";
+    layout = nullptr;
     // FIFOs, devices and folders are refused before they are opened: they would
     // block or never end.
-    FILE* file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
-    const int64_t size = file ? openFileSize(file) : -1;
+    file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
+    size = file ? openFileSize(file) : -1;
     if (size <= 0) {
         if (file) fclose(file);
         showOpenFailure(fileName);
-        return nullptr;
+        return false;
     }
-    BitmapLayout* layout = (BitmapLayout*)malloc(sizeof(BitmapLayout));
+    layout = (BitmapLayout*)malloc(sizeof(BitmapLayout));
     if (!layout) {
         fclose(file);
         showFailure(kBitmapOutOfMemory);
-        return nullptr;
+        return false;
     }
-    BitmapImage* image = nullptr;
-    const BitmapResult result = readOpenBitmap(file, (uint64_t)size, allowance, *layout, image);
+    const BitmapResult result = checkOpenBitmap(file, (uint64_t)size, allowance, *layout);
+    if (result == kBitmapOk) return true;
     fclose(file);
     if (result == kBitmapOverAllowance) {
         if (refused) *refused = BitmapSize{layout->width, layout->height};
     } else if (result == kBitmapTooLarge) {
         showTooLarge(layout->width, layout->height);
-    } else if (result != kBitmapOk) {
+    } else {
         showFailure(result);
     }
     free(layout);
+    layout = nullptr;
+    return false;
+}
+
+// Reads the rest of a picture openCheckedBitmap has opened, closes the file, frees
+// the layout and shows the box for a failure.
+BitmapImage* finishCheckedBitmap(FILE* file, int64_t size, BitmapLayout* layout) {
+    BitmapImage* image = nullptr;
+    const BitmapResult result = readCheckedBitmap(file, (uint64_t)size, *layout, image);
+    fclose(file);
+    free(layout);
+    if (result != kBitmapOk) showFailure(result);
     return image;
+}
+
+}  // namespace
+
+BitmapImage* readBitmapFile(const char* fileName) { return readBitmapFileWithin(fileName, kMaxBitmapPixels, nullptr); }
+
+BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused) {
+    FILE* file = nullptr;
+    int64_t size = 0;
+    BitmapLayout* layout = nullptr;
+    if (!openCheckedBitmap(fileName, allowance, refused, file, size, layout)) return nullptr;
+    return finishCheckedBitmap(file, size, layout);
+}
+
+bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused, BitmapRowSource* source,
+                           BitmapImage** image) {
+    *image = nullptr;
+    if (!fileName) fileName = "";
+    FILE* file = nullptr;
+    int64_t size = 0;
+    BitmapLayout* layout = nullptr;
+    if (!openCheckedBitmap(fileName, allowance, refused, file, size, layout)) return false;
+    // Unbuffered, so that later reads allocate no buffer; the rows go straight out.
+    const bool later = layout->bitCount == 24 && layout->compression == kCompressionNone &&
+                       setvbuf(file, nullptr, _IONBF, 0) == 0;
+    if (!later) {
+        *image = finishCheckedBitmap(file, size, layout);
+        return *image != nullptr;
+    }
+    memset(source, 0, sizeof *source);
+    source->file = file;
+    source->fileSize = size;
+    source->pixelOffset = layout->pixelOffset;
+    source->stride = layout->rowStride();
+    source->width = (int32_t)layout->width;
+    source->height = (int32_t)layout->height;
+    source->topDown = layout->topDown;
+    free(layout);
+    return true;
+}
+
+bool readBitmapRows(const BitmapRowSource& source, int32_t first, int32_t count, uint8_t* out) {
+    const size_t rowBytes = (size_t)source.width * 3;
+    if (count <= 0) return true;
+    if (first < 0 || first > source.height - count) return false;
+    memset(out, 0, rowBytes * (size_t)count);
+    FILE* file = source.file;
+    if (!file) return false;
+    bool whole = openFileSize(file) == source.fileSize;
+    // Stored rows run bottom-up, or top-down: each output row is found on its own.
+    uint8_t pad[4];
+    const size_t padBytes = (size_t)source.stride - rowBytes;
+    for (int32_t r = 0; r < count && whole; ++r) {
+        const int64_t row = first + r;
+        const uint64_t stored = source.topDown ? (uint64_t)(source.height - 1 - row) : (uint64_t)row;
+        uint8_t* dst = out + (size_t)r * rowBytes;
+        if ((r == 0 || source.topDown) && !seekTo(file, source.pixelOffset + stored * source.stride)) whole = false;
+        else if (fread(dst, 1, rowBytes, file) != rowBytes) whole = false;
+        else if (r + 1 < count && !source.topDown && padBytes && fread(pad, 1, padBytes, file) != padBytes) whole = false;
+        if (!whole) memset(dst, 0, rowBytes);
+    }
+    if (whole) swapRedAndBlue(out, (size_t)source.width * (size_t)count);
+    else memset(out, 0, rowBytes * (size_t)count);
+    return whole;
+}
+
+void closeBitmapRows(BitmapRowSource& source) {
+    if (source.file) fclose(source.file);
+    source.file = nullptr;
 }
 
 void releaseBitmapImage(BitmapImage* image) {

@@ -36,5 +36,38 @@ struct BitmapSize {
 // *refused (which is left at 0 x 0 otherwise). Nothing is allocated for it.
 BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused);
 
+#include <stdio.h>
+
+// Where the rows of a plain 24-bit picture lie in its file, for reading them later
+// a few at a time: the file has been checked and stays open, unbuffered, so that
+// reading its rows allocates nothing.
+struct BitmapRowSource {
+    FILE* file;
+    int64_t fileSize;
+    uint64_t pixelOffset;
+    uint64_t stride;
+    int32_t width;
+    int32_t height;
+    uint8_t topDown;
+};
+
+// Checks a bitmap file as readBitmapFileWithin reads it, with the same boxes and the
+// same refusal past allowance, but reads no pixels of an uncompressed 24-bit
+// picture: that fills *source (close it with closeBitmapRows) and leaves *image
+// null. Any other picture is read whole into *image, as readBitmapFileWithin reads
+// it. False for a file that fails. For a plain 24-bit picture the checks are all a
+// whole read would make, so its rows can later fail to come only if the file is
+// changed in place meanwhile.
+bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused,
+                           BitmapRowSource* source, BitmapImage** image);
+
+// Reads count rows from row first on (the bottom row is row 0) as packed RGB rows
+// into out (count * width * 3 bytes). False, with every row black, when the rows
+// are outside the picture or the file is closed or no longer its size.
+bool readBitmapRows(const BitmapRowSource& source, int32_t first, int32_t count, uint8_t* out);
+
+// Closes the file of a row source; does nothing for one already closed.
+void closeBitmapRows(BitmapRowSource& source);
+
 // Frees an image returned by readBitmapFile; does nothing for nullptr.
 void releaseBitmapImage(BitmapImage* image);

@@ -48,15 +48,22 @@ void GameSound::start(Game& game) {
     lastSinceShown = game.overlay.sinceShownMs;
     lastObjectCount = game.room().objectCount;
     muteKeyDown = 0;
+    deviceDue = 0;
     if (!any) return;
     active = 1;
+    deviceDue = 1;
     startAmbience(game);
+    const char* traceName = getenv("GAME_SOUND_TRACE");
+    if (traceName && traceName[0]) trace = fopen(traceName, "w");
+}
+
+void GameSound::openDevice() {
+    if (!deviceDue) return;
+    deviceDue = 0;
     MMRESULT result = 0;
     if (!output.start(mixer, &result))
         fprintf(stderr, "adventure: no sound: no audio device could be opened (wave output error %u); the game "
                         "plays on silent\n", (unsigned)result);
-    const char* traceName = getenv("GAME_SOUND_TRACE");
-    if (traceName && traceName[0]) trace = fopen(traceName, "w");
 }
 
 void GameSound::startAmbience(Game& game) {

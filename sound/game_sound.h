@@ -1,5 +1,6 @@
 // The game's sound: reads the world's sound side files at start-up, opens the
-// device when there is anything to play, and once a frame starts what the frame
+// device once the first frame is on the screen when there is anything to play (a
+// device can take a while to open, and the first frame needs none), and once a frame starts what the frame
 // calls for (a footstep when the walk reaches a keyframe where a foot lands, with
 // the sound of the floor under the player; a sound when a message goes up, when an
 // object is taken, when a door is used or is locked), keeps the room's ambiences
@@ -40,6 +41,8 @@ struct GameSound {
     float lastSinceShown;
     int32_t lastObjectCount;
     uint8_t muteKeyDown;
+    // The world has sounds and the device is still to be opened.
+    uint8_t deviceDue;
     // An event's own sound (a take, a door) started this frame: a message that
     // goes up with it gets no chime of its own.
     uint8_t eventThisFrame;
@@ -49,10 +52,13 @@ struct GameSound {
     uint32_t frameWritten;
     FILE* trace;
 
-    // Reads every room's side file and the walk's footstep keyframes, and opens the
-    // device if any room has sounds. Runs at the game's start-up, after the rooms
-    // and the character are read; a second call starts over.
+    // Reads every room's side file and the walk's footstep keyframes, and starts the
+    // room's ambiences if any room has sounds. Runs at the game's start-up, after
+    // the rooms and the character are read; a second call starts over.
     void start(Game& game);
+    // Opens the device if start found sounds and it is not open yet (on no device,
+    // one line on standard error); runs after every swap, and does something once.
+    void openDevice();
     // The sounds of one frame; runs after the frame is drawn, before it is shown.
     void frame(Game& game);
     // Starts the current room's sound for an event.

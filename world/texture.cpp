@@ -13,10 +13,18 @@
 // back. Where every size is taken nothing of this happens and bind only binds.
 // With no current context the pictures are still read and decoded, but nothing is
 // padded or uploaded and the names stay 0.
+// While uploads are deferred (the game's start-up turns that on), every picture is
+// checked and counted at once, but its texture is filled later, a slice a frame;
+// binding the texture puts the rest in at once, so whatever draws with it sees the
+// whole picture. A plain 24-bit picture at its own size is read from its file only
+// then, straight into the texture through one fixed buffer; other pictures wait in
+// memory.
 // Limits: on a padded texture, coordinates outside 0 .. 1 show the edge copies
 // rather than repeating the picture; at most kMaxPaddedTextures padded textures
-// (further ones are uploaded at their own size); names are never deleted; all the
-// pictures together hold at most kMaxPictureBytesInAll bytes (texture.h).
+// (further ones are uploaded at their own size); at most kMaxPendingUploads
+// pictures wait at once (further ones are uploaded at once), each plain one with its
+// file open until it is in; names are never deleted; all the pictures together hold
+// at most kMaxPictureBytesInAll bytes (texture.h).
 #include "world/texture.h"
 
 #include <stdio.h>
@@ -39,6 +47,32 @@ struct PaddedTexture {
 };
 
 PaddedTexture padded[kMaxPaddedTextures];
+
+// Pictures whose pixels wait to be put into their textures, oldest first.
+const int kMaxPendingUploads = 256;
+
+// A picture waiting for its texture, and the rows put in so far (0: the texture has
+// no storage yet). Its rows come from memory (pixels, padded already where the
+// context needs it) or, for a plain picture file, from the file (pixels null).
+struct PendingUpload {
+    uint32_t id;
+    GLenum format;
+    int width;
+    int height;
+    int channels;
+    int rowsDone;
+    uint8_t* pixels;
+    BitmapRowSource source;
+};
+
+// Rows read from a picture file on their way into a texture: room for the widest
+// picture's row many times over.
+const int kUploadRowBytes = 256 * 1024;
+uint8_t uploadRows[kUploadRowBytes];
+
+PendingUpload pending[kMaxPendingUploads];
+int pendingCount = 0;
+bool deferUploads = false;
 // Bytes of the pictures loaded so far, their bound, and whether a picture has been
 // left out for it.
 int64_t pictureBytes = 0;
@@ -93,17 +127,84 @@ int sourceTexel(int i, int side) {
     return i == side ? 0 : side - 1;
 }
 
+// Rows first .. first + count - 1 of a picture into the bound texture, from rows
+// (packed at width * channels bytes, so they need byte alignment; the previous
+// setting is put back for the other pixel transfers of the game). All of the
+// picture, storage included, when first is 0 and count its height; else into
+// storage that exists.
+void putRows(GLenum format, int width, int height, const uint8_t* rows, int first, int count) {
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (first == 0 && count == height)
+        glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, rows);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, format, GL_UNSIGNED_BYTE, rows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Puts up to `rows` more rows of a pending picture into its texture, giving the
+// texture its storage first; true once the whole picture is in (its pixels freed).
+// Leaves that texture bound. Rows a changed file no longer gives go in black.
+bool continueUpload(PendingUpload& job, int rows) {
+    glBindTexture(GL_TEXTURE_2D, job.id);
+    const size_t rowBytes = (size_t)job.width * job.channels;
+    if (job.pixels && job.rowsDone == 0 && rows >= job.height) {
+        putRows(job.format, job.width, job.height, job.pixels, 0, job.height);
+        job.rowsDone = job.height;
+    }
+    if (job.rowsDone == 0)
+        glTexImage2D(GL_TEXTURE_2D, 0, job.format, job.width, job.height, 0, job.format, GL_UNSIGNED_BYTE, nullptr);
+    const int end = rows < job.height - job.rowsDone ? job.rowsDone + rows : job.height;
+    while (job.rowsDone < end) {
+        int count = end - job.rowsDone;
+        const uint8_t* from = job.pixels + (size_t)job.rowsDone * rowBytes;
+        if (!job.pixels) {
+            const int fit = (int)(kUploadRowBytes / rowBytes);
+            if (count > fit) count = fit;
+            readBitmapRows(job.source, job.rowsDone, count, uploadRows);
+            from = uploadRows;
+        }
+        putRows(job.format, job.width, job.height, from, job.rowsDone, count);
+        job.rowsDone += count;
+    }
+    if (job.rowsDone < job.height) return false;
+    free(job.pixels);
+    job.pixels = nullptr;
+    closeBitmapRows(job.source);
+    return true;
+}
+
+// Takes pending picture i off the list, keeping the order of the others.
+void dropPending(int i) {
+    for (int j = i + 1; j < pendingCount; ++j) pending[j - 1] = pending[j];
+    --pendingCount;
+}
+
+// Finishes the upload of the texture named id if it is pending.
+void finishPending(uint32_t id) {
+    for (int i = 0; i < pendingCount; ++i) {
+        if (pending[i].id != id) continue;
+        continueUpload(pending[i], pending[i].height);
+        dropPending(i);
+        return;
+    }
+}
+
 // Uploads pixels (channels bytes each, packed rows, bottom row first) into the bound
-// texture, padded when the context needs it, and records the padding for bind. With
-// no current context (GL_VERSION is null) nothing can be uploaded, so nothing is
-// padded either: a reader run without a window does only the reading.
-void upload(GLenum format, int width, int height, int channels, const uint8_t* pixels, uint32_t id) {
+// texture, padded when the context needs it, and records the padding for bind; with
+// deferred uploads the pixels wait on the list instead, padded or as they are (then
+// the list takes the caller's buffer over and sets `pixels` to null), and are freed
+// once up. With no current context (GL_VERSION is null) nothing can be uploaded, so
+// nothing is padded either: a reader run without a window does only the reading.
+void upload(GLenum format, int width, int height, int channels, uint8_t*& pixels, uint32_t id) {
     if (!glGetString(GL_VERSION)) return;
     int paddedWidth = width, paddedHeight = height;
     if (width > 0 && height > 0 && !takesAnySize() && paddedCount < kMaxPaddedTextures) {
         paddedWidth = paddedSide(width);
         paddedHeight = paddedSide(height);
     }
+    const bool defer = deferUploads && width > 0 && height > 0 && pendingCount < kMaxPendingUploads;
     uint8_t* buffer = nullptr;
     if (paddedWidth != width || paddedHeight != height) {
         buffer = (uint8_t*)malloc((size_t)paddedWidth * paddedHeight * channels);
@@ -112,7 +213,7 @@ void upload(GLenum format, int width, int height, int channels, const uint8_t* p
             paddedHeight = height;
         }
     }
-    if (buffer) {
+    if (buffer && (paddedWidth != width || paddedHeight != height)) {
         uint8_t* out = buffer;
         for (int y = 0; y < paddedHeight; ++y) {
             const uint8_t* row = pixels + (size_t)sourceTexel(y, height) * width * channels;
@@ -121,25 +222,42 @@ void upload(GLenum format, int width, int height, int channels, const uint8_t* p
         }
         padded[paddedCount++] = PaddedTexture{id, (float)width / paddedWidth, (float)height / paddedHeight};
     }
-    // Rows are packed at width * channels bytes, so they need byte alignment; the
-    // previous setting is put back for the other pixel transfers of the game.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, paddedWidth, paddedHeight, 0, format, GL_UNSIGNED_BYTE,
-                 buffer ? buffer : pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    if (defer) {
+        pending[pendingCount] = PendingUpload{id, format, paddedWidth, paddedHeight, channels, 0, buffer ? buffer : pixels, {}};
+        ++pendingCount;
+        if (!buffer) pixels = nullptr;
+        return;
+    }
+    putRows(format, paddedWidth, paddedHeight, buffer ? buffer : pixels, 0, paddedHeight);
     free(buffer);
 }
 
+// Whether an opaque picture may wait on the list with its rows left in its file:
+// uploads are deferred, there is room on the list, and the context takes the
+// picture's own size (a padded picture is made in memory).
+bool mayWaitInFile() {
+    return deferUploads && pendingCount < kMaxPendingUploads && glGetString(GL_VERSION) && takesAnySize();
+}
+
 // Reads a picture if it fits in what is left of the bound, and counts it; the first
-// one that does not is named in a box.
-BitmapImage* readWithinBound(const char* fileName) {
+// one that does not is named in a box. Given a source, a plain picture is only
+// checked: *source tells where its rows lie, *inFile is set and no image comes back.
+BitmapImage* readWithinBound(const char* fileName, BitmapRowSource* source, bool* inFile) {
     const int64_t left = pictureBound - pictureBytes;
+    const int64_t allowance = left > 0 ? left / kPictureBytesPerPixel : 0;
     BitmapSize refused = {};
-    BitmapImage* image = readBitmapFileWithin(fileName, left > 0 ? left / kPictureBytesPerPixel : 0, &refused);
-    if (image) {
-        pictureBytes += int64_t(image->width) * image->height * kPictureBytesPerPixel;
+    BitmapImage* image = nullptr;
+    bool found = false;
+    if (source) {
+        found = checkBitmapFileWithin(fileName, allowance, &refused, source, &image);
+        *inFile = found && !image;
+    } else {
+        image = readBitmapFileWithin(fileName, allowance, &refused);
+        found = image != nullptr;
+    }
+    if (found) {
+        pictureBytes += image ? int64_t(image->width) * image->height * kPictureBytesPerPixel
+                              : int64_t(source->width) * source->height * kPictureBytesPerPixel;
     } else if (refused.width > 0 && !boundReported) {
         boundReported = true;
         char text[512];
@@ -164,16 +282,58 @@ void textureSetPictureBound(int64_t bytes) {
 
 void textureForcePadding(bool force) { forcedPadding = force; }
 
+void textureDeferUploads(bool defer) {
+    if (defer) {
+        for (int i = 0; i < pendingCount; ++i) {
+            free(pending[i].pixels);
+            closeBitmapRows(pending[i].source);
+        }
+        pendingCount = 0;
+    }
+    deferUploads = defer;
+}
+
+int texturePendingUploads() { return pendingCount; }
+
+void textureUploadSoon(uint32_t id) {
+    for (int i = 0; i < pendingCount; ++i) {
+        if (pending[i].id != id) continue;
+        const PendingUpload job = pending[i];
+        for (int j = i; j > 0; --j) pending[j] = pending[j - 1];
+        pending[0] = job;
+        return;
+    }
+}
+
+bool textureUploadPending(int bytes) {
+    if (pendingCount == 0) return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    PendingUpload& job = pending[0];
+    const int rowBytes = job.width * job.channels;
+    const int rows = bytes / rowBytes > 0 ? bytes / rowBytes : 1;
+    if (continueUpload(job, rows)) dropPending(0);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    return pendingCount > 0;
+}
+
 void Texture::loadOpaqueTexture(const char* fileName) {
-    BitmapImage* image = readWithinBound(fileName);
+    BitmapRowSource source;
+    bool inFile = false;
+    BitmapImage* image = readWithinBound(fileName, mayWaitInFile() ? &source : nullptr, &inFile);
     id = newLinearTexture();
+    if (inFile) {
+        pending[pendingCount] = PendingUpload{id, GL_RGB, source.width, source.height, 3, 0, nullptr, source};
+        ++pendingCount;
+        return;
+    }
     if (!image) return;
     upload(GL_RGB, image->width, image->height, 3, image->pixels, id);
     releaseBitmapImage(image);
 }
 
 void Texture::loadColourKeyTexture(const char* fileName) {
-    BitmapImage* image = readWithinBound(fileName);
+    BitmapImage* image = readWithinBound(fileName, nullptr, nullptr);
     size_t count = image ? (size_t)image->width * (size_t)image->height : 0;
     uint8_t* rgba = image ? (uint8_t*)malloc(count * 4) : nullptr;
     id = newLinearTexture();
@@ -201,6 +361,7 @@ void Texture::useNearestFiltering() {
 }
 
 void Texture::bind() {
+    if (pendingCount > 0) finishPending(id);
     glBindTexture(GL_TEXTURE_2D, id);
     if (paddedCount == 0) return;
     float scaleS = 1, scaleT = 1;

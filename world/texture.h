@@ -32,7 +32,8 @@ struct Texture {
     // for pixel (a background), the same screen for less work. Leaves it bound.
     void useNearestFiltering();
     // Makes this the current 2D texture (and, where pictures were padded, fits the
-    // texture matrix to it); enabling texturing is the caller's business.
+    // texture matrix to it), first putting in whatever of its picture still waits;
+    // enabling texturing is the caller's business.
     void bind();
 };
 
@@ -43,3 +44,20 @@ void textureSetPictureBound(int64_t bytes);
 // Pads every later picture to a power-of-two size as if the context took no other
 // sizes (tests compare the two ways on one context).
 void textureForcePadding(bool force);
+
+// Defers the upload of every later opaque picture until the texture is first bound
+// or textureUploadPending gets to it (the picture is still read, checked and
+// counted at once). Turning it on forgets uploads still waiting from before, whose
+// context may be gone; turning it off leaves them waiting.
+void textureDeferUploads(bool defer);
+
+// Moves a waiting picture to the front of the line, so the frames fill it next;
+// nothing for a texture that does not wait.
+void textureUploadSoon(uint32_t id);
+
+// How many pictures wait for their textures to be filled.
+int texturePendingUploads();
+
+// Puts about `bytes` more of the oldest waiting picture into its texture (at least
+// one row), leaving the texture binding as it was; false once nothing waits.
+bool textureUploadPending(int bytes);

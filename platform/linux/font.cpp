@@ -13,10 +13,12 @@
 // is drawn bolder when a bold one was asked for and none exists; italics are only
 // matched, never slanted. A code the face has no glyph for draws the face's default
 // glyph (glyph 0) with its advance. Codes above 255 are taken as Unicode code points.
-// Ems are at most 2048 pixels either way. A device context without a selected font
+// platformPrepareFonts lets fontconfig set itself up on a thread while the program
+// starts its window. Ems are at most 2048 pixels either way. A device context without a selected font
 // makes no glyphs (GDI would use its stock font). Fonts are never freed here: the
 // layer has no DeleteObject, since the game never deletes its font.
 #include <math.h>
+#include <pthread.h>
 #include <string.h>
 
 #include <vector>
@@ -139,9 +141,27 @@ const char* genericFamily(DWORD pitchAndFamily) {
     }
 }
 
+// fontconfig's set-up (reading its configuration and font caches, a few
+// milliseconds), started early on a thread of its own by platformPrepareFonts.
+pthread_t preparing;
+bool preparingStarted = false;
+
+void* prepareFontconfig(void*) {
+    FcInit();
+    return nullptr;
+}
+
+// Waits for the early set-up, if one was started, before fontconfig is used here.
+void waitForPreparedFonts() {
+    if (!preparingStarted) return;
+    pthread_join(preparing, nullptr);
+    preparingStarted = false;
+}
+
 // Fills the face fields of font with fontconfig's best match; false when none.
 bool matchFace(PlatformFont& font, const char* faceName, int weight, bool italic,
                DWORD pitchAndFamily) {
+    waitForPreparedFonts();
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     if (faceName && faceName[0])
@@ -244,6 +264,11 @@ void compileGlyph(FT_Face face, bool embolden, uint32_t code, GLuint list,
 }
 
 }  // namespace
+
+void platformPrepareFonts() {
+    if (preparingStarted) return;
+    preparingStarted = pthread_create(&preparing, nullptr, prepareFontconfig, nullptr) == 0;
+}
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
                   DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,

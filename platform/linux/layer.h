@@ -70,6 +70,10 @@ void platformVideoFailed(const char* what);
 // Makes every later video failure end the program with status 1 (the program's
 // entry point asks for this; tests keep the null results instead).
 void platformExitOnVideoFailure(bool exit);
+// Starts fontconfig's set-up on a thread of its own, so that the first font asked
+// for finds it done (the program's entry calls this first of all; without it the
+// first font sets fontconfig up itself).
+void platformPrepareFonts();
 // The monotonic clock in nanoseconds.
 uint64_t platformNowNs();
 // The layer's window for an SDL window id, or null.

@@ -15,6 +15,7 @@
 // Enters the world folder (argv[1], if given), tells the terminal when the folder
 // holds no room list, and runs the game; video failures end it with status 1.
 int main(int argc, char** argv) {
+    platformPrepareFonts();
     // Recorded play takes its file names from the folder the game was started in.
     if (!recordedPlay.start()) return 1;
     if (argc > 1 && chdir(argv[1]) != 0) {

@@ -1,7 +1,8 @@
 // The drawing readied after the first frame (every room's views and objects, depth
 // rectangles, a door's fade, a message) on real GL in the sample world: the frame
 // the game draws is left exactly as it was, pixel for pixel, with the GL states a
-// frame relies on as they were; and the first frame shown does it by itself.
+// frame relies on as they were; and the frames do it by themselves, the rooms only
+// once no picture waits for its texture.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
+#include "world/texture.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
     game.window = window;
     game.frame();
     ASSERT_EQ(game.laterDrawingPrepared, 0);
+    // Every picture in its texture, as the frames leave them in time.
+    while (textureUploadPending(1 << 30)) {
+    }
     ASSERT_GE(game.roomCount, 2);
     // Each view of the hall in turn, with the character, its line, the shadow and
     // the objects in front: what a frame drew stays, wherever the message line,
@@ -38,7 +43,8 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
         game.drawFrame();
         const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
         const std::vector<uint8_t> drawn = readFrame();
-        game.prepareLaterDrawing();
+        game.laterDrawingPrepared = 0;
+        while (game.laterDrawingPrepared != kPreparedAll) game.prepareLaterDrawing();
         EXPECT_TRUE(drawn == readFrame());
         EXPECT_FALSE(glIsEnabled(GL_BLEND));
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
@@ -51,12 +57,19 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
         EXPECT_EQ(depthFunc, GL_LESS);
     }
 
-    // In play, the first frame shown readies it all.
+    // In play, the first frame shown readies the fade and the text, and the rooms
+    // follow once the frames have filled every picture.
     resetGame();
     game.window = window;
     game.frame();
     game.frame();
-    EXPECT_EQ(game.laterDrawingPrepared, 1);
+    EXPECT_EQ(game.laterDrawingPrepared, kPreparedFadeAndText);
+    for (int i = 0; i < 10000 && game.laterDrawingPrepared != kPreparedAll; ++i) {
+        EXPECT_GT(texturePendingUploads(), 0);
+        game.frame();
+    }
+    EXPECT_EQ(game.laterDrawingPrepared, kPreparedAll);
+    EXPECT_EQ(texturePendingUploads(), 0);
     platformCaptureMessageBoxes(false);
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
     ASSERT_EQ(chdir(here), 0);

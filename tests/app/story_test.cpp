@@ -4,7 +4,7 @@
 // closet of two views with a door back. Also the world without story files, whose
 // story keys do nothing, the story files that are refused or point nowhere, and
 // saved games: F5 and F9 across a restart, bad saves, an unwritable save folder and
-// a save killed midway.
+// a save killed midway; and the pictures of a room entered filled before the rest.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -319,6 +319,34 @@ TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
     placePlayer(-5, 0);
     runFrame();
     EXPECT_EQ(game.currentRoom, 0);
+}
+
+// The width of a texture's picture as filled so far (0: nothing is in yet), seen
+// without binding it the game's way, which would fill it.
+int filledWidth(uint32_t id) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    GLint width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+TEST_F(Story, TheRoomEnteredHasItsPicturesFilledFirstItsViewInUseFirstOfAll) {
+    // Start-up left the closet's two pictures waiting, view 0's first; the first frame
+    // crosses into the closet, arriving in view 1.
+    const uint32_t view0 = game.rooms[1].views[0].background.texture.id;
+    const uint32_t view1 = game.rooms[1].views[1].background.texture.id;
+    ASSERT_EQ(filledWidth(view0), 0);
+    ASSERT_EQ(filledWidth(view1), 0);
+    placePlayer(10, 0);
+    game.story.addCarried(game.story.findThing("lantern"));
+    runFrame();
+    ASSERT_EQ(game.currentRoom, 1);
+    ASSERT_EQ(game.rooms[1].currentView, 1);
+    EXPECT_EQ(filledWidth(view1), 2) << "the view in use is filled first after the crossing";
+    EXPECT_EQ(filledWidth(view0), 0);
+    runFrame();
+    EXPECT_EQ(filledWidth(view0), 2);
+    EXPECT_EQ(texturePendingUploads(), 0);
 }
 
 TEST(StoryAbsent, AWorldWithoutStoryFilesIgnoresTheStoryKeys) {

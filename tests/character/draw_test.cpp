@@ -1,8 +1,8 @@
 // Character drawing on real GL with pixels read back: winding and culling, depth,
 // triangles in several groups or none, placement at the player's position and
 // heading through Game::placeCharacter (also after many turns, read back from the
-// modelview matrix), the pose drawn after the clock step, and the GL state left
-// behind.
+// modelview matrix), the pose drawn after the clock step (skinned again only for
+// another pose than the corners hold), and the GL state left behind.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -267,6 +267,48 @@ INSTANTIATE_TEST_SUITE_P(
                       PoseDrawnCase{"NegativeKeyframeDrawsTheFirst", true, -1, false, 0, 1, 0},
                       PoseDrawnCase{"NoKeyframesDrawsTheBindPose", false, 0, true, 0, 1, 0}),
     [](const ::testing::TestParamInfo<PoseDrawnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterDraw, AFrameThatHoldsThePoseDrawsItsCornersWhateverWasSkinnedBetween) {
+    // Keyframes turn the root 0 and 1 quarter turns about Z; standing, keyframe 0
+    // holds frame after frame, and only another pose is skinned again.
+    SkinnedModel model;
+    const CornerSpec corner = {0, 1, 0, 0, 0, 0};
+    loadModelText(model, "character_draw_hold.txt", modelText({corner, corner, corner}, {}, kRoot));
+    loadAnimationText(model, "character_draw_hold_run.txt",
+                      animationText({{{0, 0, 0, 0, 0, 0, 0}}, {{0, 0, 0, 0, 0, 0, kQuarterTurn}}}));
+    model.setKeyframe(0, 22);
+    model.moving = false;
+    model.draw(50);
+    EXPECT_NEAR(model.skinnedPositions[0].x, 1, 1e-5f);
+    model.skinnedPositions[0].x = 7;  // left alone by a frame of the same pose
+    model.draw(50);
+    EXPECT_EQ(model.skinnedPositions[0].x, 7);
+    struct Between {
+        const char* name;
+        void (*act)(SkinnedModel&);
+    };
+    const Between cases[] = {
+        {"another pose skinned", [](SkinnedModel& m) { m.skin(m.keyframes[1].bones); }},
+        {"the step-by-step path", [](SkinnedModel& m) {
+             m.computePose(m.bones);
+             m.toBoneSpace();
+             m.computePose(m.keyframes[1].bones);
+             m.toPosedSpace();
+         }},
+        {"the animation read again", [](SkinnedModel& m) {
+             loadAnimationText(m, "character_draw_hold_run.txt",
+                               animationText({{{0, 0, 0, 0, 0, 0, 0}}, {{0, 0, 0, 0, 0, 0, kQuarterTurn}}}));
+             m.skinnedPositions[0].x = 7;
+         }},
+    };
+    for (const Between& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act(model);
+        model.draw(50);
+        EXPECT_NEAR(model.skinnedPositions[0].x, 1, 1e-5f);
+        EXPECT_NEAR(model.skinnedPositions[0].y, 0, 1e-5f);
+    }
+}
 
 TEST_F(CharacterDraw, EmptyModelDrawsNothingAndRestoresState) {
     SkinnedModel model;

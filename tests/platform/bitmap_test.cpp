@@ -4,7 +4,10 @@
 // corrupted copies of the good pictures, which must never crash or read out of
 // bounds (run under the sanitizers) and give either an image or exactly one box;
 // and a table of odd files (huge, endless, blocking, folders, over the size cap)
-// each read with its peak memory measured.
+// each read with its peak memory measured. Checking a file now and reading its
+// rows later passes and refuses exactly the files a whole read does, with the same
+// box, gives the same picture, and gives black rows from a file changed in place
+// meanwhile.
 #include <ctype.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -271,6 +274,108 @@ TEST_F(BitmapReaderTest, DecodesEveryFormToBottomUpPackedRgb) {
     }
 }
 
+// Packed RGB rows as 0xRRGGBB values.
+std::vector<uint32_t> colours(const uint8_t* rows, int count) {
+    std::vector<uint32_t> got;
+    for (int i = 0; i < count; ++i, rows += 3) got.push_back((uint32_t(rows[0]) << 16) | (uint32_t(rows[1]) << 8) | rows[2]);
+    return got;
+}
+
+// Checks a good file now and reads it later: plain 24-bit pictures give a row
+// source whose rows, read whole, one at a time or in two parts, are the picture's;
+// every other form gives the whole image at once.
+TEST_F(BitmapReaderTest, CheckingNowAndReadingRowsLaterGivesTheSamePicture) {
+    int sources = 0;
+    for (const GoodBitmap& c : goodBitmaps()) {
+        SCOPED_TRACE(c.name);
+        std::string name = fileFor("bitmap_later", c.name);
+        writeBytes(name, c.file);
+        BitmapRowSource source = {};
+        BitmapImage* image = nullptr;
+        ASSERT_TRUE(checkBitmapFileWithin(name.c_str(), kMaxBitmapPixels, nullptr, &source, &image));
+        EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+        const bool plain = std::string(c.name).find("24-bit") != std::string::npos;
+        struct Closer {
+            BitmapRowSource& source;
+            ~Closer() { closeBitmapRows(source); }
+        } closer{source};
+        if (!plain) {
+            ASSERT_NE(image, nullptr) << "only plain 24-bit pictures wait in their files";
+            EXPECT_EQ(colours(image->pixels, c.width * c.height), c.rgb);
+            releaseBitmapImage(image);
+            continue;
+        }
+        ++sources;
+        ASSERT_EQ(image, nullptr);
+        ASSERT_EQ(source.width, c.width);
+        ASSERT_EQ(source.height, c.height);
+        std::vector<uint8_t> rows(size_t(c.width) * c.height * 3, 0xAB);
+        ASSERT_TRUE(readBitmapRows(source, 0, c.height, rows.data()));
+        EXPECT_EQ(colours(rows.data(), c.width * c.height), c.rgb) << "whole";
+        std::fill(rows.begin(), rows.end(), 0xAB);
+        for (int r = 0; r < c.height; ++r) ASSERT_TRUE(readBitmapRows(source, r, 1, rows.data() + size_t(r) * c.width * 3));
+        EXPECT_EQ(colours(rows.data(), c.width * c.height), c.rgb) << "a row at a time";
+        if (c.height > 1) {
+            std::fill(rows.begin(), rows.end(), 0xAB);
+            ASSERT_TRUE(readBitmapRows(source, 1, c.height - 1, rows.data() + size_t(c.width) * 3));
+            ASSERT_TRUE(readBitmapRows(source, 0, 1, rows.data()));
+            EXPECT_EQ(colours(rows.data(), c.width * c.height), c.rgb) << "the top part first";
+        }
+    }
+    EXPECT_GE(sources, 5);
+}
+
+// Rows that are not in the picture, or a file changed in place since its check,
+// give false and black rows, never stray bytes; a file removed or replaced by a new
+// one meanwhile still gives the rows that were checked, from the file kept open.
+TEST_F(BitmapReaderTest, RowsFromAFileChangedInPlaceComeBlack) {
+    const char* name = "bitmap_changed.bmp";
+    const Bytes file = bmFile(infoHeader(3, 2, 24), join({row24({R, G, B}), row24({W, Y, C})}));
+    const Bytes other = bmFile(infoHeader(3, 2, 24), join({row24({K, K, K}), row24({K, K, K})}));
+    Bytes grown = file, cut = file;
+    grown.push_back(0);
+    cut.resize(cut.size() - 4);
+    enum Change { kNone, kRemoved, kReplaced, kGrown, kCut };
+    struct Case {
+        const char* name;
+        int first, count;
+        Change change;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"all rows", 0, 2, kNone, true},          {"past the top", 1, 2, kNone, false},
+        {"below the bottom", -1, 1, kNone, false}, {"file removed", 0, 2, kRemoved, true},
+        {"file replaced", 0, 2, kReplaced, true}, {"file grown in place", 0, 2, kGrown, false},
+        {"file cut short in place", 0, 1, kCut, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove(name);
+        writeBytes(name, file);
+        BitmapRowSource source;
+        BitmapImage* image = nullptr;
+        ASSERT_TRUE(checkBitmapFileWithin(name, kMaxBitmapPixels, nullptr, &source, &image));
+        if (c.change == kRemoved || c.change == kReplaced) remove(name);
+        if (c.change == kReplaced) writeBytes(name, other);
+        if (c.change == kGrown) writeBytes(name, grown);  // the same file, rewritten
+        if (c.change == kCut) writeBytes(name, cut);
+        Bytes rows(3 * 3 * 2, 0xAB);
+        EXPECT_EQ(readBitmapRows(source, c.first, c.count, rows.data()), c.ok);
+        const int shown = c.count < 2 ? c.count : 2;
+        const std::vector<uint32_t> got = colours(rows.data(), 3 * shown);
+        if (c.ok) {
+            EXPECT_EQ(got, (std::vector<uint32_t>{R, G, B, W, Y, C}));
+        } else if (c.first >= 0 && c.first + c.count <= 2) {
+            EXPECT_EQ(got, std::vector<uint32_t>(size_t(3 * shown), K));
+        }
+        closeBitmapRows(source);
+        EXPECT_EQ(source.file, nullptr);
+        closeBitmapRows(source);
+        EXPECT_FALSE(readBitmapRows(source, 0, 1, rows.data())) << "a closed source gives nothing";
+    }
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0) << "a changed file shows no box";
+}
+
 struct BadBitmap {
     const char* name;
     Bytes file;
@@ -366,6 +471,10 @@ TEST_F(BitmapReaderTest, RefusesBadFilesWithExactlyOneMessage) {
         writeBytes(name, c.file);
         BitmapImage* image = readBitmapFile(name.c_str());
         expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
+        // Checking it now for reading later refuses it at once, with the same box.
+        BitmapRowSource source;
+        EXPECT_FALSE(checkBitmapFileWithin(name.c_str(), kMaxBitmapPixels, nullptr, &source, &image));
+        expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
     }
 }
 
@@ -392,6 +501,25 @@ TEST_F(BitmapReaderTest, SurvivesTruncatedAndCorruptedFiles) {
             EXPECT_LE(int64_t(image->width) * image->height, kMaxBitmapPixels);
         }
         EXPECT_EQ(platformCapturedMessageBoxCount(), image ? 0 : 1);
+        const std::string box = image ? "" : platformCapturedMessageBoxText(0);
+        platformClearCapturedMessageBoxes();
+        // The check for reading later passes exactly the files a whole read takes,
+        // and its rows are the whole read's.
+        BitmapRowSource source;
+        BitmapImage* checked = nullptr;
+        const bool passed = checkBitmapFileWithin(name, kMaxBitmapPixels, nullptr, &source, &checked);
+        EXPECT_EQ(passed, image != nullptr);
+        if (passed && !checked) {
+            std::vector<uint8_t> rows(size_t(source.width) * source.height * 3);
+            EXPECT_TRUE(readBitmapRows(source, 0, source.height, rows.data()));
+            EXPECT_EQ(memcmp(rows.data(), image->pixels, rows.size()), 0);
+            closeBitmapRows(source);
+        }
+        if (!passed) {
+            ASSERT_EQ(platformCapturedMessageBoxCount(), 1);
+            EXPECT_EQ(platformCapturedMessageBoxText(0), box);
+        }
+        releaseBitmapImage(checked);
         releaseBitmapImage(image);
         platformClearCapturedMessageBoxes();
     };

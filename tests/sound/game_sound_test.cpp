@@ -153,10 +153,13 @@ protected:
 TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFrames) {
     writeWorld("sound 1\nsteps step.wav 1\non message chime.wav 1\n");
     startGame();
-    ASSERT_TRUE(gameSound.output.open) << "the disk driver gives a device";
+    EXPECT_FALSE(gameSound.output.open) << "the device opens once the first frame is shown";
+    EXPECT_TRUE(gameSound.active) << "the sounds are read at start-up";
     std::vector<FrameSeen> frames;
+    frames.push_back(step());
+    ASSERT_TRUE(gameSound.output.open) << "the disk driver gives a device";
     Room& room = game.rooms[0];
-    for (int i = 0; i < 20; ++i) frames.push_back(step());
+    for (int i = 0; i < 19; ++i) frames.push_back(step());
     room.keys[VK_UP] = 1;
     for (int i = 0; i < 90; ++i) frames.push_back(step());
     room.keys[VK_UP] = 0;

@@ -1,8 +1,10 @@
 // Textures on real OpenGL, read back with glGetTexImage: opaque pictures keep their
 // colours and stay upright and unsheared at odd widths, sprites are keyed by the
 // brightness of their colours, a missing picture leaves a named texture without an
-// image after one message, every load makes a new name, and pictures past the bound
-// on all of them together are left out with one message naming the first.
+// image after one message, every load makes a new name, pictures past the bound
+// on all of them together are left out with one message naming the first, and
+// pictures whose upload waits are read and checked at once and end up with the same
+// texels whether binding puts them in or the frames' slices do.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -255,6 +257,93 @@ TEST_F(TextureTest, PicturesPastTheBoundOnAllOfThemAreLeftOutNamingTheFirst) {
     EXPECT_STREQ(platformCapturedMessageBoxText(0),
                  "The pictures are too large in all: texture_bound_b.bmp (8 x 8 pixels) would bring them past 400 bytes, "
                  "so it is left out, as is any later picture that does not fit.");
+}
+
+TEST_F(TextureTest, DeferredPicturesAreCheckedAtOnceAndShowTheSameTexelsWhenBoundOrPutInBySlices) {
+    // 5 x 7 goes up at its own size, or padded to 8 x 16 where padding is forced.
+    const std::vector<Colour> picture = testPicture(5, 7);
+    write24("texture_deferred.bmp", 5, 7, picture);
+    struct Case {
+        const char* name;
+        bool padded;
+        bool bySlices;
+    };
+    const Case cases[] = {
+        {"bound first", false, false},
+        {"by slices", false, true},
+        {"padded, bound first", true, false},
+        {"padded, by slices", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textureForcePadding(c.padded);
+        Texture now = {}, sprite = {};
+        now.loadOpaqueTexture("texture_deferred.bmp");
+        sprite.loadColourKeyTexture("texture_deferred.bmp");
+        now.bind();
+        const Bytes expected = boundImage(GL_RGB, 3);
+        sprite.bind();
+        const Bytes expectedSprite = boundImage(GL_RGBA, 4);
+
+        platformClearCapturedMessageBoxes();
+        textureDeferUploads(true);
+        Texture later = {}, laterSprite = {}, missing = {};
+        later.loadOpaqueTexture("texture_deferred.bmp");
+        laterSprite.loadColourKeyTexture("texture_deferred.bmp");
+        missing.loadOpaqueTexture("texture_no_such_deferred.bmp");
+        textureDeferUploads(false);
+        EXPECT_EQ(platformCapturedMessageBoxCount(), 1) << "a missing picture is named at the load, not later";
+        glBindTexture(GL_TEXTURE_2D, later.id);
+        EXPECT_EQ(boundTextureWidth(), 0) << "nothing is uploaded at the load";
+
+        if (c.bySlices) {
+            glBindTexture(GL_TEXTURE_2D, now.id);
+            int calls = 0;
+            // One row a call (at least a row goes up, however few the bytes).
+            while (textureUploadPending(1) && calls < 100) ++calls;
+            EXPECT_EQ(calls + 1, (c.padded ? 16 : 7) + (c.padded ? 16 : 7)) << "a row a call, picture after picture";
+            EXPECT_EQ(boundTexture(), GLint(now.id)) << "the slices leave the binding as it was";
+            EXPECT_FALSE(textureUploadPending(1 << 20));
+        }
+        later.bind();
+        EXPECT_EQ(boundImage(GL_RGB, 3), expected);
+        laterSprite.bind();
+        EXPECT_EQ(boundImage(GL_RGBA, 4), expectedSprite);
+        textureUploadPending(1 << 20);
+        textureForcePadding(false);
+    }
+}
+
+TEST_F(TextureTest, APictureAskedForSoonIsFilledNextAndTheOthersKeepTheirOrder) {
+    write24("texture_soon.bmp", 2, 2, testPicture(2, 2));
+    textureDeferUploads(true);
+    Texture a = {}, b = {}, c = {};
+    a.loadOpaqueTexture("texture_soon.bmp");
+    b.loadOpaqueTexture("texture_soon.bmp");
+    c.loadOpaqueTexture("texture_soon.bmp");
+    textureDeferUploads(false);
+    textureUploadSoon(c.id);
+    textureUploadSoon(12345);  // no such texture waits: nothing moves
+    const uint32_t order[3] = {c.id, a.id, b.id};
+    for (int filled = 1; filled <= 3; ++filled) {
+        EXPECT_EQ(textureUploadPending(1 << 20), filled < 3);
+        for (int k = 0; k < 3; ++k) {
+            glBindTexture(GL_TEXTURE_2D, order[k]);
+            EXPECT_EQ(boundTextureWidth(), k < filled ? 2 : 0) << "after " << filled << " filled, texture " << k;
+        }
+    }
+}
+
+TEST_F(TextureTest, APictureCutShortBeforeItsTextureIsFilledGoesInBlackWithoutABox) {
+    write24("texture_cut.bmp", 3, 2, testPicture(3, 2));
+    textureDeferUploads(true);
+    Texture texture = {};
+    texture.loadOpaqueTexture("texture_cut.bmp");
+    textureDeferUploads(false);
+    writeFile("texture_cut.bmp", "BM", 2);  // the same file, rewritten
+    texture.bind();
+    EXPECT_EQ(boundImage(GL_RGB, 3), Bytes(3 * 2 * 3, 0));
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
 }
 
 }  // namespace
