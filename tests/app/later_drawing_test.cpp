@@ -64,6 +64,10 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
     game.frame();
     game.frame();
     EXPECT_EQ(game.laterDrawingPrepared, kPreparedFadeAndText);
+    // Readying leaves the pictures to the frames' slices: drawn with their textures
+    // now, they would all be put in at once.
+    game.frame();
+    EXPECT_GT(texturePendingUploads(), 0);
     for (int i = 0; i < 10000 && game.laterDrawingPrepared != kPreparedAll; ++i) {
         EXPECT_GT(texturePendingUploads(), 0);
         game.frame();
