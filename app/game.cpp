@@ -95,17 +95,22 @@ void Game::fillPictures() {
 }
 
 void Game::prepareLaterDrawing() {
-    if (!(laterDrawingPrepared & kPreparedFadeAndText)) {
+    // One step a frame: each can take the driver milliseconds.
+    if (!(laterDrawingPrepared & kPreparedDepth)) {
         prepareViewDepth();
+        laterDrawingPrepared |= kPreparedDepth;
+    } else if (!(laterDrawingPrepared & kPreparedFade)) {
         prepareFade();
+        laterDrawingPrepared |= kPreparedFade;
+    } else if (!(laterDrawingPrepared & kPreparedText)) {
         overlay.prepare();
-        laterDrawingPrepared |= kPreparedFadeAndText;
-        return;
+        laterDrawingPrepared |= kPreparedText;
+    } else if (texturePendingUploads() == 0) {
+        // Not before: a quad drawn with a texture whose picture waits would put all
+        // of the picture in at once.
+        for (int r = 0; r < roomCount && r < kMaxRooms; ++r) rooms[r].prepare();
+        laterDrawingPrepared |= kPreparedRooms;
     }
-    // A quad drawn with a texture whose picture waits would put all of it in at once.
-    if (texturePendingUploads() > 0) return;
-    for (int r = 0; r < roomCount && r < kMaxRooms; ++r) rooms[r].prepare();
-    laterDrawingPrepared |= kPreparedRooms;
 }
 
 void Game::frame() {

@@ -20,9 +20,11 @@ static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per roo
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
 // The steps of Game::prepareLaterDrawing done, as bits.
-const uint8_t kPreparedFadeAndText = 1;
-const uint8_t kPreparedRooms = 2;
-const uint8_t kPreparedAll = kPreparedFadeAndText | kPreparedRooms;
+const uint8_t kPreparedDepth = 1;
+const uint8_t kPreparedFade = 2;
+const uint8_t kPreparedText = 4;
+const uint8_t kPreparedRooms = 8;
+const uint8_t kPreparedAll = kPreparedDepth | kPreparedFade | kPreparedText | kPreparedRooms;
 
 // Projection of every frame: viewport and frustum.
 const int kViewportWidth = 1024;
@@ -71,7 +73,7 @@ struct Game {
     // What this frame put into the depth buffer from the view's depth picture.
     DepthCover depthCover;
     // Which of the drawings that only later moments use have been done once
-    // (kPreparedFadeAndText, kPreparedRooms).
+    // (kPreparedDepth, kPreparedFade, kPreparedText, kPreparedRooms).
     uint8_t laterDrawingPrepared;
     // What the world's optional settings file asks for.
     WorldSettings settings;
@@ -95,9 +97,9 @@ struct Game {
     void drawFrame();
     // After a swap, until all is done: draws, showing nothing, what only later
     // moments draw. The driver readies each kind of drawing the first time it is
-    // done, which takes milliseconds, so it is done ahead: depth rectangles of every
-    // shape, a door's fade and a message after the first frame; every room's views
-    // and objects after the first swap with no picture left waiting for its texture.
+    // done, which takes milliseconds, so it is done ahead, one step a frame from the
+    // first frame on: depth rectangles of every shape, a door's fade, a message, and
+    // once no picture waits for its texture, every room's views and objects.
     void prepareLaterDrawing();
     // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
     void setProjection();

@@ -57,17 +57,22 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
         EXPECT_EQ(depthFunc, GL_LESS);
     }
 
-    // In play, the first frame shown readies the fade and the text, and the rooms
-    // follow once the frames have filled every picture.
+    // In play, the frames from the first on ready the depth rectangles, the fade and
+    // the text one a frame, and the rooms follow once the frames have filled every
+    // picture: readying leaves the pictures to the frames' slices (drawn with their
+    // textures now, they would all be put in at once).
     resetGame();
     game.window = window;
     game.frame();
-    game.frame();
-    EXPECT_EQ(game.laterDrawingPrepared, kPreparedFadeAndText);
-    // Readying leaves the pictures to the frames' slices: drawn with their textures
-    // now, they would all be put in at once.
+    const uint8_t steps[] = {kPreparedDepth, kPreparedDepth | kPreparedFade,
+                             kPreparedDepth | kPreparedFade | kPreparedText};
+    for (uint8_t done : steps) {
+        game.frame();
+        EXPECT_EQ(game.laterDrawingPrepared, done);
+    }
     game.frame();
     EXPECT_GT(texturePendingUploads(), 0);
+    EXPECT_EQ(game.laterDrawingPrepared, steps[2]);
     for (int i = 0; i < 10000 && game.laterDrawingPrepared != kPreparedAll; ++i) {
         EXPECT_GT(texturePendingUploads(), 0);
         game.frame();
