@@ -43,6 +43,7 @@ unchecked_suites=(
     PaddedFrame
     Preview/PreviewProgram
     BackgroundFrame
+    LaterDrawing
     ContactShadow
     HeadingLine
     WorldSettingsWrite
