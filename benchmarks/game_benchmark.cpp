@@ -460,6 +460,7 @@ void reportFrames() {
         report("warmup_frames", warmupFrames);
         report("warmup_longest_ms", warmupLongestMs);
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
+        report("paced_dropped", (double)std::count_if(walkMs.begin(), walkMs.end(), [](double ms) { return ms > 25.0; }));
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
         report("own_allocations", (double)ownAllocations);
         report("system_allocations", (double)systemAllocations);
@@ -1060,6 +1061,36 @@ void pacedSection(const std::string& world, int repeats) {
 // shows each view, the frame that crosses each door and the first frame after it,
 // against the median; then one more walk that counts
 // allocations. Returns false when our own code allocated during the walk.
+// The same walk paced as a player's game is (no GAME_UNCAPPED): at 60 Hz a frame that
+// takes more than one and a half frame times to come is a frame the screen dropped.
+void pacedWalk(const std::string& world, int runs, int frameLimit) {
+    std::vector<double> longest, events, dropped, frames;
+    for (int r = 0; r < runs; ++r) {
+        unsetenv("GAME_UNCAPPED");
+        const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
+        setenv("GAME_UNCAPPED", "1", 1);
+        if (!g.ok) continue;
+        longest.push_back(g.get("longest_ms"));
+        dropped.push_back(g.get("paced_dropped"));
+        frames.push_back(g.get("walk_frames"));
+        double worstEvent = 0;
+        for (const std::string& note : g.notes) {
+            char kind[16] = "";
+            int a = 0, b = 0, frame = 0;
+            double ms = 0;
+            if (sscanf(note.c_str(), "# %15s %d %d %d %lf", kind, &a, &b, &frame, &ms) != 5) continue;
+            if (strcmp(kind, "first") && strcmp(kind, "door") && strcmp(kind, "arrive")) continue;
+            worstEvent = std::max(worstEvent, ms);
+        }
+        events.push_back(worstEvent);
+    }
+    printf("The walk paced at 60 Hz, %zu runs of about %.0f frames: longest frame %.1f ms (worst run %.1f), "
+           "longest first show or door frame %.1f ms, frames over 25 ms (dropped): %.0f (worst run %.0f)\n",
+           longest.size(), median(frames), median(longest),
+           longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), median(events), median(dropped),
+           dropped.empty() ? 0 : *std::max_element(dropped.begin(), dropped.end()));
+}
+
 bool walkSection(const std::string& world, int repeats) {
     const int frameLimit = 60000;
     std::vector<double> medians, longest, warmupLongest, warmupCount;
@@ -1147,6 +1178,7 @@ bool walkSection(const std::string& world, int repeats) {
         if (note.find("own allocation") != std::string::npos) printf("  %s\n", note.c_str());
     printf("  allocations in the walk's %.0f frames: ours %ld, system %.0f (goal: ours 0)\n",
            counted.get("walk_frames"), own, counted.get("system_allocations"));
+    pacedWalk(world, repeats / 2 + 1, frameLimit);
     return own == 0;
 }
 
