@@ -456,6 +456,9 @@ bool openCheckedBitmap(const char* fileName, int64_t allowance, BitmapSize* refu
     // FIFOs, devices and folders are refused before they are opened: they would
     // block or never end.
     file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
+    // Unbuffered: every read is of whole headers or rows, and a file kept open for its
+    // rows (checkBitmapFileWithin) then needs no buffer when they are read.
+    if (file) setvbuf(file, nullptr, _IONBF, 0);
     size = file ? openFileSize(file) : -1;
     if (size <= 0) {
         if (file) fclose(file);
@@ -514,9 +517,7 @@ bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* 
     int64_t size = 0;
     BitmapLayout* layout = nullptr;
     if (!openCheckedBitmap(fileName, allowance, refused, file, size, layout)) return false;
-    // Unbuffered, so that later reads allocate no buffer; the rows go straight out.
-    const bool later = layout->bitCount == 24 && layout->compression == kCompressionNone &&
-                       setvbuf(file, nullptr, _IONBF, 0) == 0;
+    const bool later = layout->bitCount == 24 && layout->compression == kCompressionNone;
     if (!later) {
         *image = finishCheckedBitmap(file, size, layout);
         return *image != nullptr;
@@ -536,22 +537,18 @@ bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* 
 bool readBitmapRows(const BitmapRowSource& source, int32_t first, int32_t count, uint8_t* out) {
     const size_t rowBytes = (size_t)source.width * 3;
     if (count <= 0) return true;
-    if (first < 0 || first > source.height - count) return false;
-    memset(out, 0, rowBytes * (size_t)count);
     FILE* file = source.file;
-    if (!file) return false;
-    bool whole = openFileSize(file) == source.fileSize;
-    // Stored rows run bottom-up, or top-down: each output row is found on its own.
+    bool whole = file && first >= 0 && first <= source.height - count && openFileSize(file) == source.fileSize;
+    // Bottom-up rows follow each other, padding between them; top-down rows are found
+    // one by one.
     uint8_t pad[4];
     const size_t padBytes = (size_t)source.stride - rowBytes;
     for (int32_t r = 0; r < count && whole; ++r) {
         const int64_t row = first + r;
         const uint64_t stored = source.topDown ? (uint64_t)(source.height - 1 - row) : (uint64_t)row;
-        uint8_t* dst = out + (size_t)r * rowBytes;
         if ((r == 0 || source.topDown) && !seekTo(file, source.pixelOffset + stored * source.stride)) whole = false;
-        else if (fread(dst, 1, rowBytes, file) != rowBytes) whole = false;
-        else if (r + 1 < count && !source.topDown && padBytes && fread(pad, 1, padBytes, file) != padBytes) whole = false;
-        if (!whole) memset(dst, 0, rowBytes);
+        else if (fread(out + (size_t)r * rowBytes, 1, rowBytes, file) != rowBytes) whole = false;
+        else if (!source.topDown && padBytes && r + 1 < count && fread(pad, 1, padBytes, file) != padBytes) whole = false;
     }
     if (whole) swapRedAndBlue(out, (size_t)source.width * (size_t)count);
     else memset(out, 0, rowBytes * (size_t)count);

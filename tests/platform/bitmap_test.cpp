@@ -365,7 +365,7 @@ TEST_F(BitmapReaderTest, RowsFromAFileChangedInPlaceComeBlack) {
         const std::vector<uint32_t> got = colours(rows.data(), 3 * shown);
         if (c.ok) {
             EXPECT_EQ(got, (std::vector<uint32_t>{R, G, B, W, Y, C}));
-        } else if (c.first >= 0 && c.first + c.count <= 2) {
+        } else {
             EXPECT_EQ(got, std::vector<uint32_t>(size_t(3 * shown), K));
         }
         closeBitmapRows(source);
