@@ -892,6 +892,9 @@ void removeFolder(const std::string& folder) {
     if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
 }
 
+// A start-up child's time from its start to the end of its first swap.
+double startupMs(const ChildResult& child) { return (child.get("first_frame_ns") - child.startNs) / 1e6; }
+
 // One child with Mesa's shader cache in a new empty folder, as on a machine (or for
 // a user) that has never run a GL program: every GL state is compiled afresh.
 ChildResult runColdChild(const char* kind, const std::string& world) {
@@ -915,11 +918,9 @@ void coldStartup(const std::string& world, int pairs) {
         const ChildResult g = runColdChild("game", world);
         const ChildResult f = runColdChild("floor", world);
         if (!g.ok || !f.ok) continue;
-        const double gMs = (g.get("first_frame_ns") - g.startNs) / 1e6;
-        const double fMs = (f.get("first_frame_ns") - f.startNs) / 1e6;
-        game.push_back(gMs);
-        floor.push_back(fMs);
-        difference.push_back(gMs - fMs);
+        game.push_back(startupMs(g));
+        floor.push_back(startupMs(f));
+        difference.push_back(startupMs(g) - startupMs(f));
     }
     printf("  with a cold shader cache (each child an empty one), median of %zu pairs: game %.1f ms, floor %.1f ms, "
            "difference %.1f ms\n", game.size(), median(game), median(floor), median(difference));
@@ -932,11 +933,9 @@ void startupSection(const std::string& world, int repeats) {
         const ChildResult g = runChild("game", world, 1, false, true);
         const ChildResult f = runChild("floor", world, 1, false, true);
         if (!g.ok || !f.ok) continue;
-        const double gMs = (g.get("first_frame_ns") - g.startNs) / 1e6;
-        const double fMs = (f.get("first_frame_ns") - f.startNs) / 1e6;
-        gameStart.push_back(gMs);
-        floorStart.push_back(fMs);
-        difference.push_back(gMs - fMs);
+        gameStart.push_back(startupMs(g));
+        floorStart.push_back(startupMs(f));
+        difference.push_back(startupMs(g) - startupMs(f));
         toContext.push_back((g.get("context_ns") - g.startNs) / 1e6);
         rooms.push_back((g.get("font_begin_ns") - g.get("context_ns")) / 1e6);
         font.push_back((g.get("font_end_ns") - g.get("font_begin_ns")) / 1e6);

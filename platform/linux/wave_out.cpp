@@ -38,8 +38,6 @@ const int kQueueCapacity = 64;
 const int kDeviceFrames = 256;
 
 PlatformWaveOut device;
-// SDL's audio subsystem has been started by an open and not yet stopped.
-bool audioStarted = false;
 
 // Sets a header's flags so the game thread, which polls them, sees the change whole.
 void storeFlags(WAVEHDR* header, DWORD flags) { __atomic_store_n(&header->dwFlags, flags, __ATOMIC_RELEASE); }
@@ -107,15 +105,12 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
         format->nBlockAlign != format->nChannels * format->wBitsPerSample / 8)
         return WAVERR_BADFORMAT;
     if (device.open) return MMSYSERR_ALLOCATED;
-    // SDL counts starts and stops of a subsystem: the layer holds one start at most,
-    // from the first open until a close.
+    // SDL counts starts and stops of a subsystem: the layer, its only user of audio,
+    // holds one start at most, from the first open until a close.
     const int savedError = quietStandardError();
-    if (!audioStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            restoreStandardError(savedError);
-            return MMSYSERR_NODRIVER;
-        }
-        audioStarted = true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        restoreStandardError(savedError);
+        return MMSYSERR_NODRIVER;
     }
 
     device = PlatformWaveOut();
@@ -197,7 +192,6 @@ MMRESULT waveOutClose(HWAVEOUT handle) {
     if (queued > 0) return WAVERR_STILLPLAYING;
     SDL_CloseAudioDevice(device.sdl);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioStarted = false;
     device = PlatformWaveOut();
     return MMSYSERR_NOERROR;
 }
