@@ -19,14 +19,8 @@ TEST(BackgroundFrame, EveryViewShowsItsPictureExactly) {
 #ifndef GAME_SAMPLE_WORLD_DIR
     GTEST_SKIP() << "built without the tools, so without the sample world";
 #else
-    HWND window = testGameWindow();
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(GAME_SAMPLE_WORLD_DIR), 0);
-    platformCaptureMessageBoxes(true);
-    resetGame();
-    game.window = window;
-    game.frame();
+    std::string here;
+    ASSERT_TRUE(startGameIn(GAME_SAMPLE_WORLD_DIR, here));
     const int32_t groups = game.character.groupCount;
     game.character.groupCount = 0;
     glEnable(GL_LINE_STIPPLE);
@@ -76,7 +70,7 @@ TEST(BackgroundFrame, EveryViewShowsItsPictureExactly) {
     platformCaptureMessageBoxes(false);
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
     EXPECT_GE(views, 4);
-    ASSERT_EQ(chdir(here), 0);
+    ASSERT_EQ(chdir(here.c_str()), 0);
     resetGame();
 #endif
 }

@@ -18,14 +18,8 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
 #ifndef GAME_SAMPLE_WORLD_DIR
     GTEST_SKIP() << "built without the tools, so without the sample world";
 #else
-    HWND window = testGameWindow();
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(GAME_SAMPLE_WORLD_DIR), 0);
-    platformCaptureMessageBoxes(true);
-    resetGame();
-    game.window = window;
-    game.frame();
+    std::string here;
+    ASSERT_TRUE(startGameIn(GAME_SAMPLE_WORLD_DIR, here));
     ASSERT_EQ(game.laterDrawingPrepared, 0);
     // Every picture in its texture, as the frames leave them in time.
     while (textureUploadPending(1 << 30)) {
@@ -61,6 +55,7 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
     // the text one a frame, and the rooms follow once the frames have filled every
     // picture: readying leaves the pictures to the frames' slices (drawn with their
     // textures now, they would all be put in at once).
+    const HWND window = game.window;
     resetGame();
     game.window = window;
     game.frame();
@@ -81,7 +76,7 @@ TEST(LaterDrawing, LeavesTheFrameAsItWas) {
     EXPECT_EQ(texturePendingUploads(), 0);
     platformCaptureMessageBoxes(false);
     EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
-    ASSERT_EQ(chdir(here), 0);
+    ASSERT_EQ(chdir(here.c_str()), 0);
     resetGame();
 #endif
 }

@@ -4,6 +4,7 @@
 #include <link.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -108,4 +109,16 @@ std::string readWholeFile(const std::string& name) {
         fclose(f);
     }
     return text;
+}
+
+bool startGameIn(const char* folder, std::string& left) {
+    HWND window = testGameWindow();
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(folder) != 0) return false;
+    left = here;
+    platformCaptureMessageBoxes(true);
+    resetGame();
+    game.window = window;
+    game.frame();
+    return true;
 }

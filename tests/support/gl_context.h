@@ -29,6 +29,11 @@ std::vector<uint8_t> readFrame();
 // Destroys and rebuilds the global game record as a fresh, zero-filled one.
 void resetGame();
 
+// Enters the world folder, noting in left the folder it was in, turns message boxes
+// into records, and runs the game's start-up there on the game's own window from a
+// fresh game record; false, with nothing done, when the folder cannot be entered.
+bool startGameIn(const char* folder, std::string& left);
+
 // Writes bytes to a file in the working directory (replacing it).
 void writeFile(const char* name, const void* data, size_t size);
 void writeTextFile(const char* name, const char* text);
