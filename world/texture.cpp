@@ -149,12 +149,6 @@ void putRows(GLenum format, int width, int height, const uint8_t* rows, int firs
 bool continueUpload(PendingUpload& job, int rows) {
     glBindTexture(GL_TEXTURE_2D, job.id);
     const size_t rowBytes = (size_t)job.width * job.channels;
-    if (job.pixels && job.rowsDone == 0 && rows >= job.height) {
-        putRows(job.format, job.width, job.height, job.pixels, 0, job.height);
-        job.rowsDone = job.height;
-    }
-    if (job.rowsDone == 0)
-        glTexImage2D(GL_TEXTURE_2D, 0, job.format, job.width, job.height, 0, job.format, GL_UNSIGNED_BYTE, nullptr);
     const int end = rows < job.height - job.rowsDone ? job.rowsDone + rows : job.height;
     while (job.rowsDone < end) {
         int count = end - job.rowsDone;
@@ -165,6 +159,10 @@ bool continueUpload(PendingUpload& job, int rows) {
             readBitmapRows(job.source, job.rowsDone, count, uploadRows);
             from = uploadRows;
         }
+        // The whole picture at once brings its own storage; a first slice needs it made.
+        if (job.rowsDone == 0 && count < job.height)
+            glTexImage2D(GL_TEXTURE_2D, 0, job.format, job.width, job.height, 0, job.format, GL_UNSIGNED_BYTE,
+                         nullptr);
         putRows(job.format, job.width, job.height, from, job.rowsDone, count);
         job.rowsDone += count;
     }
@@ -213,7 +211,7 @@ void upload(GLenum format, int width, int height, int channels, uint8_t*& pixels
             paddedHeight = height;
         }
     }
-    if (buffer && (paddedWidth != width || paddedHeight != height)) {
+    if (buffer) {
         uint8_t* out = buffer;
         for (int y = 0; y < paddedHeight; ++y) {
             const uint8_t* row = pixels + (size_t)sourceTexel(y, height) * width * channels;
