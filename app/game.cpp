@@ -136,7 +136,7 @@ void Game::frame() {
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);
-        player.box.size.set(1, 5, 1);
+        player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         player.speed = 0.003f;
 
         overlay.font.setDeviceContext(deviceContext);

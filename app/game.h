@@ -15,7 +15,6 @@
 #include "world/world_settings.h"
 #include "world/story.h"
 
-const int kMaxRooms = 10;
 static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;

@@ -10,8 +10,6 @@
 
 // Radians of heading per millisecond of scaled frame time (5 radians per second).
 const float kTurnRate = 0.005f;
-// Full extents of the player's collision box along x, y and z.
-const Vec3 kPlayerBoxSize(1, 5, 1);
 // The longest walk of one frame, in world units: 0.4 of the box's width. A box that
 // stops short of a wall's middle is pushed back out on its own side, so any step
 // under half the width keeps the player out of even the thinnest wall. At 0.003
@@ -58,7 +56,7 @@ void Game::movePlayer() {
 void PlayerState::update() {
     direction.set(1, 0, 0);
     direction.rotateY(heading);
-    box.size = kPlayerBoxSize;
+    box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
     box.centre = position;
     drawHeading();
 }

@@ -10,9 +10,17 @@
 #include "world/depth_picture.h"
 #include "world/texture.h"
 
+// A world's capacities: rooms in Room.txt, and per room camera views, trigger boxes
+// and examinable objects. The game, its tools and their checks all count by these.
+const int kMaxRooms = 10;
 const int kMaxViews = 10;
 const int kMaxTriggers = 50;
 const int kMaxObjects = 10;
+
+// The player's box: 1 wide, 5 high and 1 deep, centred on the player's position. The
+// game starts every player with it; the tools that work out where the player can
+// stand use it too.
+constexpr float kPlayerBoxSize[3] = {1.0f, 5.0f, 1.0f};
 
 // Trigger kinds; any other value is stored and does nothing.
 const int kTriggerSolid = 1;

@@ -13,7 +13,8 @@
 
 #include "world/room.h"
 
-const int kMaxRoomsInStory = 10;
+// One story record per room of the world.
+const int kMaxRoomsInStory = kMaxRooms;
 const int kMaxStoryThings = 64;
 const int kMaxRoomThings = 32;
 const int kMaxDoors = 16;

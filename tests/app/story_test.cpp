@@ -420,7 +420,7 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         // Play goes on: the hall's door, if any, does nothing.
         game.currentRoom = 1;
         game.rooms[1].player.speed = 0.003f;
-        game.rooms[1].player.box.size.set(1, 5, 1);
+        game.rooms[1].player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         placePlayer(10, 0);
         runFrame();
         runFrame();

@@ -127,7 +127,7 @@ protected:
         PlayerState& player = game.rooms[world].player;
         player.position.set(x, 0, z);
         player.heading = heading;
-        player.box.size.set(1, 5, 1);
+        player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         game.character.currentKeyframe = game.character.keyframeCount ? keyframe % game.character.keyframeCount : 0;
     }
     static void place(float x, float z, float heading, int keyframe) { place(kHall, x, z, heading, keyframe); }

@@ -78,9 +78,9 @@ std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<Trigg
     const int objects = room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects;
     for (int i = 0; i < objects; ++i) drawBoxEdges(room.objects[i].zone, kPreviewZoneColour);
     for (const TriggerBox& door : doors) drawBoxEdges(door, kPreviewDoorColour);
-    // The game starts every player at the origin with a box of 1 × 5 × 1.
+    // The game starts every player at the origin with its box.
     TriggerBox start = {};
-    start.size.set(1, 5, 1);
+    start.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
     drawBoxEdges(start, kPreviewStartColour);
     glLineWidth(1);
     glColor3f(1, 1, 1);
