@@ -4,14 +4,17 @@
 // carries the fingerprint of the world's files, so a save of another world or of a
 // changed world is refused, as is a damaged one; each refusal says why on the message
 // line and on stderr, and play goes on untouched. Depends on the game record, the
-// story records, the room change and the save file module. Limits: a save file is
-// at most 64 KiB; things are saved by name.
+// story records, the room change, the save file module and the line files' reader.
+// Limits: a save file is at most 64 KiB; things are saved by name.
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "app/game.h"
 #include "app/save_file.h"
+#include "datafile/line_reader.h"
 
 namespace {
 
@@ -25,18 +28,45 @@ void tell(MessageOverlay& overlay, const char* text, const char* detail) {
     else fprintf(stderr, "%s\n", text);
 }
 
-// The next line of a file's text, without its line break; false at the end.
-bool nextLine(char*& at, char* line, size_t size) {
-    if (!*at) return false;
-    size_t n = 0;
-    while (*at && *at != '\n') {
-        if (n + 1 < size) line[n++] = *at;
-        ++at;
-    }
-    if (*at == '\n') ++at;
-    if (n && line[n - 1] == '\r') --n;
-    line[n] = 0;
+// A whole word as a decimal int; false when it is anything else.
+bool wordInt(const char* word, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(word, &end, 10);
+    if (end == word || *end || errno || v < INT_MIN || v > INT_MAX) return false;
+    value = (int)v;
     return true;
+}
+
+// A whole word of 1 to digits hexadecimal digits; false when it is anything else.
+bool wordHex(const char* word, int digits, unsigned long long& value) {
+    const size_t n = strlen(word);
+    if (n == 0 || n > (size_t)digits || strspn(word, "0123456789abcdefABCDEF") != n) return false;
+    value = strtoull(word, nullptr, 16);
+    return true;
+}
+
+// A whole word as a float; false when it is anything else.
+bool wordFloat(const char* word, float& value) {
+    char* end = nullptr;
+    const float v = strtof(word, &end);
+    if (end == word || *end) return false;
+    value = v;
+    return true;
+}
+
+// The next line of the save as it stands, without a carriage return at its end;
+// false at the end.
+bool nextRawLine(LineReader& reader, FileLine& line) {
+    if (!reader.next(line, false)) return false;
+    if (line.length > 0 && line.text[line.length - 1] == '\r') line.text[--line.length] = 0;
+    return true;
+}
+
+// The next line of the save, split into words: false at the end, or when it is not
+// the line of that first word with that many words.
+bool nextSaveLine(LineReader& reader, FileLine& line, const char* first, int words) {
+    return reader.next(line) && line.wordCount == words && strcmp(line.word(0), first) == 0;
 }
 
 // What a save file says, read before any of it is put into the game.
@@ -56,41 +86,46 @@ struct SavedGame {
 // Reads text into saved; false when it is not a whole save. Thing names are looked
 // up in story.
 bool readSave(char* text, const Story& story, int roomCount, SavedGame& saved) {
-    char line[kSavePathSize + 32];
-    char* at = text;
-    if (!nextLine(at, line, sizeof line) || strcmp(line, kHeader) != 0) return false;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "world %16llx", &saved.worldFiles) != 1) return false;
-    if (!nextLine(at, line, sizeof line) || strncmp(line, "folder ", 7) != 0) return false;
-    const size_t folderLength = strlen(line + 7);
+    static LineReader reader;
+    reader.start("", text, strlen(text));
+    static FileLine line;
+    if (!nextRawLine(reader, line) || strcmp(line.text, kHeader) != 0) return false;
+    unsigned long long number = 0;
+    if (!nextSaveLine(reader, line, "world", 2) || !wordHex(line.words[1], 16, number)) return false;
+    saved.worldFiles = number;
+    // The folder is the rest of its line as it stands, blanks and all.
+    if (!nextRawLine(reader, line) || strncmp(line.text, "folder ", 7) != 0) return false;
+    const size_t folderLength = strlen(line.text + 7);
     if (folderLength >= sizeof saved.folder) return false;
-    memcpy(saved.folder, line + 7, folderLength + 1);
-    char end = 0;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "room %d %c", &saved.room, &end) != 1) return false;
-    if (!nextLine(at, line, sizeof line) ||
-        sscanf(line, "place %f %f %f %c", &saved.x, &saved.y, &saved.z, &end) != 3)
+    memcpy(saved.folder, line.text + 7, folderLength + 1);
+    if (!nextSaveLine(reader, line, "room", 2) || !wordInt(line.words[1], saved.room)) return false;
+    if (!nextSaveLine(reader, line, "place", 4) || !wordFloat(line.words[1], saved.x) ||
+        !wordFloat(line.words[2], saved.y) || !wordFloat(line.words[3], saved.z))
         return false;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "heading %f %c", &saved.heading, &end) != 1) return false;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "view %d %c", &saved.view, &end) != 1) return false;
-    if (!nextLine(at, line, sizeof line) || strncmp(line, "carried", 7) != 0) return false;
+    if (!nextSaveLine(reader, line, "heading", 2) || !wordFloat(line.words[1], saved.heading)) return false;
+    if (!nextSaveLine(reader, line, "view", 2) || !wordInt(line.words[1], saved.view)) return false;
+    if (!reader.next(line) || line.wordCount < 1 || line.wordCount > kMaxCarried + 1 ||
+        strcmp(line.words[0], "carried") != 0)
+        return false;
     saved.carriedCount = 0;
-    for (char* word = strtok(line + 7, " "); word; word = strtok(nullptr, " ")) {
-        const int thing = story.findThing(word);
+    for (int i = 1; i < line.wordCount; ++i) {
+        const int thing = story.findThing(line.words[i]);
         if (thing < 0 || saved.carriedCount == kMaxCarried) return false;
         saved.carried[saved.carriedCount++] = thing;
     }
     for (int r = 0; r < roomCount; ++r) {
-        int number = -1;
-        unsigned taken = 0, needs = 0;
-        unsigned long long given = 0;
-        if (!nextLine(at, line, sizeof line) ||
-            sscanf(line, "state %d %x %llx %x %c", &number, &taken, &given, &needs, &end) != 4 || number != r)
+        int room = -1;
+        unsigned long long taken = 0, given = 0, needs = 0;
+        if (!nextSaveLine(reader, line, "state", 5) || !wordInt(line.words[1], room) || room != r ||
+            !wordHex(line.words[2], 8, taken) || !wordHex(line.words[3], 16, given) ||
+            !wordHex(line.words[4], 8, needs))
             return false;
-        saved.taken[r] = taken;
+        saved.taken[r] = (uint32_t)taken;
         saved.given[r] = given;
-        saved.needsMet[r] = needs;
+        saved.needsMet[r] = (uint32_t)needs;
     }
-    if (!nextLine(at, line, sizeof line) || strcmp(line, "end") != 0) return false;
-    return !nextLine(at, line, sizeof line);
+    if (!nextSaveLine(reader, line, "end", 1)) return false;
+    return !reader.next(line, false);
 }
 
 }  // namespace

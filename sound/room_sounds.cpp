@@ -17,11 +17,19 @@ namespace {
 
 const char* const kEventNames[kSoundEventCount] = {"message", "take", "door", "locked"};
 
+// A reason that names the word it refuses: what, then the word in quotes.
+const char* namingWord(const char* what, const char* word) {
+    static char reason[160];
+    char quoted[kReportedWordSize];
+    snprintf(reason, sizeof reason, "%s (\"%s\")", what, reportedWord(word, quoted));
+    return reason;
+}
+
 // Reads FILE VOLUME at words[first]; false with a reason for a bad volume.
 bool readCue(const SideFileLine& line, int first, SoundBank& bank, SoundCue& cue, const char*& reason) {
     float volume = 0;
     if (!sideNumber(line.words[first + 1], volume) || volume < 0 || volume > 1) {
-        reason = "the volume is not a number from 0 to 1";
+        reason = namingWord("the volume is not a number from 0 to 1", line.words[first + 1]);
         return false;
     }
     cue.clip = bank.find(line.words[first]);
@@ -29,10 +37,15 @@ bool readCue(const SideFileLine& line, int first, SoundBank& bank, SoundCue& cue
     return true;
 }
 
-// Reads count numbers from words[first] on; false when one is not a number.
-bool readNumbers(const SideFileLine& line, int first, int count, float* out) {
-    for (int i = 0; i < count; ++i)
-        if (!sideNumber(line.words[first + i], out[i])) return false;
+// Reads count numbers from words[first] on; false, with bad the word that is not a
+// number, when one is not.
+bool readNumbers(const SideFileLine& line, int first, int count, float* out, const char*& bad) {
+    for (int i = 0; i < count; ++i) {
+        if (!sideNumber(line.words[first + i], out[i])) {
+            bad = line.words[first + i];
+            return false;
+        }
+    }
     return true;
 }
 
@@ -49,7 +62,8 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         if (sounds.floorCount == kMaxFloorAreas) return (reason = "more than 16 floor areas"), false;
         FloorArea& area = sounds.floors[sounds.floorCount];
         float corners[4];
-        if (!readNumbers(line, 1, 4, corners)) return (reason = "a corner is not a number"), false;
+        const char* bad = "";
+        if (!readNumbers(line, 1, 4, corners, bad)) return (reason = namingWord("a corner is not a number", bad)), false;
         area.x0 = fminf(corners[0], corners[2]);
         area.x1 = fmaxf(corners[0], corners[2]);
         area.z0 = fminf(corners[1], corners[3]);
@@ -65,7 +79,9 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         ambience = Ambience();
         if (n == 7) {
             float place[4];
-            if (!readNumbers(line, 3, 4, place)) return (reason = "a place or distance is not a number"), false;
+            const char* bad = "";
+            if (!readNumbers(line, 3, 4, place, bad))
+                return (reason = namingWord("a place or distance is not a number", bad)), false;
             if (place[2] < 0 || place[3] <= place[2]) return (reason = "NEAR must be 0 or more and FAR above it"), false;
             ambience.fades = 1;
             ambience.x = place[0];
@@ -81,9 +97,9 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         if (n != 4) return (reason = "on takes EVENT FILE VOLUME"), false;
         for (int e = 0; e < kSoundEventCount; ++e)
             if (strcmp(line.words[1], kEventNames[e]) == 0) return readCue(line, 2, bank, sounds.events[e], reason);
-        return (reason = "the event is not message, take, door or locked"), false;
+        return (reason = namingWord("the event is not message, take, door or locked", line.words[1])), false;
     }
-    reason = "unknown line kind";
+    reason = namingWord("unknown line kind", kind);
     return false;
 }
 

@@ -28,11 +28,16 @@ bool StepKeyframes::read(const char* fileName) {
     while (file.next(line, bad)) {
         int keyframe = -1;
         if (line.wordCount != 2 || strcmp(line.words[0], "land") != 0) {
-            file.refuse(line, "a line must be \"land KEYFRAME\"");
+            char reason[96], word[kReportedWordSize];
+            snprintf(reason, sizeof reason, "a line must be \"land KEYFRAME\" (\"%s\")", reportedWord(line.words[0], word));
+            file.refuse(line, reason);
             return false;
         }
         if (!sideInteger(line.words[1], keyframe) || keyframe < 0 || keyframe >= kMaxStepKeyframes) {
-            file.refuse(line, "the keyframe is not a whole number from 0 to 255");
+            char reason[96], word[kReportedWordSize];
+            snprintf(reason, sizeof reason, "the keyframe is not a whole number from 0 to 255 (\"%s\")",
+                     reportedWord(line.words[1], word));
+            file.refuse(line, reason);
             return false;
         }
         if (!marks.lands(keyframe)) ++marks.count;

@@ -1,52 +1,26 @@
-// World settings: reads "Settings.txt" line by line into the settings record.
-// Depends on the C library and platform/regular_file.h. Limits: see the header.
+// World settings: reads "Settings.txt" through the line files' reader into the
+// settings record. Depends on datafile/line_reader.h. Limits: see the header.
 #include "world/world_settings.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/regular_file.h"
-
-namespace {
-
-// The line's first word and the word after it, each cut to kMaxSettingLine
-// characters (name and value hold one more); false for a blank line or a comment.
-bool nameAndValue(const char* line, char* name, char* value) {
-    name[0] = value[0] = 0;
-    const char* blanks = " \t\r\n";
-    const char* at = line + strspn(line, blanks);
-    if (*at == 0 || *at == '#') return false;
-    size_t n = strcspn(at, blanks);
-    if (n > (size_t)kMaxSettingLine) n = kMaxSettingLine;
-    memcpy(name, at, n);
-    name[n] = 0;
-    at += n;
-    at += strspn(at, blanks);
-    n = strcspn(at, blanks);
-    if (n > (size_t)kMaxSettingLine) n = kMaxSettingLine;
-    memcpy(value, at, n);
-    value[n] = 0;
-    return true;
-}
-
-}  // namespace
+#include "datafile/line_reader.h"
 
 void WorldSettings::load(const char* fileName) {
     *this = WorldSettings();
-    if (!isRegularFile(fileName)) return;
-    FILE* file = fopen(fileName, "rb");
-    if (!file) return;
-    char line[kMaxSettingLine + 2];
-    char name[kMaxSettingLine + 1], value[kMaxSettingLine + 1];
-    bool lineStart = true;
-    while (fgets(line, sizeof line, file)) {
-        const size_t length = strlen(line);
-        const bool whole = length > 0 && line[length - 1] == '\n';
-        // The tail of a line too long for the buffer is no line of its own.
-        const bool read = lineStart;
-        lineStart = whole;
-        if (!read || !nameAndValue(line, name, value)) continue;
-        if (!strcmp(name, "shadow")) contactShadow = !strcmp(value, "on");
+    static char text[kMaxSettingsFileBytes + 1];
+    size_t length = 0;
+    const int got = readLineFile(fileName, text, (size_t)kMaxSettingsFileBytes, length);
+    if (got == kLineFileTooLong) {
+        fprintf(stderr, "adventure: %s: longer than %d bytes; it is ignored\n", fileName, kMaxSettingsFileBytes);
+        return;
     }
-    fclose(file);
+    if (got != kLineFileRead) return;
+    static LineReader reader;
+    reader.start(fileName, text, length);
+    static FileLine line;
+    // A line's first word names the setting, the word after it is its value.
+    while (reader.nextWithWords(line))
+        if (!strcmp(line.words[0], "shadow")) contactShadow = !strcmp(line.word(1), "on");
 }

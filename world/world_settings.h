@@ -3,18 +3,19 @@
 // shadow under the character). Without the file every setting is off and the world
 // plays and draws exactly as one made without it.
 // Format: plain text, one setting a line, its name and then its value, separated by
-// blanks; '#' starts a comment line; blank lines are skipped. Names the game does
-// not know are skipped, so a world may carry settings of a later game.
+// blanks; '#' starts a comment to the end of its line; blank lines are skipped.
+// Names the game does not know are skipped, so a world may carry settings of a
+// later game.
 //   shadow on|off      the soft dark ellipse under the character (default off)
-// Depends on the C library and platform/regular_file.h. Limits: a line is read up
-// to kMaxSettingLine characters, the rest of a longer line is skipped; a value
+// Depends on datafile/line_reader.h. Limits: a file of at most
+// kMaxSettingsFileBytes (a longer one is ignored, said on standard error); a value
 // other than "on" leaves its setting off; only a regular file is read.
 #pragma once
 
 // The settings file's name in the world folder.
 const char kWorldSettingsFile[] = "Settings.txt";
-// Longest line read whole.
-const int kMaxSettingLine = 255;
+// Bytes of the settings file, at most.
+const int kMaxSettingsFileBytes = 65536;
 
 // Every world setting, off unless the file turns it on.
 struct WorldSettings {
