@@ -13,7 +13,7 @@
 #include "world/room.h"
 #include "world/texture.h"
 #include "world/world_settings.h"
-#include "world/story.h"
+#include "story/story.h"
 
 static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
@@ -150,7 +150,7 @@ struct Game {
     Room& room() { return rooms[currentRoom]; }
 
     // Doors, things carried, needs, gives and saved games (app/story_start.cpp,
-    // player/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
+    // story/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
     // app/saved_game.cpp). Without story files none of it acts.
     Story story;
     // Milliseconds of the fade from black left after a room change.

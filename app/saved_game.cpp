@@ -13,7 +13,7 @@
 #include <string.h>
 
 #include "app/game.h"
-#include "app/save_file.h"
+#include "save/save_file.h"
 #include "datafile/line_reader.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // message overlay in the game record. A camera box naming a view the room never
 // loaded is ignored, so the view in use always indexes a loaded view. With story
 // files, message boxes and objects may need a thing carried and give things
-// (player/story_rules.cpp); without them they act as they always did.
+// (story/story_rules.cpp); without them they act as they always did.
 #include "app/game.h"
 #include "player/box_test.h"
 

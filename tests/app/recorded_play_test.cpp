@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/recorded_play.h"
-#include "app/screenshot.h"
+#include "replay/screenshot.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "app/save_file.h"
+#include "save/save_file.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 

@@ -19,7 +19,7 @@
 
 #include "player_sight.h"
 #include "world/room.h"
-#include "world/story.h"
+#include "story/story.h"
 
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
@@ -27,7 +27,7 @@ const int kMaxSceneAreas = 200;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
 const int kMaxNameLength = 255;
-// The story's limits of one room are the game's (world/story.h); a carry line
+// The story's limits of one room are the game's (story/story.h); a carry line
 // belongs to an object, so there are at most as many as the room has objects.
 const int kMaxSceneDoors = kMaxDoors;
 const int kMaxSceneThings = kMaxRoomThings;

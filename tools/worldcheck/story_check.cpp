@@ -15,7 +15,7 @@
 
 #include "diagnostics.h"
 #include "message_line.h"
-#include "world/story.h"
+#include "story/story.h"
 
 namespace {
 

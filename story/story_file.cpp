@@ -15,7 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "world/story.h"
+#include "story/story.h"
 #include "datafile/line_reader.h"
 #include "datafile/token_reader.h"
 

@@ -3,8 +3,8 @@
 // things carried, what a door, message box or object needs and what it gives) and
 // what has happened to each room in this game (objects taken, gives done, needs met
 // for good, doors the player stands in) and what the player carries. Plain records
-// with fixed arrays; the file reader is world/story_file.cpp, the rules that use it
-// live in player/story_rules.cpp. Depends on the room record. Limits: 64 things in a
+// with fixed arrays; the file reader is story/story_file.cpp, the rules that use it
+// live in story/story_rules.cpp. Depends on the room record. Limits: 64 things in a
 // world, per room 16 doors, 32 declared things, 32 carry lines, 32 needs and 32
 // gives; 16 things carried at once.
 #pragma once

@@ -2,7 +2,7 @@
 // its lines (through the line files' reader) that turns each command into steps
 // (hold and tap into the key changes and waits they stand for), stopping at the
 // first line it cannot read.
-#include "app/replay_script.h"
+#include "replay/replay_script.h"
 
 #include <ctype.h>
 #include <stdio.h>
