@@ -1,5 +1,8 @@
 // Changing rooms: the player steps into another room (or another place of the same
-// one) through a door or a loaded save. The keys held go along to the new room's key
+// one) through a door or a loaded save. Walking into a door (or pressing Space in
+// one that opens with Space) takes the player to its room, once its needs are met;
+// a door acts again only once the player has left its area (also after arriving in
+// one), so two doors facing each other cannot bounce the player back and forth. The keys held go along to the new room's key
 // table, the player keeps its box and speed, the view becomes the one whose camera
 // box holds the arrival place, and the picture fades in from black. Each room keeps
 // everything else of its own (objects, views, progress). Depends on the game record,
@@ -11,6 +14,7 @@
 #include <string.h>
 
 #include "app/game.h"
+#include "sound/game_sound.h"
 
 // How long the fade from black after a room change lasts.
 const float kFadeMs = 250.0f;
@@ -55,6 +59,39 @@ void Game::enterRoom(int target, float x, float z, float heading) {
     // nothing of it is to be put down again at the new place (the frame ends black).
     depthCover.view = -1;
     fadeMs = kFadeMs;
+}
+
+void Game::useDoors() {
+    if (!story.present) return;
+    const int r = currentRoom;
+    const RoomStory& s = story.rooms[r];
+    RoomProgress& p = story.progress[r];
+    const Room& here = rooms[r];
+    const Vec3 at = here.player.position;
+    const bool spacePressed = here.keys[VK_SPACE] && !keysBefore[VK_SPACE];
+    for (int d = 0; d < s.doorCount; ++d) {
+        const StoryDoor& door = s.doors[d];
+        const uint32_t bit = 1u << d;
+        if (!door.holds(at.x, at.z)) {
+            p.doorsWaiting &= ~bit;
+            continue;
+        }
+        if (door.mode == kDoorWalk ? (p.doorsWaiting & bit) != 0 : !spacePressed) continue;
+        p.doorsWaiting |= bit;
+        if (door.room < 0) continue;
+        const char* refusal = nullptr;
+        if (!story.needsMet(r, kStoryDoor, d, &refusal)) {
+            overlay.show(refusal, false);
+            soundDoorLocked(r);
+            continue;
+        }
+        story.meetNeeds(r, kStoryDoor, d);
+        story.doGives(r, kStoryDoor, d);
+        if (door.say[0]) overlay.show(door.say, true);
+        soundDoorUsed(r);
+        enterRoom(door.room, door.x, door.z, door.heading);
+        return;
+    }
 }
 
 namespace {

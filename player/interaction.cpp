@@ -2,12 +2,13 @@
 // and then every object zone of a room. Solid boxes push the player out, camera
 // boxes switch the view, message boxes offer their text to the overlay while the
 // action key is held, and an object touched with the action key held shows its
-// text and leaves the room. Depends on the box test, the room record and the
-// message overlay in the game record. A camera box naming a view the room never
+// text and leaves the room. Depends on the box test, the room and story records and
+// the message overlay, all given by the caller. A camera box naming a view the room never
 // loaded is ignored, so the view in use always indexes a loaded view. With story
 // files, message boxes and objects may need a thing carried and give things
 // (story/story_rules.cpp); without them they act as they always did.
-#include "app/game.h"
+#include "player/interaction.h"
+
 #include "player/box_test.h"
 
 #include <string.h>
@@ -15,9 +16,8 @@
 // Shown instead of an object's text when what it gives would not fit.
 static const char kCarryingTooMuch[] = "You cannot carry any more.";
 
-void Game::interact(int roomIndex) {
+void interact(Room& r, int roomIndex, Story& story, MessageOverlay& overlay) {
     if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
-    Room& r = rooms[roomIndex];
     PlayerState& player = r.player;
     const bool actionHeld = r.keys[VK_SPACE] != 0;
 
@@ -37,11 +37,11 @@ void Game::interact(int roomIndex) {
                 // A box that needs a thing not carried shows its other text; one whose
                 // own text goes up now meets its needs and gives.
                 const char* refusal = nullptr;
-                if (storyNeedsMet(roomIndex, kStoryMessage, i, &refusal)) {
+                if (story.needsMet(roomIndex, kStoryMessage, i, &refusal)) {
                     overlay.show(trigger.text, false);
                     if (overlay.visible && overlay.sinceShownMs == 0 && strcmp(overlay.text, trigger.text) == 0) {
-                        meetStoryNeeds(roomIndex, kStoryMessage, i);
-                        doStoryGives(roomIndex, kStoryMessage, i);
+                        story.meetNeeds(roomIndex, kStoryMessage, i);
+                        story.doGives(roomIndex, kStoryMessage, i);
                     }
                 } else {
                     overlay.show(refusal, false);
@@ -57,31 +57,30 @@ void Game::interact(int roomIndex) {
         if (boxesOverlap(player.box, r.objects[i].zone, push) && actionHeld) {
             // An object that needs a thing not carried, or whose things would not fit
             // among those carried, shows why and stays.
-            const int original = originalObject(roomIndex, i);
+            const int original = story.originalObject(roomIndex, i);
             const char* refusal = nullptr;
-            if (!storyNeedsMet(roomIndex, kStoryObject, original, &refusal)) {
+            if (!story.needsMet(roomIndex, kStoryObject, original, &refusal)) {
                 overlay.show(refusal, false);
                 continue;
             }
-            if (!storyGivesFit(roomIndex, kStoryObject, original)) {
+            if (!story.givesFit(roomIndex, kStoryObject, original)) {
                 overlay.show(kCarryingTooMuch, false);
                 continue;
             }
             overlay.show(r.objects[i].zone.text, true);
-            meetStoryNeeds(roomIndex, kStoryObject, original);
-            doStoryGives(roomIndex, kStoryObject, original);
-            removeObject(roomIndex, i);
+            story.meetNeeds(roomIndex, kStoryObject, original);
+            story.doGives(roomIndex, kStoryObject, original);
+            removeObject(r, roomIndex, story, i);
         }
     }
 }
 
-void Game::removeObject(int roomIndex, int objectIndex) {
+void removeObject(Room& r, int roomIndex, Story& story, int objectIndex) {
     if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
-    Room& r = rooms[roomIndex];
     const int count = r.objectCount < kMaxObjects ? r.objectCount : kMaxObjects;
     if (objectIndex < 0 || objectIndex >= count) return;
     // The story remembers it by its number in the room file, for the save.
-    if (story.present) story.progress[roomIndex].taken |= 1u << originalObject(roomIndex, objectIndex);
+    if (story.present) story.progress[roomIndex].taken |= 1u << story.originalObject(roomIndex, objectIndex);
     for (int j = objectIndex; j < count - 1; ++j) r.objects[j] = r.objects[j + 1];
     r.objectCount = count - 1;
 }

@@ -1,12 +1,12 @@
 // Steering and the player update: the arrow keys of the current room turn and walk
 // its player by the scaled frame time, tell the character whether it walks, and the
 // update turns the heading into a facing direction, puts the collision box on the
-// position and draws the short red heading line. Depends on the game record, the
-// room record and OpenGL. No wall test here: solid boxes push back in the
+// position and draws the short red heading line. Depends on the room record, the
+// character's walk state and OpenGL. No wall test here: solid boxes push back in the
 // interaction pass, so one frame's walk is bounded to well under half the player's
 // box: a slow frame (a stall, a window drag) cannot carry the player through a wall.
 // That frame then walks less than its time would give; turning is not bounded.
-#include "app/game.h"
+#include "player/movement.h"
 
 // Radians of heading per millisecond of scaled frame time (5 radians per second).
 const float kTurnRate = 0.005f;
@@ -23,11 +23,8 @@ static float walkingMs(float speed, float scaledMs) {
     return scaledMs;
 }
 
-void Game::movePlayer() {
-    Room& current = room();
-    PlayerState& player = current.player;
-    const uint8_t* keys = current.keys;
-
+void movePlayer(PlayerState& player, const uint8_t keys[256], float scaledFrameMs, float timeScale,
+                SkinnedModel& character) {
     const float walkMs = walkingMs(player.speed, scaledFrameMs);
     character.moving = false;
     if (keys[VK_UP]) {

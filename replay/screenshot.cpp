@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/game.h"
+#include "world/projection.h"  // the viewport's size
 
 namespace {
 

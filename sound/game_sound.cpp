@@ -20,7 +20,7 @@ const int kMuteKey = 0x4D;
 
 }  // namespace
 
-void GameSound::start(Game& game) {
+void GameSound::start(const SoundFrame& game) {
     output.stop();
     mixer.stopAll();
     bank.clear();
@@ -43,10 +43,10 @@ void GameSound::start(Game& game) {
     mixer.muted = mute && strcmp(mute, "1") == 0;
     soundRoom = -1;
     for (int i = 0; i < kMaxAmbiences; ++i) ambienceVoices[i] = -1;
-    lastKeyframe = game.character.currentKeyframe;
-    lastVisible = game.overlay.visible;
-    lastSinceShown = game.overlay.sinceShownMs;
-    lastObjectCount = game.room().objectCount;
+    lastKeyframe = game.keyframe;
+    lastVisible = game.overlay->visible;
+    lastSinceShown = game.overlay->sinceShownMs;
+    lastObjectCount = game.rooms[game.currentRoom].objectCount;
     muteKeyDown = 0;
     deviceDue = 0;
     if (!any) return;
@@ -66,34 +66,35 @@ void GameSound::openDevice() {
                         "plays on silent\n", (unsigned)result);
 }
 
-void GameSound::startAmbience(Game& game) {
+void GameSound::startAmbience(const SoundFrame& game) {
     for (int i = 0; i < kMaxAmbiences; ++i) {
         mixer.stop(ambienceVoices[i]);
         ambienceVoices[i] = -1;
     }
     soundRoom = game.currentRoom;
     const RoomSounds& sounds = rooms[soundRoom];
-    const Vec3& p = game.room().player.position;
+    const Vec3& p = game.rooms[game.currentRoom].player.position;
     for (int i = 0; i < sounds.ambienceCount; ++i) {
         const Ambience& a = sounds.ambiences[i];
         ambienceVoices[i] = mixer.play(bank.clip(a.sound.clip), a.volumeAt(p.x, p.z), true);
     }
 }
 
-void GameSound::play(Game& game, SoundEvent event) {
+void GameSound::play(int room, SoundEvent event) {
     if (!active) return;
     if (event != kSoundMessage) eventThisFrame = 1;
-    const SoundCue& cue = rooms[game.currentRoom].events[event];
+    if (room < 0 || room >= kMaxRooms) return;
+    const SoundCue& cue = rooms[room].events[event];
     if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
         fprintf(trace, "play %s %u\n", kEventNames[event], output.position());
 }
 
-void GameSound::frame(Game& game) {
+void GameSound::frame(const SoundFrame& game) {
     if (!active) return;
     const uint32_t position = output.position();
     framePosition = position;
     frameWritten = output.written;
-    Room& room = game.room();
+    const Room& room = game.rooms[game.currentRoom];
 
     const bool muteKey = room.keys[kMuteKey] != 0;
     if (muteKey && !muteKeyDown) mixer.muted = !mixer.muted;
@@ -106,20 +107,20 @@ void GameSound::frame(Game& game) {
     const RoomSounds& sounds = rooms[game.currentRoom];
     const Vec3& p = room.player.position;
 
-    const int keyframe = game.character.currentKeyframe;
-    if (game.character.moving && keyframe != lastKeyframe && steps.lands(keyframe)) {
+    const int keyframe = game.keyframe;
+    if (game.moving && keyframe != lastKeyframe && steps.lands(keyframe)) {
         const SoundCue cue = sounds.stepAt(p.x, p.z);
         if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
             fprintf(trace, "play step %u\n", position);
     }
     lastKeyframe = keyframe;
 
-    const MessageOverlay& overlay = game.overlay;
+    const MessageOverlay& overlay = *game.overlay;
     const bool shown = overlay.visible && (!lastVisible || overlay.sinceShownMs < lastSinceShown);
     if (room.objectCount < lastObjectCount)
-        play(game, kSoundTake);
+        play(game.currentRoom, kSoundTake);
     else if (shown && !eventThisFrame)
-        play(game, kSoundMessage);
+        play(game.currentRoom, kSoundMessage);
     eventThisFrame = 0;
     lastObjectCount = room.objectCount;
     lastVisible = overlay.visible;
@@ -129,11 +130,11 @@ void GameSound::frame(Game& game) {
         mixer.setVolume(ambienceVoices[i], sounds.ambiences[i].volumeAt(p.x, p.z));
 
     if (trace)
-        fprintf(trace, "frame %u %u %d %d %d %u\n", (unsigned)game.lastTick, position, keyframe,
-                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten);
+        fprintf(trace, "frame %u %u %d %d %d %u\n", (unsigned)game.tick, position, keyframe,
+                game.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten);
     output.pump(mixer);
 }
 
-void soundDoorUsed() { gameSound.play(game, kSoundDoor); }
+void soundDoorUsed(int room) { gameSound.play(room, kSoundDoor); }
 
-void soundDoorLocked() { gameSound.play(game, kSoundLocked); }
+void soundDoorLocked(int room) { gameSound.play(room, kSoundLocked); }

@@ -144,6 +144,20 @@ struct Story {
     // Once every room's file is read: turns names into thing numbers and checks what
     // each line points at in the rooms, reporting and disabling what points nowhere.
     void resolve(const Room* rooms, int roomCount);
+
+    // The rules in play (story/story_rules.cpp). Whether every need of that door,
+    // message box or object of room roomIndex is met; when one is not, refusal points
+    // at the text to show instead.
+    bool needsMet(int roomIndex, int kind, int index, const char** refusal) const;
+    // Meets the needs of that door, message box or object: things to be used are used up.
+    void meetNeeds(int roomIndex, int kind, int index);
+    // Whether the gives of that door, message box or object still to be done fit
+    // among the things carried.
+    bool givesFit(int roomIndex, int kind, int index) const;
+    // Does the gives of that door, message box or object not yet done.
+    void doGives(int roomIndex, int kind, int index);
+    // The number in the room file of the object now at slot in the room's array.
+    int originalObject(int roomIndex, int slot) const;
 };
 
 // Writes a story file's name for a room file into storyName: the room file's name

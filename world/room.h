@@ -121,3 +121,7 @@ struct Room {
     // frame need not clear the colour buffer first.
     bool backgroundCoversScreen() const;
 };
+
+// Reads "Room.txt" and every room file it names into rooms, at most kMaxRooms, and
+// their count into roomCount (kept when the list gives none, else 0 … kMaxRooms).
+void loadRoomList(Room rooms[kMaxRooms], int32_t& roomCount);

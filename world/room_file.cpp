@@ -1,7 +1,7 @@
 // Room list and room files: reads "Room.txt" and every room file it names into the
 // game's rooms, loading each background and sprite picture as a texture while the
 // file is read. Depends on TokenReader (positional "%i" / "%f" / "%s" items), Texture
-// and the game record; needs the rendering context current.
+// and the room record; needs the rendering context current.
 // Limits: nothing in a file is checked. A missing or unconvertible item leaves its
 // field as it was. Room names beyond the tenth are not read (nothing follows them).
 // Blocks beyond a room's capacity (10 views, 50 triggers, 10 objects) are read into
@@ -12,8 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/game.h"
 #include "datafile/token_reader.h"
+#include "world/room.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
 
 }  // namespace
 
-void Game::loadRoomList() {
+void loadRoomList(Room rooms[kMaxRooms], int32_t& roomCount) {
     TokenReader reader = {};
     if (!reader.open("Room.txt")) return;
     int count = roomCount;

@@ -4,14 +4,17 @@
 // The rectangle is the screen extent of a box around the player: as wide as the
 // character reaches in any keyframe, stretched to the end of the heading line, and
 // as high as it stands; a push-out that carries the character beyond it puts down
-// the rectangle at its new place as well. Depends on the game record, the room's
-// DepthPicture, the character's placement and OpenGL 1.1. Limits: a box reaching behind the near plane takes
+// the rectangle at its new place as well. Depends on the room record and its views'
+// DepthPicture, the depth reader, the character's model and placement and OpenGL 1.1;
+// the game hands it the room, the player and the character's reach. Limits: a box reaching behind the near plane takes
 // the whole screen; without a depth picture nothing here touches GL at all.
 #include <math.h>
 
-#include "app/game.h"
-#include "world/depth_reader.h"
+#include "world/scenery_depth.h"
+
 #include "character/placement.h"
+#include "world/depth_reader.h"
+#include "world/projection.h"
 
 namespace {
 
@@ -28,10 +31,10 @@ const double kHeadingDepthRangeFar = 1.0 - 1e-3;
 
 }  // namespace
 
-void Game::measureCharacter() {
-    characterReach = CharacterReach();
+CharacterReach measureCharacterReach(SkinnedModel& character) {
+    CharacterReach characterReach = CharacterReach();
     const int32_t corners = 3 * character.triangleCount;
-    if (corners <= 0 || !character.skinnedPositions) return;
+    if (corners <= 0 || !character.skinnedPositions) return characterReach;
     float radius = 0, bottom = 0, top = 0;
     bool first = true;
     // The bind pose and every keyframe, posed as drawing poses them (skin()).
@@ -52,10 +55,11 @@ void Game::measureCharacter() {
     characterReach.radius = radius;
     characterReach.bottom = bottom;
     characterReach.top = top;
+    return characterReach;
 }
 
-bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
-    const PlayerState& player = rooms[currentRoom].player;
+bool screenRectAroundPlayer(const PlayerState& player, const CharacterReach& characterReach, bool withHeading,
+                            int32_t rect[4]) {
     const Vec3& p = player.position;
     const float feet = characterFeetHeight(p.y);
     const float low = feet + (characterReach.bottom < 0 ? characterReach.bottom : 0) - kReachSlack;
@@ -120,22 +124,20 @@ bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
     return rect[0] < rect[2] && rect[1] < rect[3];
 }
 
-bool Game::putViewDepth() {
+bool putViewDepth(Room& r, int roomIndex, const CharacterReach& reach, DepthCover& depthCover) {
     depthCover.view = -1;
-    Room& r = room();
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
-    followDepthReader(currentRoom, v);
+    followDepthReader(roomIndex, v);
     DepthPicture& picture = r.views[v].depth;
     if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;
-    if (screenRectAroundPlayer(true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    if (screenRectAroundPlayer(r.player, reach, true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
     else rect[0] = rect[1] = rect[2] = rect[3] = 0;
     depthCover.view = v;
     return true;
 }
 
-void Game::prepareViewDepth() {
-    const Room& r = room();
+void prepareViewDepth(const Room& r) {
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
     const DepthPicture& picture = r.views[v].depth;
     if (!picture.loaded()) return;
@@ -146,17 +148,17 @@ void Game::prepareViewDepth() {
     for (const auto& side : sides) picture.upload(0, 0, side[0], side[1]);
 }
 
-void Game::coverCharacterDepth() {
+void coverCharacterDepth(const Room& r, const CharacterReach& reach, const DepthCover& depthCover) {
     if (depthCover.view < 0) return;
-    const DepthPicture& picture = room().views[depthCover.view].depth;
+    const DepthPicture& picture = r.views[depthCover.view].depth;
     int32_t rect[4];
-    if (!screenRectAroundPlayer(false, rect)) return;
+    if (!screenRectAroundPlayer(r.player, reach, false, rect)) return;
     const int32_t* done = depthCover.rect;
     if (rect[0] >= done[0] && rect[1] >= done[1] && rect[2] <= done[2] && rect[3] <= done[3]) return;
     picture.upload(rect[0], rect[1], rect[2], rect[3]);
 }
 
-void Game::testAgainstScenery(bool on) {
+void testAgainstScenery(bool on) {
     if (on) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);

@@ -2,13 +2,13 @@
 // per-vertex lighting over finely cut box faces, views through the game's camera
 // transform and projection, sprites through an orthographic projection onto the
 // sprite's plane. Depends on OpenGL 1.1, the game library (Room::draw,
-// Game::setProjection) and tools/common/tool_gl.h.
+// world/projection.h) and tools/common/tool_gl.h.
 #include "render.h"
 
 #include <math.h>
 #include <string.h>
 
-#include "app/game.h"
+#include "world/projection.h"  // the game's projection, pixel format and viewport
 #include "platform/platform.h"
 #include "tool_gl.h"
 
@@ -299,7 +299,7 @@ void SceneRenderer::drawBox(const SceneBox& box) {
 }
 
 std::vector<uint8_t> SceneRenderer::renderView(int viewIndex) {
-    game.setProjection();
+    setGameProjection();
     glClearColor(kVoidColour[0], kVoidColour[1], kVoidColour[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     float rotation[3], position[3];
@@ -355,6 +355,6 @@ std::vector<uint8_t> SceneRenderer::renderSprite(int objectIndex, int& width, in
     glDisable(GL_DEPTH_TEST);
 
     keyOutSurround(colour, mask);
-    game.setProjection();
+    setGameProjection();
     return colour;
 }

@@ -1,0 +1,41 @@
+// The saved game's text: what a save file says (the world's fingerprint and folder,
+// the room, the player's place, heading and view, what is carried and what each
+// room has lost, given and had opened), written and read back line by line through
+// the line files' reader. Depends on the room and story records, the save files'
+// path size and datafile/line_reader.h. Limits: a save is at most kMaxSaveBytes;
+// things are saved by name.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "save/save_file.h"
+#include "story/story.h"
+#include "world/room.h"
+
+// The first line of every save.
+const char kSaveHeader[] = "adventure-save 1";
+// Bytes of a save file, at most.
+const size_t kMaxSaveBytes = 65536;
+
+// What a save file says, read before any of it is put into the game.
+struct SavedGame {
+    char folder[kSavePathSize];
+    unsigned long long worldFiles;
+    int room;
+    float x, y, z, heading;
+    int view;
+    int carried[kMaxCarried];
+    int carriedCount;
+    uint32_t taken[kMaxRooms];
+    unsigned long long given[kMaxRooms];
+    uint32_t needsMet[kMaxRooms];
+};
+
+// Reads text (NUL-terminated, cut in place) into saved; false when it is not a
+// whole save. Thing names are looked up in story.
+bool readSavedGame(char* text, const Story& story, int roomCount, SavedGame& saved);
+// Writes the save of a game in room roomNumber, with player in view, into text
+// (size bytes); its length, 0 or less or size and more when it does not fit.
+int writeSavedGame(char* text, size_t size, const char* folder, const Story& story, int roomCount, int roomNumber,
+                   const PlayerState& player, int view);
