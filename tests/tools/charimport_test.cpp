@@ -375,6 +375,54 @@ TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
     }
 }
 
+// The same character under an armature node as 3D packages export it (scaled 100
+// as a file in centimetres; turned, scaled and moved, with the skinned vertices
+// and inverse binds in the armature's space; squashed differently on each axis,
+// the parts without a skin scaled on their own) imports as its plain twin does,
+// pose for pose, to within 2% of its height: chargen's skinned character, the same
+// cut into parts under its joints, and the robot with parts, two hands skinned
+// apart and a prop.
+TEST(Charimport, AnArmatureThatScalesTurnsOrSquashesImportsAsItsPlainTwin) {
+    testGLContext();
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    ASSERT_EQ(run(std::string(GAME_GLTF_SEGMENT_PATH) + " sample.glb segmented.glb").status, 0);
+    robot::writeSegmentedRobot("robot");
+    const char* sources[] = {"sample.glb", "segmented.glb", "robot.gltf"};
+    const char* modes[] = {"scaled", "turned", "squashed"};
+    for (const char* source : sources) {
+        const std::string plain = std::string("plain-") + source;
+        mkdir(plain.c_str(), 0777);
+        const ToolRun twin = charimport(std::string(source) + " " + plain);
+        ASSERT_EQ(twin.status, 0) << twin.output;
+        SkinnedModel b;
+        loadCharacter(b, plain);
+        ASSERT_GT(b.triangleCount, 0);
+        float height = 0;
+        for (int i = 0; i < 3 * b.triangleCount; ++i) height = fmaxf(height, b.vertices[i].position.z);
+        for (const char* mode : modes) {
+            SCOPED_TRACE(testing::Message() << source << ", " << mode);
+            const std::string file = std::string(mode) + "-" + source + ".glb";
+            ASSERT_EQ(run(std::string(GAME_GLTF_ARMATURE_PATH) + " " + mode + " " + source + " " + file).status, 0);
+            const std::string world = file + "-world";
+            mkdir(world.c_str(), 0777);
+            const ToolRun imported = charimport(file + " " + world);
+            ASSERT_EQ(imported.status, 0) << imported.output;
+            SkinnedModel a;
+            loadCharacter(a, world);
+            ASSERT_EQ(a.keyframeCount, b.keyframeCount);
+            ASSERT_EQ(a.triangleCount, b.triangleCount);
+            float worst = 0;
+            for (int k = -1; k < a.keyframeCount; ++k) {  // the bind pose and every keyframe
+                skin(a, k < 0 ? a.bones : a.keyframes[k].bones);
+                skin(b, k < 0 ? b.bones : b.keyframes[k].bones);
+                for (int i = 0; i < 3 * a.triangleCount; ++i)
+                    worst = fmaxf(worst, distance(a.skinnedPositions[i], b.skinnedPositions[i]));
+            }
+            EXPECT_LT(worst, 0.02f * height) << "corners up to " << worst << " model units apart, height " << height;
+        }
+    }
+}
+
 TEST(Charimport, AWalkThatTravelsIsMadeToWalkOnTheSpot) {
     // The game moves the character itself: a cycle that also carries the whole
     // skeleton forward over the floor comes in as the same cycle on the spot.
