@@ -23,6 +23,7 @@
 #include "platform/bitmap.h"
 #include "sound/steps_file.h"
 #include "platform/linux/testing.h"
+#include "result_check.h"
 #include "tiny_character.h"
 
 namespace {
@@ -88,6 +89,9 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
     // Keyframe 0 is the walk's own first frame, the standing pose, found as the
     // frame most at rest.
     EXPECT_NE(imported.output.find("from frame 0"), std::string::npos) << imported.output;
+    // One image: one texture, no palette; taller than long or wide: no hint.
+    EXPECT_NE(imported.output.find(", 1 texture, into"), std::string::npos) << imported.output;
+    EXPECT_EQ(imported.output.find("--length"), std::string::npos) << imported.output;
 
     SkinnedModel ours, theirs;
     loadCharacter(ours, GAME_SAMPLE_WORLD_DIR);
@@ -423,6 +427,57 @@ TEST(Charimport, AnArmatureThatScalesTurnsOrSquashesImportsAsItsPlainTwin) {
     }
 }
 
+// Inverse binds 100 times too large for their vertices, with nothing above the
+// joints to explain it: the mesh is far larger than its skeleton, and the file is
+// refused with the figures rather than written as a character of slivers.
+TEST(Charimport, AMeshItsSkeletonCannotCarryIsRefusedWithTheFigures) {
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    ASSERT_EQ(run(std::string(GAME_GLTF_ARMATURE_PATH) + " unexplained sample.glb unexplained.glb").status, 0);
+    mkdir("unexplained-world", 0777);
+    const ToolRun imported = charimport("unexplained.glb unexplained-world");
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.output.find("unexplained.glb: the mesh spans 1.75 units but its joints 0.0148: the mesh and its "
+                                   "skeleton disagree by 118 times"),
+              std::string::npos)
+        << imported.output;
+    EXPECT_EQ(imported.output.find("left out"), std::string::npos) << imported.output;
+    DIR* folder = opendir("unexplained-world");
+    ASSERT_NE(folder, nullptr);
+    int entries = 0;
+    while (dirent* e = readdir(folder)) entries += e->d_name[0] != '.';
+    closedir(folder);
+    EXPECT_EQ(entries, 0) << "nothing is written";
+}
+
+// What the result check refuses, from its figures: the game's pose far from the
+// size asked for, or a mesh and joints more than ten times apart; a skeleton of
+// one joint, or a few joints inside a large rigid mesh, pass.
+TEST(Charimport, TheResultCheckRefusesSizesThatDoNotHoldTogether) {
+    const struct {
+        ResultSizes sizes;
+        const char* refusal;  // part of the message, or "" for none
+    } cases[] = {
+        {{1.75, 1.75, 1.75, 1.48}, ""},
+        {{1.75, 0.0175, 1.75, 1.48}, "measures 0.0175 units where it was scaled to 1.75"},
+        {{1.75, 5.6, 5.6, 4.0}, "measures 5.6 units where it was scaled to 1.75"},
+        {{1.75, 0.6, 1.75, 1.48}, ""},
+        {{1.75, 1.75, 1.75, 0.0148}, "disagree by 118 times"},
+        {{1.75, 1.75, 1.75, 180}, "disagree by 103 times"},
+        {{1.75, 1.75, 1.75, 0}, ""},
+        {{1.75, 1.75, 1.75, 0.2}, ""},
+        {{3.0, 3.0, 3.0, 2.2}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal = resultRefusal(c.sizes);
+        SCOPED_TRACE(testing::Message() << c.sizes.posed << " for " << c.sizes.intended << ", mesh " << c.sizes.meshExtent
+                                        << ", joints " << c.sizes.jointSpread << ": " << refusal);
+        if (!*c.refusal)
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos);
+    }
+}
+
 TEST(Charimport, AWalkThatTravelsIsMadeToWalkOnTheSpot) {
     // The game moves the character itself: a cycle that also carries the whole
     // skeleton forward over the floor comes in as the same cycle on the spot.
@@ -749,6 +804,11 @@ TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
         mkdir(world.c_str(), 0777);
         const ToolRun imported = charimport(std::string(c.name) + ".gltf " + world);
         ASSERT_EQ(imported.status, 0) << imported.output;
+        // Scaled by its height, it is told of --length (an animal is sized by that).
+        EXPECT_NE(imported.output.find("tall: scaled by its height; for an animal, --length L sizes it by its length\n"),
+                  std::string::npos)
+            << imported.output;
+        EXPECT_NE(imported.output.find(", 1 palette, into"), std::string::npos) << imported.output;
         SkinnedModel model;
         loadCharacter(model, world);
         ASSERT_EQ(model.triangleCount, 12 * (int)c.figure.boxes.size());
@@ -766,6 +826,12 @@ TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
         EXPECT_NEAR(depth / across, file[2] / file[0], 0.1 * file[2] / file[0]);
         EXPECT_NEAR(lo.z, 0, 0.01 * up);  // on the floor
         if (!c.fourFeet) continue;
+        // Sized by its length it is what was asked, and not told again.
+        const std::string sized = world + "-length";
+        mkdir(sized.c_str(), 0777);
+        const ToolRun byLength = charimport(std::string("--length 1.2 ") + c.name + ".gltf " + sized);
+        ASSERT_EQ(byLength.status, 0) << byLength.output;
+        EXPECT_EQ(byLength.output.find("--length"), std::string::npos) << byLength.output;
         // The head (the file's +Z) leads, at the model's -Y, and every foot is down:
         // the corners at the floor lie under all four legs.
         EXPECT_GT(-lo.y, hi.y * 1.2);
