@@ -24,6 +24,7 @@
 #include "sound/steps_file.h"
 #include "platform/linux/testing.h"
 #include "result_check.h"
+#include <tiny_gltf.h>
 #include "tiny_character.h"
 
 namespace {
@@ -441,12 +442,7 @@ TEST(Charimport, AMeshItsSkeletonCannotCarryIsRefusedWithTheFigures) {
               std::string::npos)
         << imported.output;
     EXPECT_EQ(imported.output.find("left out"), std::string::npos) << imported.output;
-    DIR* folder = opendir("unexplained-world");
-    ASSERT_NE(folder, nullptr);
-    int entries = 0;
-    while (dirent* e = readdir(folder)) entries += e->d_name[0] != '.';
-    closedir(folder);
-    EXPECT_EQ(entries, 0) << "nothing is written";
+    EXPECT_TRUE(folderEntries("unexplained-world").empty()) << "nothing is written";
 }
 
 // What the result check refuses, from its figures: the game's pose far from the
@@ -588,6 +584,53 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     EXPECT_NEAR(second[2], 153, 5);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(colouredModel.vertices[k].uv[0], colouredModel.vertices[0].uv[0]);
     releaseBitmapImage(image);
+}
+
+// Chargen's own file with its embedded image's buffer view moved past its buffer,
+// or made longer than it: refused before any of the image is read (a view
+// starting a megabyte past its buffer crashed the image decoder), whatever view
+// it is; the file as chargen wrote it imports.
+TEST(Charimport, ABufferViewPastItsBufferIsRefusedBeforeAnythingReadsIt) {
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    tinygltf::Model model;
+    tinygltf::TinyGLTF gltf;
+    std::string error, warning;
+    ASSERT_TRUE(gltf.LoadBinaryFromFile(&model, &error, &warning, "sample.glb")) << error;
+    ASSERT_FALSE(model.images.empty());
+    const int imageView = model.images[0].bufferView;
+    ASSERT_GE(imageView, 0);
+    const size_t bufferSize = model.buffers[0].data.size();
+    const tinygltf::BufferView kept = model.bufferViews[imageView];
+    const struct {
+        const char* name;
+        int view;  // -1: the image's
+        size_t offset, length;
+        const char* message;
+    } cases[] = {
+        {"as-written", -1, kept.byteOffset, kept.byteLength, ""},
+        {"a-megabyte-on", -1, 1000000, kept.byteLength, "image 0: its buffer view"},
+        {"one-byte-long", -1, bufferSize - kept.byteLength + 1, kept.byteLength, "image 0: its buffer view"},
+        {"two-gigabytes", -1, kept.byteOffset, 2147483647u, "image 0: its buffer view"},
+        {"positions-too-long", 0, 0, bufferSize + 1, "buffer view 0 reaches past its buffer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tinygltf::Model changed = model;
+        tinygltf::BufferView& view = changed.bufferViews[c.view < 0 ? imageView : c.view];
+        view.byteOffset = c.offset;
+        view.byteLength = c.length;
+        const std::string file = std::string(c.name) + ".glb", world = std::string(c.name) + "-world";
+        ASSERT_TRUE(gltf.WriteGltfSceneToFile(&changed, file, false, true, false, true));
+        mkdir(world.c_str(), 0777);
+        const ToolRun imported = charimport(file + " " + world);
+        if (!*c.message) {
+            EXPECT_EQ(imported.status, 0) << imported.output;
+            continue;
+        }
+        EXPECT_EQ(imported.status, 1) << imported.output;
+        EXPECT_NE(imported.output.find(file + ": " + c.message), std::string::npos) << imported.output;
+        EXPECT_TRUE(folderEntries(world).empty());
+    }
 }
 
 TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
