@@ -4,7 +4,8 @@
 # unit are not glTF's; charimport, asked to guess the up axis (--up auto), brings it
 # into a plain room seen from the side. The same character cut into rigid parts
 # under its joints (gltf_segment) is brought with no option, and stands on the
-# floor line as big as chargen's own.
+# floor line as big as chargen's own; and those parts under an armature scaled 100,
+# as a centimetre export writes them, show as the parts without it do.
 # Standing, its lowest pixel is on the floor line and the picture is chargen's own
 # character's (the same character through its own files) and not its mirror image,
 # so it faces the way chargen's does; walking (Up, in recorded play), it moves
@@ -16,7 +17,7 @@ e2e_init "$@"
 
 tools="$BINARY_DIR/tools"
 for tool in "$tools/chargen/chargen" "$tools/charimport/charimport" "$tools/roombuild/roombuild" "$BINARY_DIR/tests/gltf_zup" \
-    "$BINARY_DIR/tests/gltf_segment"; do
+    "$BINARY_DIR/tests/gltf_segment" "$BINARY_DIR/tests/gltf_armature"; do
     [ -x "$tool" ] || e2e_fail "no $tool (build everything first)"
 done
 scene="$E2E_TMP/side.scene"
@@ -54,6 +55,10 @@ segmented=$(e2e_workdir)
 "$BINARY_DIR/tests/gltf_segment" "$E2E_TMP/sample.glb" "$E2E_TMP/segmented.glb" || e2e_fail "gltf_segment failed"
 "$tools/charimport/charimport" "$E2E_TMP/segmented.glb" "$segmented" | grep -q "from 13 meshes; left out: none" ||
     e2e_fail "charimport did not bring every part of the segmented character"
+scaled=$(e2e_workdir)
+"$tools/roombuild/roombuild" "$scaled" "$scene" >/dev/null 2>&1 || e2e_fail "roombuild failed"
+"$BINARY_DIR/tests/gltf_armature" scaled "$E2E_TMP/segmented.glb" "$E2E_TMP/scaled.glb" || e2e_fail "gltf_armature failed"
+"$tools/charimport/charimport" "$E2E_TMP/scaled.glb" "$scaled" >/dev/null || e2e_fail "charimport refused the scaled armature"
 
 # Measures over PPM copies of screenshots, in Python:
 #   body SHOT BMP: "lowest top left right n" of the pixels unlike the background
@@ -103,6 +108,7 @@ play() {
 play "$imported" imported
 play "$own" own
 play "$segmented" segmented
+play "$scaled" scaled
 
 read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-standing.ppm" "$imported/side.bmp")"
 echo "imported, standing: rows $top to $low, columns $left to $right, $n pixels"
@@ -130,6 +136,13 @@ on_floor "$seg_low" || e2e_fail "the segmented character's lowest pixel is row $
 # Every part hangs where chargen's skin puts it: the pictures all but agree.
 seg_same=$(measure unlike "$E2E_TMP/segmented-standing.ppm" "$E2E_TMP/own-standing.ppm")
 [ $(( seg_same * 50 )) -lt "$seg_n" ] || e2e_fail "the segmented character differs from chargen's in $seg_same pixels"
+# Under the armature scaled 100: the same pixels and floor line as without it.
+read -r sc_low sc_top sc_left sc_right sc_n <<<"$(measure body "$E2E_TMP/scaled-standing.ppm" "$scaled/side.bmp")"
+echo "segmented under an armature scaled 100, standing: rows $sc_top to $sc_low, $sc_n pixels"
+[ "$sc_low" -eq "$seg_low" ] || e2e_fail "under the scaled armature the lowest row is $sc_low, not $seg_low"
+sc_same=$(measure unlike "$E2E_TMP/scaled-standing.ppm" "$E2E_TMP/segmented-standing.ppm")
+[ $(( sc_same * 100 )) -lt "$seg_n" ] && [ $(( (sc_n - seg_n) * 100 )) -le "$seg_n" ] && [ $(( (seg_n - sc_n) * 100 )) -le "$seg_n" ] ||
+    e2e_fail "under the scaled armature $sc_n pixels show, $sc_same unlike the plain parts' $seg_n"
 
 previous=$(( (left + right) / 2 ))
 judged=0
