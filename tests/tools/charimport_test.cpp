@@ -633,6 +633,50 @@ TEST(Charimport, ABufferViewPastItsBufferIsRefusedBeforeAnythingReadsIt) {
     }
 }
 
+// What bounds the memory a file can ask for while it is read: its JSON (the
+// parser holds some twenty times its size) and its number of animations; at the
+// limits the file still imports.
+TEST(Charimport, JsonAndAnimationsPastTheirBoundsAreRefusedAtTheBound) {
+    const std::string base = fixtureText(Fixture());
+    const std::string idle = "{\"samplers\":[{\"input\":7,\"output\":8}],\"channels\":[{\"sampler\":0,"
+                             "\"target\":{\"node\":1,\"path\":\"rotation\"}}]},";
+    auto withAnimations = [&](size_t extra) {
+        std::string more;
+        for (size_t i = 0; i < extra; ++i) more += idle;
+        std::string text = base;
+        const size_t at = text.find("\"animations\":[") + 14;
+        return text.insert(at, more);
+    };
+    auto padded = [&](size_t bytes) {
+        std::string text = base;
+        return text.insert(text.size() - 1, std::string(bytes - text.size(), ' '));
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;  // "" where it imports
+    } cases[] = {
+        {"animations-at-bound", withAnimations(4096 - 2), ""},
+        {"animations-past-bound", withAnimations(4096 - 1), "4097 animations; charimport reads at most 4096"},
+        {"json-at-bound", padded(16u << 20), ""},
+        {"json-past-bound", padded((16u << 20) + 1), "its JSON is 17 MB; charimport reads at most 16 MB of it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".gltf", world = std::string(c.name) + "-world";
+        writeTextFile(file.c_str(), c.text.c_str());
+        mkdir(world.c_str(), 0777);
+        const ToolRun imported = charimport(file + " " + world);
+        if (!*c.message) {
+            EXPECT_EQ(imported.status, 0) << imported.output;
+            continue;
+        }
+        EXPECT_EQ(imported.status, 1);
+        EXPECT_EQ(imported.output, file + ": " + c.message + "\n");
+        EXPECT_TRUE(folderEntries(world).empty());
+    }
+}
+
 TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
     struct Case {
         const char* name;

@@ -152,6 +152,9 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
     size_t jsonSize = bytes.size();
     if (binary && !glbJson(bytes, json, jsonSize)) jsonSize = 0;
     if (binary && !glbChunksFit(bytes)) fail("its BIN chunk reaches past the end of the file");
+    if (jsonSize > kMaxJsonBytes)
+        fail("its JSON is " + std::to_string((jsonSize + (1 << 20) - 1) >> 20) + " MB; charimport reads at most " +
+             std::to_string(kMaxJsonBytes >> 20) + " MB of it");
     if (nestsTooDeep(json, jsonSize))
         fail("its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (bytes.size() > 0xFFFFFFFFu) fail("larger than 4 GB");
@@ -201,6 +204,9 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
             if (c == '\n') c = ';';
         fail(shortened(message));
     }
+    if (model.animations.size() > kMaxAnimations)
+        fail(std::to_string(model.animations.size()) + " animations; charimport reads at most " +
+             std::to_string(kMaxAnimations));
     // Every buffer view inside its buffer, used or not, before anything reads one.
     for (size_t v = 0; v < model.bufferViews.size(); ++v)
         if (!viewFits(model, model.bufferViews[v]))
