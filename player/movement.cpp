@@ -1,5 +1,5 @@
-// Steering and the player update: the arrow keys of the current room turn and walk
-// its player by the scaled frame time, tell the character whether it walks, and the
+// Steering and the player update: the arrow keys of a room turn and walk its player
+// by the scaled frame time, tell the character whether it walks, and the
 // update turns the heading into a facing direction, puts the collision box on the
 // position and draws the short red heading line. Depends on the room record, the
 // character's walk state and OpenGL. No wall test here: solid boxes push back in the

@@ -1,7 +1,8 @@
-// The game's sound, frame by frame. Every decision is taken from the game record
-// as the frame left it: the character's keyframe and walking flag, the overlay's
-// timer, the room's object count and the player's place. Depends on the game
-// record and the sound modules. Nothing is allocated after start-up.
+// The game's sound, frame by frame. Every decision is taken from what the game hands
+// it of the frame (SoundFrame) as the frame left it: the character's keyframe and
+// walking flag, the overlay's timer, the room's object count and the player's place.
+// Depends on the rooms, the overlay and the sound modules. Nothing is allocated
+// after start-up.
 #include "sound/game_sound.h"
 
 #include <stdlib.h>

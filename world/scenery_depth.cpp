@@ -6,11 +6,12 @@
 // as high as it stands; a push-out that carries the character beyond it puts down
 // the rectangle at its new place as well. Depends on the room record and its views'
 // DepthPicture, the depth reader, the character's model and placement and OpenGL 1.1;
-// the game hands it the room, the player and the character's reach. Limits: a box reaching behind the near plane takes
-// the whole screen; without a depth picture nothing here touches GL at all.
-#include <math.h>
-
+// the game hands it the room, the player and the character's reach. Limits: a box
+// reaching behind the near plane takes the whole screen; without a depth picture
+// nothing here touches GL at all.
 #include "world/scenery_depth.h"
+
+#include <math.h>
 
 #include "character/placement.h"
 #include "world/depth_reader.h"
