@@ -139,8 +139,8 @@ void GameSound::frame(Game& game) {
         mixer.setVolume(ambienceVoices[i], sounds.ambiences[i].volumeAt(p.x, p.z));
 
     if (trace)
-        fprintf(trace, "frame %u %u %d %d %d %u\n", (unsigned)game.lastTick, position, keyframe,
-                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten);
+        fprintf(trace, "frame %u %u %d %d %d %u %d\n", (unsigned)game.lastTick, position, keyframe,
+                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten, placeChanged ? 1 : 0);
     output.pump(mixer);
 }
 

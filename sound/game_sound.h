@@ -11,7 +11,8 @@
 // with no device the game plays on silent after one line on standard error.
 // GAME_MUTE=1 starts it muted; the M key turns sound off and on. GAME_SOUND_TRACE
 // names a file that gets one line a frame (tick, device position, keyframe,
-// walking, message up, frames written to the device before the frame) and one a
+// walking, message up, frames written to the device before the frame, whether the
+// player's place changed) and one a
 // sound started, for tests to line sound up with frames.
 #pragma once
 
