@@ -401,6 +401,30 @@ TEST(CarriedPanel, SixteenThingsFit) {
     platformCaptureMessageBoxes(false);
 }
 
+// With an after line, the chest that has given its map shows the after-text from
+// then on and gives nothing; saying that the key was used when it opened.
+TEST(StoryAfter, AMessageBoxThatHasGivenShowsItsAfterText) {
+    platformCaptureMessageBoxes(true);
+    writeWorld((std::string(kHallStory) + "after message 0 The_chest_is_empty.\n").c_str(), kClosetStory);
+    startGame();
+    game.story.addCarried(game.story.findThing("key"));
+    placePlayer(0, -5);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_STREQ(game.overlay.note, "You use the small key.");
+    EXPECT_EQ(carriedNames(), "map");
+    game.story.dropCarried(game.story.findThing("map"));
+    for (int round = 0; round < 2; ++round) {
+        clearMessage();
+        press(VK_SPACE);
+        EXPECT_EQ(shown(), "The chest is empty.");
+        EXPECT_STREQ(game.overlay.note, "");
+        EXPECT_EQ(carriedNames(), "");
+    }
+    platformCaptureMessageBoxes(false);
+}
+
 TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
     game.story.addCarried(game.story.findThing("lantern"));
     walkInto(10, 0);
@@ -524,6 +548,9 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
          "hall.story:3: the need names \"torch\", which no story file declares", true},
         {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
         {"no such box", "story 1\nneed message 1 map keep No.\n", "hall.story:2: the room has no message box 1", true},
+        {"after on a door", "story 1\nafter door 0 Gone.\n", "hall.story:2: \"door\" is not message or object", false},
+        {"after cut short", "story 1\nafter message 0\n", "hall.story:2: the after line is cut short", false},
+        {"two ends", "story 1\nend object 0\nend object 1\n", "hall.story:3: a second end line", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -405,6 +405,11 @@ TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
          "10: view 0 does not show the object"},
         {"object o.bmp +z\npart m 1 -1 1 1.5 0 1.2\nzone 0 0 2 2\ntext An object's text that is much too long for the line.\n",
          "12: the object's text is 52 characters long; the line on screen holds 48"},
+        // A bar 0.4 in front of the corner block: nobody stands against the block there.
+        {"box m 1 -1 -1.6 4.6 1 -1.2 solid\nmessage 2.5 -2 3.5 -1.8 Behind the bar.\n",
+         "10: a player standing against the box of line 8 (the solid box nearest it) does not touch the message area"},
+        // In front of the block's south face, a player against it touches the area.
+        {"message 2.5 -1.4 3.5 -1.1 In front of the block.\n", nullptr},
     };
     static Scene scene;
     for (const Case& c : cases) {
