@@ -24,6 +24,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,154 @@ TEST(SampleAdventure, PlaysFromTheStartToTheEndingCard) {
         fclose(out);
     }
 
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// A floor rectangle of a box.
+struct Rect {
+    float x0, z0, x1, z1;
+};
+Rect rectOf(const TriggerBox& b) {
+    return {b.centre.x - b.size.x / 2, b.centre.z - b.size.z / 2, b.centre.x + b.size.x / 2, b.centre.z + b.size.z / 2};
+}
+
+// The solid box of room that the area is about: the nearest (of those touching it,
+// the one it overlaps most), as roombuild judges it; -1 for none.
+int thingOf(const Room& room, const Rect& a) {
+    int best = -1;
+    float bestGap = 1e30f, bestOverlap = -1;
+    for (int i = 0; i < room.triggerCount; ++i) {
+        if (room.triggers[i].kind != kTriggerSolid) continue;
+        const Rect b = rectOf(room.triggers[i]);
+        const float gx = fmaxf(0, fmaxf(b.x0 - a.x1, a.x0 - b.x1)), gz = fmaxf(0, fmaxf(b.z0 - a.z1, a.z0 - b.z1));
+        const float gap = gx * gx + gz * gz;
+        const float overlap = fmaxf(0, fminf(b.x1, a.x1) - fmaxf(b.x0, a.x0)) * fmaxf(0, fminf(b.z1, a.z1) - fmaxf(b.z0, a.z0));
+        if (gap < bestGap || (gap == bestGap && overlap > bestOverlap)) bestGap = gap, bestOverlap = overlap, best = i;
+    }
+    return best;
+}
+
+// Whether the player's box at (x, z) stays clear of every solid box of room.
+bool clearAt(const Room& room, float x, float z) {
+    for (int i = 0; i < room.triggerCount; ++i) {
+        if (room.triggers[i].kind != kTriggerSolid) continue;
+        const Rect b = rectOf(room.triggers[i]);
+        if (x + 0.5f > b.x0 + 1e-3f && x - 0.5f < b.x1 - 1e-3f && z + 0.5f > b.z0 + 1e-3f && z - 0.5f < b.z1 - 1e-3f)
+            return false;
+    }
+    return true;
+}
+
+// Places in front of the side of thing that faces area, a gap away from it and
+// facing it, along the part of that side the area lies by: (x, z, heading).
+std::vector<std::array<float, 3>> placesFacing(const Rect& thing, const Rect& area, float gap) {
+    const float mx = (area.x0 + area.x1) / 2, mz = (area.z0 + area.z1) / 2;
+    // The side the area's middle lies furthest beyond.
+    const float beyond[4] = {thing.x0 - mx, mx - thing.x1, thing.z0 - mz, mz - thing.z1};
+    int side = 0;
+    for (int s = 1; s < 4; ++s)
+        if (beyond[s] > beyond[side]) side = s;
+    std::vector<std::array<float, 3>> places;
+    const float d = 0.5f + gap;
+    for (int k = 0; k <= 4; ++k) {
+        const float t = k / 4.0f;
+        if (side < 2) {
+            const float z0 = fmaxf(thing.z0, area.z0), z1 = fminf(thing.z1, area.z1);
+            const float z = z0 + (z1 - z0) * t;
+            places.push_back({side == 0 ? thing.x0 - d : thing.x1 + d, z, side == 0 ? 0.0f : (float)M_PI});
+        } else {
+            const float x0 = fmaxf(thing.x0, area.x0), x1 = fminf(thing.x1, area.x1);
+            const float x = x0 + (x1 - x0) * t;
+            places.push_back({x, side == 2 ? thing.z0 - d : thing.z1 + d, side == 2 ? (float)M_PI / 2 : -(float)M_PI / 2});
+        }
+    }
+    return places;
+}
+
+// The sample world's things with a text, walked each: standing in front of the thing
+// a message area, object zone or Space door is about, facing it, against it or a
+// step (0.4) away, Space shows its text (or, for one that needs what is not carried,
+// why not).
+TEST(SampleAdventure, FacingAnyThingWithATextWithinAStepSpaceReadsIt) {
+#ifndef GAME_SAMPLE_WORLD_DIR
+    GTEST_SKIP() << "built without the tools, so without the sample world";
+#else
+    HWND window = testGameWindow();
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(GAME_SAMPLE_WORLD_DIR), 0);
+    struct Back {
+        const char* folder;
+        ~Back() {
+            if (chdir(folder) != 0) perror(folder);
+        }
+    } back = {here};
+    platformCaptureMessageBoxes(true);
+    auto start = [&]() {
+        resetGame();
+        game.window = window;
+        game.frame();
+        game.startClock(tick);
+    };
+    start();
+    const int rooms = game.roomCount;
+    int checked = 0;
+    for (int r = 0; r < rooms; ++r) {
+        // Message boxes, then objects, then the doors opened with Space.
+        for (int slot = 0; slot < kMaxTriggers + kMaxObjects + kMaxDoors; ++slot) {
+            // A fresh game for each room and each object (taken, it is gone).
+            const bool object = slot >= kMaxTriggers && slot < kMaxTriggers + kMaxObjects;
+            if (slot == 0 || object || game.currentRoom != r) {
+                start();
+                if (r != 0) game.enterRoom(r, 0, 0, 0);
+            }
+            Room& room = game.room();
+            const bool door = slot >= kMaxTriggers + kMaxObjects;
+            const int index = door ? slot - kMaxTriggers - kMaxObjects : object ? slot - kMaxTriggers : slot;
+            Rect area;
+            std::string text;
+            if (door) {
+                const RoomStory& s = game.story.rooms[r];
+                if (index >= s.doorCount || s.doors[index].mode != kDoorSpace) continue;
+                area = {s.doors[index].x0, s.doors[index].z0, s.doors[index].x1, s.doors[index].z1};
+                text = "the door";
+            } else {
+                if (object ? index >= room.objectCount : index >= room.triggerCount) continue;
+                const TriggerBox& box = object ? room.objects[index].zone : room.triggers[index];
+                if (!object && box.kind != kTriggerMessage) continue;
+                area = rectOf(box);
+                text = box.text;
+            }
+            const int thing = thingOf(room, area);
+            ASSERT_GE(thing, 0);
+            for (float gap : {0.0f, 0.4f}) {
+                for (const auto& place : placesFacing(rectOf(room.triggers[thing]), area, gap)) {
+                    if (!clearAt(room, place[0], place[1])) continue;
+                    SCOPED_TRACE(testing::Message() << "room " << r << ": \"" << text << "\" from " << place[0] << " "
+                                                    << place[1] << ", a gap of " << gap);
+                    game.overlay.visible = 0;
+                    game.overlay.sinceShownMs = kMessageHoldMs;
+                    game.room().player.position.set(place[0], 0, place[1]);
+                    game.room().player.heading = place[2];
+                    frame16();
+                    game.room().keys[VK_SPACE] = 1;
+                    frame16();
+                    game.room().keys[VK_SPACE] = 0;
+                    const std::string got = game.overlay.visible ? game.overlay.text : "";
+                    EXPECT_FALSE(got.empty()) << "Space read nothing";
+                    ++checked;
+                    if (object && !got.empty()) break;  // taken: the next place would find it gone
+                }
+                if (object) break;
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+    platformCaptureMessageBoxes(false);
 #endif
 }
 
