@@ -1,11 +1,13 @@
 // The game record and the frame driver: start-up on the first call of frame(), then
 // the fixed sequence of every frame: clear, room (background, objects, and the
 // camera transform left on the modelview matrix), steering, scenery depth, contact
-// shadow, player (its heading line tested against the scenery), interaction, story
-// (doors, Tab / I, F5, F9), the scenery depth again where a push-out carried the
-// character, character, fade, message; then sound, the replay's read-back, swap,
-// and after the swap the sound device's opening, a slice of the waiting pictures and
-// one step of readying the later drawing. Later steps rely on what earlier steps
+// shadow, player (its heading line, when the world shows one, tested against the
+// scenery), interaction, story (doors, Tab / I, F5, F9), the scenery depth again
+// where a push-out carried the character, character, fade, message, carried panel,
+// ending, time scale; then sound, the replay's read-back, swap, and after the swap
+// the sound device's opening, a slice of the waiting pictures and one step of
+// readying the later drawing; last the quit on Escape and the key releases that
+// waited for the frame. Later steps rely on what earlier steps
 // leave behind, above all the camera transform that room drawing leaves. The Game
 // methods here that hand a subsystem its part of the record (rooms, player, story,
 // overlay, character, reach) are one line each; the work is in world/, player/,
@@ -51,7 +53,7 @@ void Game::movePlayer() { ::movePlayer(room().player, room().keys, scaledFrameMs
 
 void Game::interact(int roomIndex) {
     if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
-    ::interact(rooms[roomIndex], roomIndex, story, overlay);
+    if (::interact(rooms[roomIndex], roomIndex, story, overlay, actionAllowed())) endingArmed = 1;
 }
 
 void Game::removeObject(int roomIndex, int objectIndex) {
@@ -89,6 +91,28 @@ SoundFrame Game::soundFrame() const {
     return now;
 }
 
+void Game::pressKey(int code) {
+    code &= 0xFF;
+    room().keys[code] = 1;
+    keysPressedSinceFrame[code] = 1;
+    keysReleasedEarly[code] = 0;
+}
+
+void Game::releaseKey(int code) {
+    code &= 0xFF;
+    if (keysPressedSinceFrame[code]) keysReleasedEarly[code] = 1;
+    else room().keys[code] = 0;
+}
+
+void Game::endFrameKeys() {
+    uint8_t* keys = room().keys;
+    for (int code = 0; code < 256; ++code) {
+        if (keysReleasedEarly[code]) keys[code] = 0;
+        keysReleasedEarly[code] = 0;
+        keysPressedSinceFrame[code] = 0;
+    }
+}
+
 void Game::placeCharacter() {
     const PlayerState& player = room().player;
     multiplyCharacterPlacement(player.position, player.heading);
@@ -103,7 +127,8 @@ void Game::drawFrame() {
     const bool scenery = putViewDepth();
     drawContactShadow();
     if (scenery) testAgainstScenery(true);
-    room().player.update();
+    if (settings.headingLine) room().player.update();
+    else room().player.place();
     if (scenery) testAgainstScenery(false);
     interact(currentRoom);
     playStory();
@@ -111,8 +136,12 @@ void Game::drawFrame() {
     placeCharacter();
     character.draw(frameMs);
     drawFade();
-    const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
-    timeScale = shown ? 0.0f : 1.0f;
+    const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0 && !spaceSwallowed);
+    panel.draw(story, overlay.font);
+    drawEnding();
+    if (!finished) playedMs += frameMs;
+    // A notice holds nobody still; the panel and the ending do.
+    timeScale = (shown && !overlay.notice) || panel.open || finished ? 0.0f : 1.0f;
 }
 
 void Game::fillPictures() {
@@ -169,6 +198,7 @@ void Game::frame() {
         // The depth pictures are read on a worker from here on, the first view's first.
         if (startDepthReader(rooms, roomCount)) followDepthReader(currentRoom, room().currentView);
         loadStories();
+        if (story.present) panel.loadPictures(story);
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);
@@ -196,5 +226,7 @@ void Game::frame() {
         if (laterDrawingPrepared != kPreparedAll) prepareLaterDrawing();
     }
 
-    if (room().keys[VK_ESCAPE]) PostQuitMessage(0);
+    // Escape that closed the panel does not also quit.
+    if (room().keys[VK_ESCAPE] && !escapeSwallowed) PostQuitMessage(0);
+    endFrameKeys();
 }

@@ -3,13 +3,15 @@
 // the story, the scenery depth and the fade) and the frame driver that runs start-up
 // once and then one frame per idle turn of the message loop: clear, room, steering,
 // scenery depth, contact shadow, player, interaction, story, the push-out's scenery
-// depth, character, fade, message, sound, swap (see app/game.cpp). Depends on every
-// subsystem and on the platform; no subsystem depends on it.
+// depth, character, fade, message, carried panel, ending, sound, swap (see
+// app/game.cpp). Depends on every subsystem and on the platform; no subsystem
+// depends on it.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "app/carried_panel.h"
 #include "character/skinned_model.h"
 #include "platform/platform.h"
 #include "sound/game_sound.h"
@@ -24,6 +26,8 @@
 static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
+// The ending's fade from the game to the card.
+const float kEndingFadeMs = 1000.0f;
 // The steps of Game::prepareLaterDrawing done, as bits.
 const uint8_t kPreparedDepth = 1;
 const uint8_t kPreparedFade = 2;
@@ -79,8 +83,8 @@ struct Game {
     // The steps of every frame after start-up in their fixed order, all but the swap:
     // clear, room, steering, scenery depth, contact shadow, player (heading line),
     // interaction, story, the scenery depth at the place a push-out left, character,
-    // fade, message (and the time scale it sets). Tests and benchmarks draw frames
-    // through it.
+    // fade, message, carried panel, ending (and the time scale they set). Tests and
+    // benchmarks draw frames through it.
     void drawFrame();
     // After a swap, until all is done: draws, showing nothing, what only later
     // moments draw. The driver readies each kind of drawing the first time it is
@@ -141,6 +145,18 @@ struct Game {
     // The current room.
     Room& room() { return rooms[currentRoom]; }
 
+    // Keys pressed since the last frame began, and of those the ones already
+    // released: a press always counts as held for at least the next frame.
+    uint8_t keysPressedSinceFrame[256];
+    uint8_t keysReleasedEarly[256];
+    // The window procedure's key press: held in the current room's key table.
+    void pressKey(int code);
+    // The window procedure's key release: the key table entry is cleared, unless the
+    // key was pressed since the last frame began, when it is cleared after that frame.
+    void releaseKey(int code);
+    // After a frame: the releases that waited for it take effect.
+    void endFrameKeys();
+
     // Doors, things carried, needs, gives and saved games (app/story_start.cpp,
     // story/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
     // app/saved_game.cpp). Without story files none of it acts.
@@ -163,6 +179,30 @@ struct Game {
     void drawFade();
     // Draws the fade's black once with no area, so the driver readies that drawing.
     void prepareFade();
+    // The carried panel (Tab or I), open over the view while the player stands still.
+    CarriedPanel panel;
+    // Space or Escape closed the panel and is still held: it does nothing more until
+    // let go (Space reads no sign, Escape does not quit).
+    uint8_t spaceSwallowed;
+    uint8_t escapeSwallowed;
+    // The closing message of the story is up: the ending comes once it is taken down.
+    uint8_t endingArmed;
+    // The story has ended: the fade to the ending card, then the card, until the
+    // player leaves with Space or Escape.
+    uint8_t finished;
+    float endingMs;
+    // Milliseconds of play, unscaled, up to the ending.
+    float playedMs;
+
+    // Whether Space may act on the world this frame: not while the panel is open,
+    // while the Space that closed it is still held, or after the ending.
+    bool actionAllowed() const { return !panel.open && !spaceSwallowed && !finished; }
+    // The things the player has been given in this game (Story::thingsFound).
+    int thingsFound() const { return story.thingsFound(); }
+    // Starts the ending: the fade to the card.
+    void startEnding();
+    // Draws the ending's fade and card over the frame while the game is finished.
+    void drawEnding();
     // F5: writes this game to the world's save file; says so or why not.
     void saveGame();
     // F9: puts back the game saved last in this world; says so or why not.

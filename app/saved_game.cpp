@@ -1,6 +1,7 @@
 // Saved games in play: F5 writes the game of this world (the room, the player's
-// place, heading and view, what each room has lost, given and had opened, and what
-// is carried) as a short text file; F9 reads it back. A save names its world folder and
+// place, heading and view, what each room has lost, given and had opened, what is
+// carried, and whether the story has ended) as a short text file; F9 reads it back.
+// A save names its world folder and
 // carries the fingerprint of the world's files, so a save of another world or of a
 // changed world is refused, as is a damaged one; each refusal says why on the message
 // line and on stderr, and play goes on untouched. Depends on the game record, the
@@ -16,7 +17,7 @@ namespace {
 
 // Shows text on the message line and writes it, with detail, on stderr.
 void tell(MessageOverlay& overlay, const char* text, const char* detail) {
-    overlay.show(text, true);
+    overlay.notify(text);
     if (detail && detail[0]) fprintf(stderr, "%s %s\n", text, detail);
     else fprintf(stderr, "%s\n", text);
 }
@@ -37,7 +38,7 @@ void Game::saveGame() {
     }
     static char text[kMaxSaveBytes];
     const int used = writeSavedGame(text, sizeof text, folder, story, roomCount, currentRoom, room().player,
-                                    room().currentView);
+                                    room().currentView, finished != 0, playedMs);
     if (used <= 0 || (size_t)used >= sizeof text) {
         tell(overlay, "The game cannot be saved.", "(the save is too long)");
         return;
@@ -109,5 +110,13 @@ void Game::loadGame() {
     room().player.position.y = saved.y;
     room().player.box.centre = room().player.position;
     room().currentView = saved.view;
+    // A finished game comes back to its ending card.
+    endingArmed = 0;
+    panel.open = 0;
+    finished = saved.finished ? 1 : 0;
+    if (saved.finished) {
+        playedMs = saved.playedMs;
+        endingMs = kEndingFadeMs;
+    }
     tell(overlay, "Game loaded.", path);
 }

@@ -6,7 +6,9 @@
 // the message overlay, all given by the caller. A camera box naming a view the room never
 // loaded is ignored, so the view in use always indexes a loaded view. With story
 // files, message boxes and objects may need a thing carried and give things
-// (story/story_rules.cpp); without them they act as they always did.
+// (story/story_rules.cpp), show an after-text once they have given all they give,
+// and one may close the story; without them they act as they always did. Space does
+// nothing here while the carried panel is open or after the ending.
 #include "player/interaction.h"
 
 #include "player/box_test.h"
@@ -16,10 +18,11 @@
 // Shown instead of an object's text when what it gives would not fit.
 static const char kCarryingTooMuch[] = "You cannot carry any more.";
 
-void interact(Room& r, int roomIndex, Story& story, MessageOverlay& overlay) {
-    if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
+bool interact(Room& r, int roomIndex, Story& story, MessageOverlay& overlay, bool actionAllowed) {
+    if (roomIndex < 0 || roomIndex >= kMaxRooms) return false;
     PlayerState& player = r.player;
-    const bool actionHeld = r.keys[VK_SPACE] != 0;
+    const bool actionHeld = r.keys[VK_SPACE] != 0 && actionAllowed;
+    bool ends = false;
 
     Vec3 push(0, 0, 0);
     bool messageTried = false;
@@ -36,12 +39,17 @@ void interact(Room& r, int roomIndex, Story& story, MessageOverlay& overlay) {
             if (actionHeld && !messageTried) {
                 // A box that needs a thing not carried shows its other text; one whose
                 // own text goes up now meets its needs and gives.
+                // One that has given all it gives shows its after-text, when it has one.
                 const char* refusal = nullptr;
-                if (story.needsMet(roomIndex, kStoryMessage, i, &refusal)) {
+                const char* after = story.afterText(roomIndex, kStoryMessage, i);
+                if (after) {
+                    overlay.show(after, false);
+                } else if (story.needsMet(roomIndex, kStoryMessage, i, &refusal)) {
                     overlay.show(trigger.text, false);
                     if (overlay.visible && overlay.sinceShownMs == 0 && strcmp(overlay.text, trigger.text) == 0) {
-                        story.meetNeeds(roomIndex, kStoryMessage, i);
+                        story.meetNeeds(roomIndex, kStoryMessage, i, overlay);
                         story.doGives(roomIndex, kStoryMessage, i);
+                        if (story.ends(roomIndex, kStoryMessage, i)) ends = true;
                     }
                 } else {
                     overlay.show(refusal, false);
@@ -59,6 +67,11 @@ void interact(Room& r, int roomIndex, Story& story, MessageOverlay& overlay) {
             // among those carried, shows why and stays.
             const int original = story.originalObject(roomIndex, i);
             const char* refusal = nullptr;
+            const char* after = story.afterText(roomIndex, kStoryObject, original);
+            if (after) {
+                overlay.show(after, false);
+                continue;
+            }
             if (!story.needsMet(roomIndex, kStoryObject, original, &refusal)) {
                 overlay.show(refusal, false);
                 continue;
@@ -68,11 +81,13 @@ void interact(Room& r, int roomIndex, Story& story, MessageOverlay& overlay) {
                 continue;
             }
             overlay.show(r.objects[i].zone.text, true);
-            story.meetNeeds(roomIndex, kStoryObject, original);
+            story.meetNeeds(roomIndex, kStoryObject, original, overlay);
             story.doGives(roomIndex, kStoryObject, original);
+            if (story.ends(roomIndex, kStoryObject, original)) ends = true;
             removeObject(r, roomIndex, story, i);
         }
     }
+    return ends;
 }
 
 void removeObject(Room& r, int roomIndex, Story& story, int objectIndex) {

@@ -51,11 +51,15 @@ void movePlayer(PlayerState& player, const uint8_t keys[256], float scaledFrameM
 }
 
 void PlayerState::update() {
+    place();
+    drawHeading();
+}
+
+void PlayerState::place() {
     direction.set(1, 0, 0);
     direction.rotateY(heading);
     box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
     box.centre = position;
-    drawHeading();
 }
 
 void PlayerState::drawHeading() {

@@ -94,12 +94,19 @@ bool readSavedGame(char* text, const Story& story, int roomCount, SavedGame& sav
         saved.given[r] = given;
         saved.needsMet[r] = (uint32_t)needs;
     }
-    if (!nextSaveLine(reader, line, "end", 1)) return false;
+    if (!reader.next(line)) return false;
+    // A game saved after its ending says so before the end line.
+    if (line.wordCount == 2 && strcmp(line.words[0], "finished") == 0) {
+        if (!wordFloat(line.words[1], saved.playedMs) || !(saved.playedMs >= 0)) return false;
+        saved.finished = true;
+        if (!reader.next(line)) return false;
+    }
+    if (line.wordCount != 1 || strcmp(line.words[0], "end") != 0) return false;
     return !reader.next(line, false);
 }
 
 int writeSavedGame(char* text, size_t size, const char* folder, const Story& story, int roomCount, int roomNumber,
-                   const PlayerState& player, int view) {
+                   const PlayerState& player, int view, bool finished, float playedMs) {
     int used = snprintf(text, size, "%s\nworld %016llx\nfolder %s\nroom %d\nplace %.9g %.9g %.9g\nheading %.9g\nview %d\ncarried",
                         kSaveHeader, (unsigned long long)story.worldFiles, folder, roomNumber, player.position.x,
                         player.position.y, player.position.z, player.heading, view);
@@ -110,6 +117,8 @@ int writeSavedGame(char* text, size_t size, const char* folder, const Story& sto
         used += snprintf(text + used, size - used, "\nstate %d %x %llx %x", r, p.taken,
                          (unsigned long long)p.given, p.needsMet);
     }
+    if (finished && used > 0 && (size_t)used < size)
+        used += snprintf(text + used, size - used, "\nfinished %.0f", playedMs);
     if (used > 0 && (size_t)used < size) used += snprintf(text + used, size - used, "\nend\n");
     return used;
 }

@@ -1,6 +1,6 @@
 // The saved game's text: what a save file says (the world's fingerprint and folder,
-// the room, the player's place, heading and view, what is carried and what each
-// room has lost, given and had opened), written and read back line by line through
+// the room, the player's place, heading and view, what is carried, what each room
+// has lost, given and had opened, and whether the story has ended), written and read back line by line through
 // the line files' reader. Depends on the room and story records, the save files'
 // path size and datafile/line_reader.h. Limits: a save is at most kMaxSaveBytes;
 // things are saved by name.
@@ -30,12 +30,16 @@ struct SavedGame {
     uint32_t taken[kMaxRooms];
     unsigned long long given[kMaxRooms];
     uint32_t needsMet[kMaxRooms];
+    // The story had ended, after so many milliseconds of play.
+    bool finished;
+    float playedMs;
 };
 
 // Reads text (NUL-terminated, cut in place) into saved; false when it is not a
 // whole save. Thing names are looked up in story.
 bool readSavedGame(char* text, const Story& story, int roomCount, SavedGame& saved);
-// Writes the save of a game in room roomNumber, with player in view, into text
-// (size bytes); its length, 0 or less or size and more when it does not fit.
+// Writes the save of a game in room roomNumber, with player in view (finished: the
+// story has ended after playedMs of play), into text (size bytes); its length, 0 or
+// less or size and more when it does not fit.
 int writeSavedGame(char* text, size_t size, const char* folder, const Story& story, int roomCount, int roomNumber,
-                   const PlayerState& player, int view);
+                   const PlayerState& player, int view, bool finished, float playedMs);

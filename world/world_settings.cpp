@@ -7,6 +7,24 @@
 
 #include "datafile/line_reader.h"
 
+namespace {
+
+// The words after the line's first word, blanks at either end left off, into title
+// (at most kMaxWorldTitle characters): the line as written, '#' and all.
+void keepTitle(const char* line, char* title) {
+    const char* blanks = " \t\r\n";
+    const char* at = line + strspn(line, blanks);
+    at += strcspn(at, blanks);
+    at += strspn(at, blanks);
+    size_t n = strlen(at);
+    while (n > 0 && strchr(blanks, at[n - 1])) --n;
+    if (n > (size_t)kMaxWorldTitle) n = kMaxWorldTitle;
+    memcpy(title, at, n);
+    title[n] = 0;
+}
+
+}  // namespace
+
 void WorldSettings::load(const char* fileName) {
     *this = WorldSettings();
     static char text[kMaxSettingsFileBytes + 1];
@@ -21,6 +39,15 @@ void WorldSettings::load(const char* fileName) {
     reader.start(fileName, text, length);
     static FileLine line;
     // A line's first word names the setting, the word after it is its value.
-    while (reader.nextWithWords(line))
-        if (!strcmp(line.words[0], "shadow")) contactShadow = !strcmp(line.word(1), "on");
+    while (reader.next(line, false)) {
+        char rest[kMaxWorldTitle + 1];
+        keepTitle(line.text, rest);
+        line.split();
+        if (line.wordCount == 0) continue;
+        const char* name = line.words[0];
+        const char* value = line.word(1);
+        if (!strcmp(name, "shadow")) contactShadow = !strcmp(value, "on");
+        if (!strcmp(name, "heading_line")) headingLine = strcmp(value, "off") != 0;
+        if (!strcmp(name, "title")) memcpy(title, rest, sizeof title);
+    }
 }
