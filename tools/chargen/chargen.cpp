@@ -207,9 +207,10 @@ int main(int argc, char** argv) {
     if (folder.empty()) return 0;
     OutputSet files;
     if (!files.take(folder, "chargen") || !files.begin()) {
-        fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
+        fprintf(stderr, "chargen: cannot write into %s: %s\n", folder.c_str(), files.error.c_str());
         return 1;
     }
+    errno = 0;
     const bool ok = writeModel(files.path("terror.txt")) && writeAnimation(files.path("run.txt")) &&
                     writeSteps(files.path("run.steps")) &&
                     writeBitmap24(files.path("terror.bmp").c_str(), kTextureSize, kTextureSize, texture) &&
@@ -218,7 +219,9 @@ int main(int argc, char** argv) {
                                                                           shadow.c_str()))) &&
                     files.commit();
     if (!ok) {
-        fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
+        // The commit says why itself; a file that could not be written, through errno.
+        fprintf(stderr, "chargen: cannot write the character into %s: %s\n", folder.c_str(),
+                !files.error.empty() ? files.error.c_str() : errno ? strerror(errno) : "a write failed");
         return 1;
     }
     if (!quiet)

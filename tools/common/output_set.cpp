@@ -172,6 +172,20 @@ bool moveIn(int folderFd, const std::string& folder, int staging, const std::vec
         error = std::string("its ") + kOld + " folder is missing or not a folder";
         return false;
     }
+    // Every name's way in the folder is checked before anything moves: a folder
+    // on it that is a link or not a folder stops the whole set.
+    for (const std::string& name : names) {
+        std::string leaf;
+        const int to = openParent(folderFd, name, false, leaf);
+        const int why = errno;
+        if (to >= 0) {
+            close(to);
+        } else if (why != ENOENT) {
+            error = "cannot put " + folder + "/" + name + " in place: a folder on its way is a link or not a folder";
+            close(oldFd);
+            return false;
+        }
+    }
     bool ok = true;
     for (const std::string& name : names) {
         const std::string target = folder + "/" + name;
@@ -235,6 +249,9 @@ bool flushFile(int staging, const std::string& name) {
 }  // namespace
 
 bool OutputSet::take(const std::string& folderName, const std::string& toolName) {
+    // A write past the file-size limit fails with EFBIG and is reported, instead of
+    // the signal ending the tool without a word.
+    signal(SIGXFSZ, SIG_IGN);
     tool = toolName;
     folder = folderName.empty() ? "." : folderName;
     stagingLeaf = "." + tool + "-writing";
@@ -260,15 +277,15 @@ bool OutputSet::take(const std::string& folderName, const std::string& toolName)
                 "); it is left as it is: remove it to write here";
         return false;
     }
-    const mode_t oldKind = kindAt(stagingFd, kOld);
-    if (oldKind != 0 && !S_ISDIR(oldKind)) {
-        close(stagingFd);
-        error = staging + "/" + kOld + " is not a folder this tool made (" +
-                (S_ISLNK(oldKind) ? "a symbolic link" : "not a folder") + "); it is left as it is: remove " + staging +
-                " to write here";
-        return false;
-    }
     if (kindAt(stagingFd, kMarker) != 0) {
+        const mode_t oldKind = kindAt(stagingFd, kOld);
+        if (oldKind != 0 && !S_ISDIR(oldKind)) {
+            close(stagingFd);
+            error = staging + "/" + kOld + " is not a folder this tool made (" +
+                    (S_ISLNK(oldKind) ? "a symbolic link" : "not a folder") + "); it is left as it is: remove " +
+                    staging + " to write here";
+            return false;
+        }
         std::vector<std::string> finished;
         std::string why;
         if (!markerNames(stagingFd, finished, why) || !moveIn(lock, folder, stagingFd, finished, why)) {

@@ -34,6 +34,7 @@
 #include "scene_lines.h"
 #include "world_plan.h"
 #include "world_write.h"
+#include "world/story.h"  // kMaxRoomsInStory: the rooms the game reads
 
 namespace {
 
@@ -167,6 +168,14 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
     if (!operandsInOrder(command)) return 2;
+    // The game reads the first rooms of its list only; a world of more would lose rooms.
+    if ((int)command.operands.size() - 1 > kMaxRoomsInStory) {
+        report(command.operands[kMaxRoomsInStory + 1], 0, kSeverityError,
+               "a world holds at most %d rooms, and this is scene %d; build fewer scenes into one world",
+               kMaxRoomsInStory, kMaxRoomsInStory + 1);
+        fprintf(stderr, "roombuild: nothing written to %s; %s\n", command.operands[0], reportCounts().c_str());
+        return 1;
+    }
     const bool quiet = command.has("-q");
     Build build;
     build.folder = command.operands[0];
