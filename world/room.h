@@ -13,6 +13,9 @@
 const int kMaxViews = 10;
 const int kMaxTriggers = 50;
 const int kMaxObjects = 10;
+// The largest distance from the origin a place, size or camera of a world may lie
+// at; a number beyond it (or not finite) is refused where it is read.
+const float kMaxPlace = 100000.0f;
 
 // Trigger kinds; any other value is stored and does nothing.
 const int kTriggerSolid = 1;
@@ -109,6 +112,10 @@ struct Room {
     void prepare() const;
     // Whether view is one of the views the room file gave.
     bool hasView(int view) const;
+    // Whether a place is one the player can be at in this room: finite, within
+    // kMaxPlace, and over the floor the room's boxes and the start at the origin
+    // span (a player's width to spare).
+    bool holdsPlace(float x, float y, float z) const;
     // Whether the view draw() shows paints every pixel with its background, so the
     // frame need not clear the colour buffer first.
     bool backgroundCoversScreen() const;

@@ -9,6 +9,7 @@
 // their pictures, so the rest of the file stays in step; once such a block reads
 // nothing, or the file has ended, no further surplus blocks are read. Stored counts
 // are clamped to 0 .. capacity (a negative count is stored as 0).
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -172,3 +173,22 @@ void Room::load(const char* name) {
 }
 
 bool Room::hasView(int view) const { return view >= 0 && view < kMaxViews && (loadedViews >> view) & 1u; }
+
+bool Room::holdsPlace(float x, float y, float z) const {
+    const float place[3] = {x, y, z};
+    for (float v : place)
+        if (!(v >= -kMaxPlace && v <= kMaxPlace)) return false;  // NaN fails too
+    if (triggerCount <= 0) return true;
+    // The boxes' span and the start, the origin, where every room may be entered.
+    float low[2] = {0, 0}, high[2] = {0, 0};
+    for (int i = 0; i < triggerCount && i < kMaxTriggers; ++i) {
+        const TriggerBox& b = triggers[i];
+        const float centre[2] = {b.centre.x, b.centre.z}, size[2] = {b.size.x, b.size.z};
+        for (int a = 0; a < 2; ++a) {
+            low[a] = fminf(low[a], centre[a] - fabsf(size[a]) / 2);
+            high[a] = fmaxf(high[a], centre[a] + fabsf(size[a]) / 2);
+        }
+    }
+    const float spare = 1.0f;  // the player's box
+    return x >= low[0] - spare && x <= high[0] + spare && z >= low[1] - spare && z <= high[1] + spare;
+}
