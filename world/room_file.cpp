@@ -2,7 +2,9 @@
 // game's rooms, loading each background and sprite picture as a texture while the
 // file is read. Depends on TokenReader (positional "%i" / "%f" / "%s" items), Texture
 // and the game record; needs the rendering context current.
-// Limits: nothing in a file is checked. A missing or unconvertible item leaves its
+// Limits: every place, size and angle is a finite number within kMaxPlace of 0, or
+// reported at its file and line and read as 0; the room list and each room file
+// hold at most kMaxRoomFileBytes; nothing else in a file is checked. A missing or unconvertible item leaves its
 // field as it was. Room names beyond the tenth are not read (nothing follows them).
 // Blocks beyond a room's capacity (10 views, 50 triggers, 10 objects) are read into
 // a scratch record and dropped, without loading
@@ -31,8 +33,22 @@ bool surplusContinues(TokenReader& reader, long previousStart) {
     return !reader.atEnd();
 }
 
+// Reads x, y and z as readVec3 does, each a finite number within kMaxPlace of 0:
+// one that is not is reported on stderr at its file and line and read as 0, so
+// no place, size or angle of a room is ever NaN or infinite.
+void readPlace(TokenReader& reader, Vec3& value, const char* fileName) {
+    float* parts[3] = {&value.x, &value.y, &value.z};
+    for (float* part : parts) {
+        reader.readFloat(*part);
+        if (*part >= -kMaxPlace && *part <= kMaxPlace) continue;
+        fprintf(stderr, "%s:%d: a number that is not finite or lies beyond %g of 0; it is read as 0\n", fileName,
+                reader.lineAt(reader.position()), (double)kMaxPlace);
+        *part = 0;
+    }
+}
+
 // Reads one camera-view block; loads its picture only when loadPicture is set.
-void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
+void readView(TokenReader& reader, CameraView& view, bool loadPicture, const char* fileName) {
     char name[kMaxWordLength + 1];
     memset(name, 0, sizeof name);
     reader.readWord(name);
@@ -45,8 +61,8 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
         char depthName[kDepthFileNameSize];
         view.depth.name(depthFileName(name, depthName, sizeof depthName) ? depthName : nullptr);
     }
-    reader.readVec3(view.rotation);
-    reader.readVec3(view.position);
+    readPlace(reader, view.rotation, fileName);
+    readPlace(reader, view.position, fileName);
     TexturedQuad& quad = view.background;
     quad.blend = 0;
     quad.textured = 1;
@@ -56,9 +72,9 @@ void readView(TokenReader& reader, CameraView& view, bool loadPicture) {
 }
 
 // Reads one trigger block: the box and kind, then the kind's one extra item if any.
-void readTrigger(TokenReader& reader, TriggerBox& box) {
-    reader.readVec3(box.centre);
-    reader.readVec3(box.size);
+void readTrigger(TokenReader& reader, TriggerBox& box, const char* fileName) {
+    readPlace(reader, box.centre, fileName);
+    readPlace(reader, box.size, fileName);
     int kind = box.kind;
     reader.readInt(kind);
     box.kind = kind;
@@ -80,10 +96,10 @@ void readFlag(TokenReader& reader, uint8_t& flag) {
 }
 
 // Reads one object block; loads its sprite picture only when loadPicture is set.
-void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
+void readObject(TokenReader& reader, RoomObject& object, bool loadPicture, const char* fileName) {
     TexturedQuad& sprite = object.sprite;
-    reader.readVec3(sprite.bottomLeft);
-    reader.readVec3(sprite.topRight);
+    readPlace(reader, sprite.bottomLeft, fileName);
+    readPlace(reader, sprite.topRight, fileName);
     char name[kMaxWordLength + 1];
     memset(name, 0, sizeof name);
     reader.readWord(name);
@@ -92,8 +108,8 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
     readFlag(reader, sprite.blend);
     readFlag(reader, sprite.textured);
     TriggerBox& zone = object.zone;
-    reader.readVec3(zone.centre);
-    reader.readVec3(zone.size);
+    readPlace(reader, zone.centre, fileName);
+    readPlace(reader, zone.size, fileName);
     memset(zone.text, 0, sizeof zone.text);
     reader.readWord(zone.text);
     toMessageWord(zone.text);
@@ -103,7 +119,7 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
 
 void Game::loadRoomList() {
     TokenReader reader = {};
-    if (!reader.open("Room.txt")) return;
+    if (!reader.open("Room.txt", kMaxRoomFileBytes)) return;
     int count = roomCount;
     reader.readInt(count);
     // Names beyond the tenth would be read only to be dropped, and nothing follows
@@ -121,21 +137,21 @@ void Game::loadRoomList() {
 void Room::load(const char* name) {
     snprintf(fileName, sizeof fileName, "%s", name);
     TokenReader reader = {};
-    if (!reader.open(name)) return;
+    if (!reader.open(name, kMaxRoomFileBytes)) return;
 
     int count = viewCount;
     reader.readInt(count);
     long surplusStart = -1;
     for (int i = 0; i < count; ++i) {
         if (i < kMaxViews) {
-            readView(reader, views[i], true);
+            readView(reader, views[i], true, name);
             loadedViews |= 1u << i;
             continue;
         }
         if (!surplusContinues(reader, surplusStart)) break;
         surplusStart = reader.position();
         CameraView scratch = {};
-        readView(reader, scratch, false);
+        readView(reader, scratch, false, name);
     }
     viewCount = clampCount(count, kMaxViews);
 
@@ -144,13 +160,13 @@ void Room::load(const char* name) {
     surplusStart = -1;
     for (int i = 0; i < count; ++i) {
         if (i < kMaxTriggers) {
-            readTrigger(reader, triggers[i]);
+            readTrigger(reader, triggers[i], name);
             continue;
         }
         if (!surplusContinues(reader, surplusStart)) break;
         surplusStart = reader.position();
         TriggerBox scratch = {};
-        readTrigger(reader, scratch);
+        readTrigger(reader, scratch, name);
     }
     triggerCount = clampCount(count, kMaxTriggers);
 
@@ -159,13 +175,13 @@ void Room::load(const char* name) {
     surplusStart = -1;
     for (int i = 0; i < count; ++i) {
         if (i < kMaxObjects) {
-            readObject(reader, objects[i], true);
+            readObject(reader, objects[i], true, name);
             continue;
         }
         if (!surplusContinues(reader, surplusStart)) break;
         surplusStart = reader.position();
         RoomObject scratch = {};
-        readObject(reader, scratch, false);
+        readObject(reader, scratch, false, name);
     }
     objectCount = clampCount(count, kMaxObjects);
 

@@ -391,3 +391,70 @@ TEST_F(RoomList, FifosDevicesAndFoldersAreNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A place, size or angle that is not a finite number within 100000 of 0 is
+// reported at its file and line on stderr and read as 0; the numbers around it
+// are read as they stand.
+TEST_F(RoomFile, NumbersThatAreNotFiniteOrBeyondTheBoundAreReportedAtTheirLineAndReadAsZero) {
+    const struct {
+        const char* number;
+    } cases[] = {{"1e39"}, {"inf"}, {"-inf"}, {"nan"}, {"-nan"}, {"100001"}, {"-2e5"}, {"0x1p40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        resetGame();
+        const std::string text = std::string("1 v.bmp\n0 0 0\n1 2 3\n") +  // the view
+                                 "1\n4 " + c.number + " 6\n1 1 1 0\n"       // a solid box at line 5
+                                 "0\n";
+        testing::internal::CaptureStderr();
+        Room& room = load(text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string name =
+            std::string("room_file_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        EXPECT_EQ(err, name + ":5: a number that is not finite or lies beyond 100000 of 0; it is read as 0\n");
+        ASSERT_EQ(room.triggerCount, 1);
+        EXPECT_EQ(room.triggers[0].centre.x, 4);
+        EXPECT_EQ(room.triggers[0].centre.y, 0);
+        EXPECT_EQ(room.triggers[0].centre.z, 6);
+        EXPECT_EQ(room.views[0].position.z, 3);
+    }
+    // At the bound, a number is read.
+    resetGame();
+    testing::internal::CaptureStderr();
+    Room& room = load("1 v.bmp 0 0 0 1 2 -100000 0 0");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(room.views[0].position.z, -100000);
+}
+
+// A room list or room file larger than its reader takes (1 MB) is not read at all,
+// even a 10 GB sparse one: refused as a file that cannot be opened, before any of
+// it is read.
+TEST_F(RoomList, FilesLargerThanTheReaderTakesAreNotRead) {
+    writeTextFile("good.txt", "1 v.bmp 3 0 0 0 0 0 0 0");
+    const struct {
+        const char* name;
+        off_t size;
+    } cases[] = {{"huge.txt", off_t(10) << 30}, {"over.txt", (off_t(1) << 20) + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = fopen(c.name, "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("1 v.bmp 3 0 0 0 0 0 0 0 ", f);
+        fclose(f);
+        ASSERT_EQ(truncate(c.name, c.size), 0);
+        resetGame();
+        writeTextFile("Room.txt", (std::string("2 ") + c.name + " good.txt").c_str());
+        game.loadRoomList();
+        EXPECT_EQ(game.roomCount, 2);
+        EXPECT_EQ(game.rooms[0].viewCount, 0);
+        EXPECT_EQ(game.rooms[1].viewCount, 1);
+        resetGame();
+        ASSERT_EQ(rename(c.name, "Room.txt"), 0);
+        game.loadRoomList();
+        EXPECT_EQ(game.roomCount, 0);
+        remove("Room.txt");
+    }
+}
+
+}  // namespace

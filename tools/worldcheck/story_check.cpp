@@ -15,6 +15,7 @@
 
 #include "diagnostics.h"
 #include "message_line.h"
+#include "world/room.h"  // kMaxPlace: the game's bound of places
 #include "world/story.h"
 
 namespace {
@@ -74,7 +75,7 @@ bool isThingName(const std::string& word) {
 bool number(const std::string& word, float& value) {
     char* end = nullptr;
     value = strtof(word.c_str(), &end);
-    return end != word.c_str() && !*end && isfinite(value);
+    return end != word.c_str() && !*end && value >= -kMaxPlace && value <= kMaxPlace;
 }
 
 bool index(const std::string& word, int& value) {
