@@ -31,14 +31,17 @@ void removeFolder() {
 
 // True when text is one of the bitmap reader's messages.
 bool isReaderMessage(const char* text) {
-    static const char* const fixed[] = {"Unknown DIB file format.", "Image file conversion error.",
-                                        "Out of memory."};
-    for (const char* f : fixed)
-        if (strcmp(text, f) == 0) return true;
     const size_t n = strlen(text);
     const char* open = "Failed to open DIB file ";
     if (strncmp(text, open, strlen(open)) == 0 && n >= 2 && strcmp(text + n - 2, ".\n") == 0) return true;
-    return strncmp(text, "The picture is too large: ", 26) == 0;
+    // The others name the file first: "NAME: text".
+    static const char* const fixed[] = {"Unknown DIB file format.", "Image file conversion error.",
+                                        "Out of memory."};
+    for (const char* f : fixed)
+        if (n > strlen(f) + 2 && strcmp(text + n - strlen(f), f) == 0 && !strncmp(text + n - strlen(f) - 2, ": ", 2))
+            return true;
+    const char* large = strstr(text, ": The picture is too large: ");
+    return large != nullptr;
 }
 
 }  // namespace
