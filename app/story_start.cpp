@@ -21,7 +21,7 @@ namespace {
 uint64_t fingerprint(uint64_t hash, const char* name, long maxBytes) {
     const uint64_t kPrime = 1099511628211ull;
     struct stat status;
-    if (!isRegularFile(name) || stat(name, &status) != 0) return (hash ^ 0xffu) * kPrime;
+    if (!staysInWorld(name) || !isRegularFile(name) || stat(name, &status) != 0) return (hash ^ 0xffu) * kPrime;
     if (status.st_size > maxBytes) {
         for (int shift = 0; shift < 64; shift += 8) hash = (hash ^ (((uint64_t)status.st_size >> shift) & 0xffu)) * kPrime;
         return (hash ^ 0xfdu) * kPrime;

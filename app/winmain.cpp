@@ -98,5 +98,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     MSG message = {};
     while (message.message != WM_QUIT) runLoopIteration(message);
     recordedPlay.finish();
-    return 0;
+    // 0 unless the game ended for a world it cannot play.
+    return (int)message.wParam;
 }

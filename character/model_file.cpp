@@ -18,6 +18,7 @@
 #include "character/skinned_model.h"
 #include "datafile/token_reader.h"
 #include "platform/platform.h"
+#include "platform/regular_file.h"  // staysInWorld: no name leaves the world folder
 
 namespace {
 
@@ -88,7 +89,11 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader, Refusal& why) {
         char name[kMaxWordLength + 1];
         memset(name, 0, sizeof(name));
         reader.readWord(name);
-        group.texture.loadOpaqueTexture(name);
+        // A picture named outside the world folder is not read.
+        if (name[0] && !staysInWorld(name))
+            fprintf(stderr, "the character model: the picture %s leaves the world folder; it is not read\n", name);
+        else
+            group.texture.loadOpaqueTexture(name);
         int count = 0;
         reader.readInt(count);
         char what[64];

@@ -17,6 +17,7 @@
 
 #include "app/game.h"
 #include "datafile/token_reader.h"
+#include "platform/regular_file.h"  // staysInWorld: no name leaves the world folder
 
 namespace {
 
@@ -47,11 +48,21 @@ void readPlace(TokenReader& reader, Vec3& value, const char* fileName) {
     }
 }
 
+// Whether a picture's name stays in the world folder; one that leaves it (absolute,
+// or with "..") is reported at its file and line and not read.
+bool pictureStaysInWorld(TokenReader& reader, const char* name, const char* fileName) {
+    if (staysInWorld(name) || !name[0]) return true;  // an empty name is the reader's to refuse
+    fprintf(stderr, "%s:%d: the picture %s leaves the world folder; it is not read\n", fileName,
+            reader.lineAt(reader.position()), name);
+    return false;
+}
+
 // Reads one camera-view block; loads its picture only when loadPicture is set.
 void readView(TokenReader& reader, CameraView& view, bool loadPicture, const char* fileName) {
     char name[kMaxWordLength + 1];
     memset(name, 0, sizeof name);
     reader.readWord(name);
+    if (loadPicture && !pictureStaysInWorld(reader, name, fileName)) loadPicture = false;
     if (loadPicture) {
         view.background.texture.loadOpaqueTexture(name);
         // Its texels fall one to one on the screen's pixels.
@@ -103,7 +114,7 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture, const
     char name[kMaxWordLength + 1];
     memset(name, 0, sizeof name);
     reader.readWord(name);
-    if (loadPicture) sprite.texture.loadColourKeyTexture(name);
+    if (loadPicture && pictureStaysInWorld(reader, name, fileName)) sprite.texture.loadColourKeyTexture(name);
     for (int c = 0; c < 4; ++c) reader.readFloat(sprite.colour[c]);
     readFlag(reader, sprite.blend);
     readFlag(reader, sprite.textured);
@@ -136,6 +147,10 @@ void Game::loadRoomList() {
 
 void Room::load(const char* name) {
     snprintf(fileName, sizeof fileName, "%s", name);
+    if (name[0] && !staysInWorld(name)) {
+        fprintf(stderr, "Room.txt: the room file %s leaves the world folder; it is not read\n", name);
+        return;
+    }
     TokenReader reader = {};
     if (!reader.open(name, kMaxRoomFileBytes)) return;
 

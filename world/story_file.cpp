@@ -284,6 +284,7 @@ void Story::load(int roomIndex, const char* roomFile) {
     if (roomIndex < 0 || roomIndex >= kMaxRoomsInStory) return;
     RoomStory& target = rooms[roomIndex];
     char name[kStoryFileNameSize];
+    if (!staysInWorld(roomFile)) return;  // the room list's reader has said so
     if (!storyFileName(roomFile, name, sizeof name) || !isRegularFile(name)) return;
     struct stat status;
     if (stat(name, &status) != 0 || status.st_size > kMaxStoryFileBytes) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/testing.h"
+#include "platform/regular_file.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -455,6 +456,51 @@ TEST_F(RoomList, FilesLargerThanTheReaderTakesAreNotRead) {
         EXPECT_EQ(game.roomCount, 0);
         remove("Room.txt");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Names that leave the world folder (absolute, or with a ".." part) are refused
+// with a line on stderr and never opened: room files in the list, and pictures in
+// a room file; a picture of the same name inside the world is read as before.
+TEST_F(RoomList, NamesLeavingTheWorldFolderAreRefusedAndNotOpened) {
+    ASSERT_EQ(mkdir("world", 0777), 0);
+    writeTextFile("outside.txt", "1 v.bmp 3 0 0 0 0 0 0 0");
+    ASSERT_EQ(chdir("world"), 0);
+    const std::string outsideAbsolute = folder + "/outside.txt";
+    writeTextFile("Room.txt", ("3 ../outside.txt " + outsideAbsolute + " in.txt").c_str());
+    writeTextFile("in.txt",
+                  "2 ../v.bmp 0 0 0 0 0 0\n"
+                  "sub/../../w.bmp 0 0 0 0 0 0\n"
+                  "0\n"
+                  "1 0 0 0 0 0 0 /tmp/s.bmp 1 1 1 1 0 0 0 0 0 0 0 0 m\n");
+    testing::internal::CaptureStderr();
+    game.loadRoomList();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "Room.txt: the room file ../outside.txt leaves the world folder; it is not read\n"
+              "Room.txt: the room file " + outsideAbsolute + " leaves the world folder; it is not read\n"
+              "in.txt:1: the picture ../v.bmp leaves the world folder; it is not read\n"
+              "in.txt:2: the picture sub/../../w.bmp leaves the world folder; it is not read\n"
+              "in.txt:4: the picture /tmp/s.bmp leaves the world folder; it is not read\n");
+    EXPECT_EQ(game.roomCount, 3);
+    EXPECT_EQ(game.rooms[0].viewCount, 0);
+    EXPECT_EQ(game.rooms[1].viewCount, 0);
+    EXPECT_EQ(game.rooms[2].viewCount, 2);
+    EXPECT_EQ(game.rooms[2].objectCount, 1);
+    // Nothing was opened, so no picture's box.
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+    EXPECT_EQ(chdir(".."), 0);
+}
+
+TEST(WorldNames, OnlyNamesInsideTheWorldStayInIt) {
+    for (const char* in : {"a.bmp", "sounds/step.wav", "a..b.bmp", "..a", "a/..b/c", "./a.txt"})
+        EXPECT_TRUE(staysInWorld(in)) << in;
+    for (const char* out : {"", "/etc/passwd", "\\\\server\\x", "C:\\x.bmp", "c:x", "..", "../a", "a/../../b",
+                            "a\\..\\b", "sounds/.."})
+        EXPECT_FALSE(staysInWorld(out)) << out;
 }
 
 }  // namespace
