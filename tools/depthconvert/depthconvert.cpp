@@ -42,6 +42,8 @@ const ToolUsage kUsage = {
     "Turns a 1024 x 768 depth image from a 3D package, rendered through a view's\n"
     "camera, into that view's depth picture: a 16-bit greyscale PNG (grey 0 at N,\n"
     "65535 at F, linear between) or a one-channel float PFM of eye-space distances.\n"
+    "The image must be a regular file of at most 64 MB (a FIFO or device is refused\n"
+    "unopened).\n"
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 4, 2, 2};
 

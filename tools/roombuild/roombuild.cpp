@@ -106,8 +106,10 @@ ToolUsage kUsage = {
     "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
     "first is the room that is played. A scene's shadow line sets the contact shadow\n"
     "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
-    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
-    "for a bad command line.\n",
+    "every scene reads and checks cleanly. A scene file must be a regular file of at\n"
+    "most 4 MB, the world's Settings.txt of at most 64 KB and a sound of at most 96 MB\n"
+    "(a FIFO or device is refused unopened); at most 10 scenes make one world.\n"
+    "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 3, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.

@@ -55,7 +55,12 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
     } else if (out.kind == kOutputSettings) {
         // The folder's own settings file, with every line roombuild does not set kept.
         const bool on = build.scenes[out.index]->shadow == kShadowOn;
-        ok = writeSettingsText(path, withWorldSetting(readWorldSettings(build.folder), "shadow", on ? "on" : "off"));
+        std::string settings, why;
+        if (!readWorldSettings(build.folder, settings, why)) {
+            report(sourceOf(build, out), out.line, kSeverityError, "cannot keep the world's settings: %s", why.c_str());
+            return false;
+        }
+        ok = writeSettingsText(path, withWorldSetting(settings, "shadow", on ? "on" : "off"));
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";

@@ -136,8 +136,8 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
     tally.shapes.push_back(RoomShape());
     tally.shapes.back().file = fileName;
     DataFile room;
-    if (!room.open(fileName)) {
-        reportError(list.name, list.line, "room file \"%s\" cannot be opened", fileName);
+    if (!room.open(fileName, kMaxRoomFileBytes)) {
+        reportError(list.name, list.line, "room file \"%s\" cannot be opened: %s", fileName, room.refusal.c_str());
         return;
     }
     int usableViews = 0;
@@ -157,8 +157,9 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
 
 void checkRoomList(Tally& tally) {
     DataFile list;
-    if (!list.open("Room.txt")) {
-        reportError("Room.txt", 0, "the room list is missing, so the game has no rooms");
+    if (!list.open("Room.txt", kMaxRoomFileBytes)) {
+        if (list.missing) reportError("Room.txt", 0, "the room list is missing, so the game has no rooms");
+        else reportError("Room.txt", 0, "the room list cannot be read: %s; the game has no rooms", list.refusal.c_str());
         return;
     }
     int rooms = 0;
