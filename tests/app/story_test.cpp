@@ -720,6 +720,27 @@ TEST_F(SavedGames, ASaveKilledMidwayLeavesThePreviousOne) {
     EXPECT_EQ(shown(), "Game loaded.");
 }
 
+// A world whose first room has no views plays at view 0 and saves so; its save
+// loads.
+TEST_F(SavedGames, ARoomWithoutViewsSavesAGameThatLoads) {
+    std::string hall = kHall;
+    hall.replace(0, hall.find('\n'), "0");
+    writeTextFile("hall.txt", hall.c_str());
+    startGame();
+    ASSERT_EQ(game.rooms[0].viewCount, 0);
+    placePlayer(2, 3);
+    runFrame();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+    placePlayer(-2, -3);
+    runFrame();
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 2);
+    EXPECT_EQ(game.room().currentView, 0);
+}
+
 // Every one-byte change of a real save (each byte with its lowest bit flipped, with
 // its case bit flipped, and made a digit) is refused: none loads, silently or not.
 TEST_F(SavedGames, NoOneByteChangeOfASaveLoads) {
