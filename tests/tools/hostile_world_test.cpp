@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bounded_run.h"
+#include "run_tool.h"
 #include "support/gl_context.h"
 #include "tiny_character.h"
 
@@ -201,6 +202,33 @@ TEST(HostileWorld, NoToolFollowsWhatIsPlantedInTheWorldFolder) {
                 EXPECT_NE(lstat((world + "/" + tool.staging).c_str(), &status), 0) << name;
             }
         }
+    }
+}
+
+// Writing beyond a file-size limit (as on a disk that is full): chargen and
+// charimport say which file and why, end with status 1, and leave the world as it
+// was.
+TEST(HostileWorld, AWriteThatFailsSaysWhy) {
+    writeInputs();
+    const struct {
+        const char* name;
+        std::string command;
+        const char* says;
+    } cases[] = {
+        {"chargen", std::string(GAME_CHARGEN_PATH) + " limit-chargen", "chargen: cannot write the character into "
+                                                                       "limit-chargen: File too large"},
+        {"charimport", std::string(GAME_CHARIMPORT_PATH) + " hostile.gltf limit-charimport",
+         "cannot write terror.bmp into limit-charimport: File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string world = std::string("limit-") + c.name;
+        ASSERT_EQ(mkdir(world.c_str(), 0777), 0);
+        writeTextFile((world + "/Room.txt").c_str(), "1 old.txt\n");
+        const ToolRun run = runTool("ulimit -f 40; " + c.command);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(folderPicture(world), "Room.txt = 1 old.txt\n\n");
     }
 }
 
