@@ -5,6 +5,7 @@
 // at that line before anything runs, and 16 are all written.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -14,8 +15,16 @@
 
 namespace {
 
+// The game's executable goes without the leak check under the sanitizer build (its
+// fontconfig and Mesa keep what they allocate), as the test command runs the tests
+// that start the whole game.
+std::string leakCheckOff() {
+    const char* asan = getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
+}
+
 const std::vector<std::string> kEnvironment = {"SDL_VIDEODRIVER=offscreen", "GAME_MESSAGE_BOXES=stderr",
-                                               "GAME_UNCAPPED=1", "GAME_MUTE=1"};
+                                               "GAME_UNCAPPED=1", "GAME_MUTE=1", leakCheckOff()};
 
 std::vector<std::string> with(std::vector<std::string> environment, const std::string& entry) {
     environment.push_back(entry);

@@ -7,6 +7,7 @@
 // never opened, so nothing can wait on it.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,14 @@
 #include "tools/bounded_run.h"
 
 namespace {
+
+// The game's executable goes without the leak check under the sanitizer build (its
+// fontconfig and Mesa keep what they allocate), as the test command runs the tests
+// that start the whole game.
+std::string leakCheckOff() {
+    const char* asan = getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
+}
 
 struct Unplayable {
     const char* name;
@@ -69,7 +78,7 @@ TEST(UnplayableWorld, EachEndsAtStartUpWithOneBoxSayingWhyAndStatusOne) {
         c.make(world);
         const BoundedRun run = runBounded(GAME_EXECUTABLE_PATH, {world},
                                           {"SDL_VIDEODRIVER=offscreen", "GAME_MESSAGE_BOXES=stderr",
-                                           "GAME_UNCAPPED=1", "GAME_MUTE=1", "GAME_REPLAY=short.replay"});
+                                           "GAME_UNCAPPED=1", "GAME_MUTE=1", leakCheckOff(), "GAME_REPLAY=short.replay"});
         if (!c.reason) {
             EXPECT_EQ(run.status, 0) << run.output;
             EXPECT_EQ(run.output.find("there is no room to play"), std::string::npos) << run.output;

@@ -168,6 +168,11 @@ void writeInputs() {
 }
 
 TEST(HostileWorld, NoToolFollowsWhatIsPlantedInTheWorldFolder) {
+    // roombuild draws through Mesa, which keeps its allocations until the process
+    // ends: under the sanitizer build the tools run without the leak check, as the
+    // test command runs roombuild's own tests.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::vector<std::string> environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
     writeInputs();
     for (const WritingTool& tool : kTools) {
         const std::string toolName = strrchr(tool.name, '/') + 1;
@@ -184,7 +189,7 @@ TEST(HostileWorld, NoToolFollowsWhatIsPlantedInTheWorldFolder) {
             const std::string outsideBefore = folderPicture(outside);
             const std::string worldBefore = folderPicture(world);
 
-            const BoundedRun run = runBounded(tool.name, tool.arguments(world));
+            const BoundedRun run = runBounded(tool.name, tool.arguments(world), environment);
 
             EXPECT_EQ(readWholeFile(outside + "/keep.txt"), kKeep) << name << ": " << run.output;
             EXPECT_EQ(readWholeFile(root + "/keep.txt"), kKeep) << name << ": " << run.output;
