@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -286,7 +287,12 @@ TEST(RoombuildLimits, AFileSizeLimitIsReportedWithItsReason) {
     mkdir("rb-limit", 0777);
     writeTextFile("rb-limit/Room.txt", "1 old.txt\n");
     writeTextFile("rb-limit.scene", kSound);
-    const ToolRun run = runTool("ulimit -f 200; " + std::string(GAME_ROOMBUILD_PATH) + " rb-limit rb-limit.scene");
+    // roombuild draws through Mesa: under the sanitizer build it runs without the
+    // leak check, as the test command runs roombuild's other runs.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string leaks = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+    const ToolRun run =
+        runTool("ulimit -f 200; " + leaks + std::string(GAME_ROOMBUILD_PATH) + " rb-limit rb-limit.scene");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "rb-limit.scene:3: error: cannot write 'v.bmp': File too large\n"
                        "roombuild: nothing written to rb-limit; 1 error, 0 warnings\n");
