@@ -13,9 +13,6 @@
 const int kMaxViews = 10;
 const int kMaxTriggers = 50;
 const int kMaxObjects = 10;
-// The largest distance from the origin a place, size or camera of a world may lie
-// at; a number beyond it (or not finite) is refused where it is read.
-const float kMaxPlace = 100000.0f;
 
 // Trigger kinds; any other value is stored and does nothing.
 const int kTriggerSolid = 1;
