@@ -12,6 +12,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
+#include "platform/regular_file.h"  // staysInWorld: what a world may name
 
 // The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
@@ -76,11 +77,13 @@ BitmapImage* checkedRead(BitmapImage* image, int before) {
 // The game's calls of readBitmapFile, and of readBitmapFileWithin (the textures read
 // within the bound on all pictures), land here (the C++ names of the functions).
 extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
+    fuzzCheck(!fileName || !fileName[0] || staysInWorld(fileName), "a picture named outside the world was read");
     const int before = platformCapturedMessageBoxCount();
     return checkedRead(__real__Z14readBitmapFilePKc(fileName), before);
 }
 extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
                                                                         BitmapSize* refused) {
+    fuzzCheck(!fileName || !fileName[0] || staysInWorld(fileName), "a picture named outside the world was read");
     const int before = platformCapturedMessageBoxCount();
     return checkedRead(__real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused), before);
 }
