@@ -769,6 +769,7 @@ TEST_F(SavedGames, NoOneByteChangeOfASaveLoads) {
         }
     }
     EXPECT_GT(tried, 2 * (int)good.size());
+    printf("%d one-byte changes of a save of %d bytes tried\n", tried, (int)good.size());
     writeFile(savePath().c_str(), good.data(), good.size());
     press(VK_F9);
     EXPECT_EQ(shown(), "Game loaded.");
@@ -861,6 +862,7 @@ TEST_F(SavedGames, TwoGamesSavingAtOnceEachLeaveWholeSaves) {
     EXPECT_EQ(statuses[1], 0);
     EXPECT_GT(reads, 0);
     EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    printf("two games, %d saves each: %d reads of the save meanwhile, %d not whole\n", kSaves, reads, broken);
     // What is left is one of theirs, whole, and no temporary of either.
     clearMessage();
     press(VK_F9);
