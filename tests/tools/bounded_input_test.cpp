@@ -131,6 +131,7 @@ TEST(BoundedInput, EveryToolRefusesHugeEndlessAndWaitingInputsAtOnce) {
             EXPECT_TRUE(said) << run.output;
             EXPECT_LT(run.output.size(), 2000u) << run.output;
             EXPECT_LT(run.peakKb, kPeakLimitKb);
+            printf("%-36s status %d, peak %ld KB\n", name.c_str(), run.status, run.peakKb);
         }
     }
 }
