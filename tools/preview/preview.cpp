@@ -231,6 +231,9 @@ void checkPictures(const char* roomFile, const RoomPictures& found) {
         }
         std::string message = platformCapturedMessageBoxText(0);
         while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
+        // The reader's box names the file first; the report has named it already.
+        const std::string named = picture.name + ": ";
+        if (message.compare(0, named.size(), named) == 0) message.erase(0, named.size());
         report(roomFile, picture.line, kSeverityError, "picture \"%s\" cannot be read: %s", picture.name.c_str(),
                message.c_str());
     }

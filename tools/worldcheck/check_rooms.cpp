@@ -11,6 +11,7 @@
 #include "message_line.h"
 #include "world/room.h"
 #include "worldcheck.h"
+#include "platform/regular_file.h"  // staysInWorld: the names the game reads
 
 namespace {
 
@@ -136,6 +137,11 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
     tally.shapes.push_back(RoomShape());
     tally.shapes.back().file = fileName;
     DataFile room;
+    if (fileName[0] && !staysInWorld(fileName)) {
+        reportError(list.name, list.line, "room file \"%s\" leaves the world folder; the game does not read it",
+                    fileName);
+        return;
+    }
     if (!room.open(fileName, kMaxRoomFileBytes)) {
         reportError(list.name, list.line, "room file \"%s\" cannot be opened: %s", fileName, room.refusal.c_str());
         return;
