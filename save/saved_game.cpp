@@ -120,5 +120,7 @@ int writeSavedGame(char* text, size_t size, const char* folder, const Story& sto
     if (finished && used > 0 && (size_t)used < size)
         used += snprintf(text + used, size - used, "\nfinished %.0f", playedMs);
     if (used > 0 && (size_t)used < size) used += snprintf(text + used, size - used, "\nend\n");
+    if (used > 0 && (size_t)used < size)
+        used += snprintf(text + used, size - used, "check %016llx\n", saveChecksum(text, (size_t)used));
     return used;
 }

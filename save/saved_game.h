@@ -13,8 +13,13 @@
 #include "story/story.h"
 #include "world/room.h"
 
-// The first line of every save.
-const char kSaveHeader[] = "adventure-save 1";
+// The first line of every save, and of a save of the first form (before the checksum).
+const char kSaveHeader[] = "adventure-save 2";
+const char kFirstSaveHeader[] = "adventure-save 1";
+// The last line: "check " and 16 hex digits and "\n", the checksum of all before it.
+const size_t kCheckLineLength = 23;
+// The largest heading a save may hold: some days of turning one way.
+const float kMaxSavedHeading = 1.0e7f;
 // Bytes of a save file, at most.
 const size_t kMaxSaveBytes = 65536;
 
@@ -35,11 +40,11 @@ struct SavedGame {
     float playedMs;
 };
 
-// Reads text (NUL-terminated, cut in place) into saved; false when it is not a
+// Reads text (NUL-terminated, cut in place, the check line already taken off) into saved; false when it is not a
 // whole save. Thing names are looked up in story.
 bool readSavedGame(char* text, const Story& story, int roomCount, SavedGame& saved);
 // Writes the save of a game in room roomNumber, with player in view (finished: the
 // story has ended after playedMs of play), into text (size bytes); its length, 0 or
-// less or size and more when it does not fit.
+// less or size and more when it does not fit. The last line is the check line.
 int writeSavedGame(char* text, size_t size, const char* folder, const Story& story, int roomCount, int roomNumber,
                    const PlayerState& player, int view, bool finished, float playedMs);

@@ -18,6 +18,8 @@ struct MessageOverlay;
 
 // One story record per room of the world.
 const int kMaxRoomsInStory = kMaxRooms;
+// The largest story file read: far over sixteen doors and every list's lines.
+const long kMaxStoryFileBytes = 1L << 20;
 const int kMaxStoryThings = 64;
 const int kMaxRoomThings = 32;
 const int kMaxDoors = 16;

@@ -3,8 +3,9 @@
 // "story 1") into the world's story, and afterwards ties the names and numbers its
 // lines use to the world's things, rooms, boxes and objects. Also the small
 // operations on the things carried. Depends on the story and room records, the line
-// files' reader and the C library. Limits: a file of at most 256 KiB; a line holds
-// at most 1023 characters and 16 words; a file that
+// files' reader and the C library. Limits: a file holds at most kMaxStoryFileBytes
+// (a larger one is not used, said in one line); a line holds at most 1023
+// characters and 16 words; a file that
 // breaks the format (an unknown line kind, a line cut short, a number that is not
 // one, a list over its limit, a thing declared twice) is refused whole, with one
 // line on stderr; a line that points at nothing (a door to a room the world lacks, a
@@ -15,8 +16,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "story/story.h"
 #include "datafile/line_reader.h"
+#include "platform/regular_file.h"  // staysInWorld
+#include "story/story.h"
+#include "world/room.h"   // kMaxPlace: the bound of every place read
 #include "datafile/token_reader.h"
 
 namespace {
@@ -24,8 +27,6 @@ namespace {
 const int kMaxLineLength = 1023;
 const int kMaxWords = 16;
 static_assert(kMaxWords <= kMaxFileLineWords, "the line reader cuts every word a story line may hold");
-// Bytes of a story file, at most.
-const size_t kMaxStoryFileBytes = 262144;
 
 // One line on stderr: "file:line: what".
 void report(const char* file, int line, const char* format, ...) {
@@ -38,10 +39,12 @@ void report(const char* file, int line, const char* format, ...) {
 // A line cut into words, in place.
 typedef FileLine StoryLine;
 
+// A place or heading: a finite number within kMaxPlace of 0 (inf, nan and 1e39,
+// which a float cannot hold, are refused).
 bool readNumber(const char* word, float& value) {
     char* end = nullptr;
     const float v = strtof(word, &end);
-    if (end == word || *end || v != v) return false;
+    if (end == word || *end || !(v >= -kMaxPlace && v <= kMaxPlace)) return false;
     value = v;
     return true;
 }
@@ -159,13 +162,16 @@ struct StoryParse {
             float* numbers[] = {&d.x0, &d.z0, &d.x1, &d.z1};
             for (int i = 0; i < 4; ++i)
                 if (!readNumber(l.words[1 + i], *numbers[i]))
-                    return fail(number, "\"%s\" is not a number; the story file is not used", l.words[1 + i]);
+                    return fail(number, "\"%s\" is not a number within 100000 of 0; the story file is not used",
+                                l.words[1 + i]);
             if (!readIndex(l.words[5], d.room))
                 return fail(number, "\"%s\" is not a room number; the story file is not used", l.words[5]);
             float* arrival[] = {&d.x, &d.z, &degrees};
             for (int i = 0; i < 3; ++i)
                 if (!readNumber(l.words[6 + i], *arrival[i]))
-                    return fail(number, "the arrival place or heading is not a number (\"%s\"); the story file is not used",
+                    return fail(number,
+                                "the arrival place or heading is not a number within 100000 of 0 (\"%s\"); the story "
+                                "file is not used",
                                 l.words[6 + i]);
             if (strcmp(l.words[9], "walk") == 0) d.mode = kDoorWalk;
             else if (strcmp(l.words[9], "space") == 0) d.mode = kDoorSpace;
@@ -329,10 +335,11 @@ void Story::load(int roomIndex, const char* roomFile) {
     if (roomIndex < 0 || roomIndex >= kMaxRoomsInStory) return;
     RoomStory& target = rooms[roomIndex];
     char name[kStoryFileNameSize];
+    if (!staysInWorld(roomFile)) return;  // the room list's reader has said so
     if (!storyFileName(roomFile, name, sizeof name)) return;
     static char text[kMaxStoryFileBytes + 1];
     size_t length = 0;
-    const int got = readLineFile(name, text, kMaxStoryFileBytes, length);
+    const int got = readLineFile(name, text, (size_t)kMaxStoryFileBytes, length);
     if (got == kLineFileAbsent || got == kLineFileNotRegular) return;
 
     static RoomStory scratch;
@@ -345,7 +352,7 @@ void Story::load(int roomIndex, const char* roomFile) {
         return;
     }
     if (got == kLineFileTooLong) {
-        report(name, 0, "longer than %d bytes; the story file is not used", (int)kMaxStoryFileBytes);
+        fprintf(stderr, "%s: larger than %ld bytes; the story file is not used\n", name, kMaxStoryFileBytes);
         return;
     }
     static LineReader reader;

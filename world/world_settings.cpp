@@ -31,7 +31,7 @@ void WorldSettings::load(const char* fileName) {
     size_t length = 0;
     const int got = readLineFile(fileName, text, (size_t)kMaxSettingsFileBytes, length);
     if (got == kLineFileTooLong) {
-        fprintf(stderr, "adventure: %s: longer than %d bytes; it is ignored\n", fileName, kMaxSettingsFileBytes);
+        fprintf(stderr, "adventure: %s: longer than %ld bytes; it is ignored\n", fileName, kMaxSettingsFileBytes);
         return;
     }
     if (got != kLineFileRead) return;

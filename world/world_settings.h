@@ -19,7 +19,7 @@
 // The settings file's name in the world folder.
 const char kWorldSettingsFile[] = "Settings.txt";
 // Bytes of the settings file, at most.
-const int kMaxSettingsFileBytes = 65536;
+const long kMaxSettingsFileBytes = 64L << 10;
 // Longest world title kept.
 const int kMaxWorldTitle = 48;
 
