@@ -101,6 +101,8 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture) {
 }  // namespace
 
 void Game::loadRoomList() {
+    // The pictures of this load count against the bound, none of an earlier one.
+    textureStartPictureCount();
     TokenReader reader = {};
     if (!reader.open("Room.txt")) return;
     int count = roomCount;
