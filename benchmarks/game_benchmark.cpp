@@ -1164,7 +1164,9 @@ void pacedWalk(const std::string& world, int runs, int frameLimit) {
 }
 
 bool walkSection(const std::string& world, int repeats) {
-    const int frameLimit = 60000;
+    // Unpaced, a frame moves the player as far as its own time: a world of ten rooms
+    // of ten views takes some 100,000 frames to walk through.
+    const int frameLimit = 400000;
     std::vector<double> medians, longest, warmupLongest, warmupCount;
     // Each event ("first ROOM VIEW", "door FROM TO" or "arrive FROM TO") and its frame
     // times over the runs.
