@@ -52,6 +52,7 @@
 #include "walk_route.h"
 #include "character/placement.h"
 #include "platform/linux/layer.h"  // platformPrepareFonts, as the game's entry calls it
+#include "platform/linux/testing.h"  // platformLastPaceSleepNs, the pacing's share of a paced frame
 
 extern char** environ;
 
@@ -201,6 +202,9 @@ double warmupLongestMs = 0;
 std::vector<int> walkRoom, walkView;
 // What each frame of the walk did beside the walking, as kDid... bits.
 std::vector<int> walkDid;
+// Each frame's time but the layer's pacing sleep: over 16.7 ms, the frame could not
+// have made its refresh at 60 Hz (unpaced, the same as the frame time).
+std::vector<double> walkBusyMs;
 const int kDidFirstShow = 1, kDidCrossDoor = 2, kDidArrive = 4, kDidFade = 8, kDidMessage = 16, kDidFill = 32;
 // The fade left after the frame before, and resident memory at the walk's start.
 float fadeBeforeMs = 0;
@@ -354,6 +358,7 @@ void afterSwap(HDC dc) {
         if (swapCount == warmupFrames) walkStartRssMb = residentMegabytes();
         if (swapCount > warmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
+            walkBusyMs.push_back(walkMs.back() - (double)platformLastPaceSleepNs() / 1e6);
             const bool inRange = drewRoom >= 0 && drewRoom < kMaxRooms && drewView >= 0 && drewView < kMaxViews;
             int did = 0;
             if (inRange && !viewShown[drewRoom][drewView]) did |= kDidFirstShow;
@@ -488,15 +493,17 @@ void reportFrames() {
         report("warmup_longest_ms", warmupLongestMs);
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
         // At 60 Hz a frame has 16.7 ms: one that takes longer misses its refresh.
-        report("paced_dropped", (double)std::count_if(walkMs.begin(), walkMs.end(), [](double ms) { return ms > kFrameBudgetMs; }));
+        report("paced_dropped",
+               (double)std::count_if(walkBusyMs.begin(), walkBusyMs.end(), [](double ms) { return ms > kFrameBudgetMs; }));
+        report("busy_longest_ms", walkBusyMs.empty() ? 0 : *std::max_element(walkBusyMs.begin(), walkBusyMs.end()));
         report("rss_start_mb", walkStartRssMb);
         report("rss_end_mb", residentMegabytes());
-        // The five longest frames, with what each did.
-        std::vector<size_t> order(walkMs.size());
+        // The five longest frames (but for the pacing sleep), with what each did.
+        std::vector<size_t> order(walkBusyMs.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         const size_t worst = std::min<size_t>(5, order.size());
         std::partial_sort(order.begin(), order.begin() + (long)worst, order.end(),
-                          [](size_t a, size_t b) { return walkMs[a] > walkMs[b]; });
+                          [](size_t a, size_t b) { return walkBusyMs[a] > walkBusyMs[b]; });
         for (size_t k = 0; k < worst; ++k) {
             const size_t i = order[k];
             const int did = walkDid[i];
@@ -510,7 +517,7 @@ void reportFrames() {
             if (!what[0]) strcat(what, " walking");
             char line[200];
             const int n = snprintf(line, sizeof line, "# worst %d %d %d %.6f%s\n", walkRoom[i], walkView[i], (int)i,
-                                   walkMs[i], what);
+                                   walkBusyMs[i], what);
             if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
         }
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
@@ -818,6 +825,8 @@ int childMain(int argc, char** argv) {
     fillMs.reserve(8192);
     walkRoom.reserve((size_t)framesWanted + 1);
     walkView.reserve((size_t)framesWanted + 1);
+    walkDid.reserve((size_t)framesWanted + 1);
+    walkBusyMs.reserve((size_t)framesWanted + 1);
     shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
     floorMs.reserve((size_t)framesWanted + 1);
     if (chdir(world.c_str()) != 0) {
@@ -1131,7 +1140,7 @@ std::vector<std::string> worstNotes(const ChildResult& g, double medianMs) {
 // The same walk paced as a player's game is (no GAME_UNCAPPED): at 60 Hz a frame that
 // takes more than one and a half frame times to come is a frame the screen dropped.
 void pacedWalk(const std::string& world, int runs, int frameLimit) {
-    std::vector<double> longest, events, dropped, frames;
+    std::vector<double> longest, events, dropped, frames, busyLongest;
     std::vector<std::string> worstFrames;
     for (int r = 0; r < runs; ++r) {
         unsetenv("GAME_UNCAPPED");
@@ -1140,6 +1149,7 @@ void pacedWalk(const std::string& world, int runs, int frameLimit) {
         if (!g.ok) continue;
         if (worstFrames.empty()) worstFrames = worstNotes(g, g.get("median_ms"));
         longest.push_back(g.get("longest_ms"));
+        busyLongest.push_back(g.get("busy_longest_ms"));
         dropped.push_back(g.get("paced_dropped"));
         frames.push_back(g.get("walk_frames"));
         double worstEvent = 0;
@@ -1154,12 +1164,12 @@ void pacedWalk(const std::string& world, int runs, int frameLimit) {
         events.push_back(worstEvent);
     }
     printf("The walk paced at 60 Hz, %zu runs of about %.0f frames: longest frame %.1f ms (worst run %.1f), "
-           "longest first show or door frame %.1f ms, frames over 16.7 ms (dropped at 60 Hz): %.0f (worst run %.0f; "
-           "goal 0)\n",
+           "longest first show or door frame %.1f ms;\n  frames whose work (all but the layer's pacing sleep) took over "
+           "16.7 ms (dropped at 60 Hz): %.0f (worst run %.0f; goal 0), the longest such work %.1f ms\n",
            longest.size(), median(frames), median(longest),
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), median(events), median(dropped),
-           dropped.empty() ? 0 : *std::max_element(dropped.begin(), dropped.end()));
-    printf("  the five longest frames of the first run, and what they did:\n");
+           dropped.empty() ? 0 : *std::max_element(dropped.begin(), dropped.end()), median(busyLongest));
+    printf("  the five longest frames' work in the first run, and what they did:\n");
     for (const std::string& line : worstFrames) printf("    %s\n", line.c_str());
 }
 

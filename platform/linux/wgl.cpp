@@ -31,6 +31,11 @@ static int swapCount = 0;
 
 int platformSwapCount() { return swapCount; }
 
+// What the latest swap slept for its pacing, for the benchmarks (testing.h).
+static uint64_t lastPaceSleepNs = 0;
+
+uint64_t platformLastPaceSleepNs() { return lastPaceSleepNs; }
+
 namespace {
 
 // Swaps timed, after a granted vertical sync, before the layer trusts it.
@@ -104,12 +109,14 @@ void probeSwap(PlatformPacing& pacing, uint64_t now) {
 // Waits until the next frame time of a paced window and schedules the one after.
 void paceSwap(PlatformPacing& pacing) {
     uint64_t now = platformNowNs();
+    lastPaceSleepNs = 0;
     if (pacing.nextNs > now) {
         timespec until = {};
         until.tv_sec = (time_t)(pacing.nextNs / 1000000000ull);
         until.tv_nsec = (long)(pacing.nextNs % 1000000000ull);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
+        lastPaceSleepNs = platformNowNs() - now;
     } else if (pacing.nextNs == 0 || now - pacing.nextNs > pacing.periodNs) {
         // First swap, or a long frame: the schedule starts again from now rather
         // than letting the following frames run unpaced to catch up.
@@ -255,6 +262,7 @@ BOOL SwapBuffers(HDC deviceContext) {
     if (drawing && currentContext && currentContext->sdl == SDL_GL_GetCurrentContext() && !driverPresents())
         waitForFrameBefore(*currentContext);
     if (window.pacing.paced) paceSwap(window.pacing);
+    else lastPaceSleepNs = 0;
     SDL_GL_SwapWindow(window.sdl);
     if (window.pacing.probing) probeSwap(window.pacing, platformNowNs());
     return TRUE;
