@@ -287,13 +287,16 @@ double peakMegabytes() {
     return (double)usage.ru_maxrss / 1024.0;
 }
 
-// The process's resident memory now, in megabytes.
+// The process's resident memory now, in megabytes. Read with no allocation: it is
+// called while allocations are counted.
 double residentMegabytes() {
-    FILE* statm = fopen("/proc/self/statm", "r");
+    char text[128] = "";
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    const ssize_t got = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0) close(fd);
     long pages = 0, resident = 0;
-    const bool read = statm && fscanf(statm, "%ld %ld", &pages, &resident) == 2;
-    if (statm) fclose(statm);
-    return read ? (double)resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0) : 0;
+    if (got <= 0 || sscanf(text, "%ld %ld", &pages, &resident) != 2) return 0;
+    return (double)resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
 void reportStartup() {
