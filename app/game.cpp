@@ -62,7 +62,7 @@ void Game::removeObject(int roomIndex, int objectIndex) {
     ::removeObject(rooms[roomIndex], roomIndex, story, objectIndex);
 }
 
-void Game::measureCharacter() { characterReach = measureCharacterReach(character); }
+void Game::measureCharacter() { characterReach = characterReachOf(character, kExactReachCornerPoses); }
 
 bool Game::putViewDepth() { return ::putViewDepth(room(), currentRoom, characterReach, depthCover); }
 

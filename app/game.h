@@ -118,7 +118,8 @@ struct Game {
 
     // The scenery depth and the contact shadow of this game's room, player and
     // character (world/scenery_depth.h, world/contact_shadow.h).
-    // Measures the character's reach over its bind pose and every keyframe.
+    // Measures the character's reach over its bind pose and every keyframe
+    // (characterReachOf within kExactReachCornerPoses).
     void measureCharacter();
     // When the view in use has a depth picture, puts the part the character and its
     // heading line can cover into the depth buffer; false when there is none.

@@ -27,9 +27,17 @@ struct DepthCover {
     int32_t rect[4];
 };
 
-// Measures the character's reach over its bind pose and every keyframe (skinning
-// each); all 0 for a character with no corners.
-CharacterReach measureCharacterReach(SkinnedModel& character);
+// Corners times keyframes that the character's reach is measured over corner by
+// corner at most (the sample character: 17,760 corners, 14 keyframes); a larger
+// model is measured by its bones instead (some 8 ms for 256 bones, 4,096 keyframes).
+const int64_t kExactReachCornerPoses = 8 * 1024 * 1024;
+
+// How far model reaches over its bind pose and every keyframe: corner by corner
+// when corners × keyframes is within exactCornerPoses; otherwise the bind pose so,
+// and each keyframe by every posed bone's ball of corners carried into it, which
+// holds every corner and may reach a little further. Leaves the model skinned to
+// some pose it has (skinnedPose says which).
+CharacterReach characterReachOf(SkinnedModel& model, int64_t exactCornerPoses);
 // The screen rectangle of a box around player that holds the character in any
 // keyframe and, withHeading, the heading line, through the camera transform on the
 // modelview matrix; false when it is off screen.
