@@ -70,6 +70,13 @@ std::string crowded(int solids, int messages) {
     return text;
 }
 
+// Declarations of count things, t0 to t(count-1).
+std::string thingLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "thing t" + std::to_string(i) + " thing " + std::to_string(i) + "\n";
+    return text;
+}
+
 struct Case {
     const char* name;
     std::string scene;  // written to NAME.scene; "" writes none
@@ -161,8 +168,32 @@ const Case kCases[] = {
      "S:12: error: unknown line 'bxo'; did you mean 'box'?\n" + kNothing + "1 error, 0 warnings\n", false},
     {"Ligth", std::string(kWalled) + "ligth 0.3 -1 -0.5 0.5\n", "W S", 1, "",
      "S:12: error: unknown line 'ligth'; did you mean 'light'?\n" + kNothing + "1 error, 0 warnings\n", false},
+    // Reading goes on after the bad line, and the object is then judged whole.
     {"Prat", std::string(kWalled) + "object a.bmp +z\nprat velvet 0 -1 0 1 1 1\n", "W S", 1, "",
-     "S:13: error: unknown line 'prat'; did you mean 'part'?\n" + kNothing + "1 error, 0 warnings\n", false},
+     "S:12: error: object needs at least one part, a zone and a text; this one has no part and no zone and no text: add "
+     "'part MATERIAL X0 Y0 Z0 X1 Y1 Z1', 'zone X0 Z0 X1 Z1', 'text TEXT' after the object line\n"
+     "S:13: error: unknown line 'prat'; did you mean 'part'?\n" + kNothing + "2 errors, 0 warnings\n", false},
+    // Every mistake of a scene in one run, each once, by line: three typos and an
+    // object without its zone.
+    {"ThreeTyposAndAMissingZone",
+     std::string(kWalled) + "ligth 0.3 -1 -0.5 0.5\nbox velvt 0 -1 0 1 1 1\nobject a.bmp +z\n"
+     "part velvet 1 -1 1 1.5 -0.5 1.5\ntext A thing.\nlamp 0 2 0 1,5 1\n", "W S", 1, "",
+     "S:12: error: unknown line 'ligth'; did you mean 'light'?\n"
+     "S:13: error: unknown material velvt; did you mean 'velvet'?\n"
+     "S:14: error: object needs at least one part, a zone and a text; this one has no zone: add 'zone X0 Z0 X1 Z1' after "
+     "the object line\n"
+     "S:17: error: lamp RANGE: \"1,5\" is not a number; decimals take a point, as in 1.5\n" + kNothing +
+         "4 errors, 0 warnings\n", false},
+    // The lines of an object line that did not read are not blamed on the object
+    // before it.
+    {"ABadObjectLine",
+     std::string(kWalled) + "object a.bmp +z\npart velvet 1 -1 1 1.5 -0.5 1.5\nzone 0.5 0.5 2 2\ntext A.\n"
+     "object b.bmp sideways\npart velvet 2 -1 2 2.5 -0.5 2.5\nzone 1 1 3 3\ntext B.\n", "W S", 1, "",
+     "S:16: error: object needs SPRITE and +z or -z\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    // The thirty-third thing of a room is over the limit, not a second declaration.
+    {"ThirtyThreeThings", std::string(kSound) + thingLines(33), "W S", 1, "",
+     "S:37: error: more than 32 things in one room\n" + kNothing + "1 error, 0 warnings\n", false},
     {"Velvt", std::string(kWalled) + "box velvt 0 -1 0 1 1 1\n", "W S", 1, "",
      "S:12: error: unknown material velvt; did you mean 'velvet'?\n" + kNothing + "1 error, 0 warnings\n", false},
     {"UpperCaseLine", std::string(kWalled) + "VIEW w.bmp 0 6 -8 0 -1 0\n", "W S", 1, "",

@@ -24,6 +24,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>  // stable_sort of a scene's mistakes by line
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,11 @@ void readScenes(const CommandLine& command, bool strict, Build& build) {
     for (size_t i = 1; i < command.operands.size(); ++i) {
         const char* file = command.operands[i];
         std::unique_ptr<Scene> scene(new Scene());
-        SceneMessage error;
-        if (!scene->load(file, error)) {
-            report(file, error.line, kSeverityError, "%s", error.text);
+        std::vector<SceneMessage> errors;
+        if (!scene->load(file, errors)) {
+            std::stable_sort(errors.begin(), errors.end(),
+                             [](const SceneMessage& a, const SceneMessage& b) { return a.line < b.line; });
+            for (const SceneMessage& e : errors) report(file, e.line, kSeverityError, "%s", e.text);
             continue;
         }
         std::vector<SceneMessage> problems;

@@ -224,8 +224,13 @@ struct Scene {
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
     bool load(const char* fileName, SceneMessage& error);
-    // Reads a scene from text in memory.
+    // The same, putting every mistake of the file into errors (reading goes on after
+    // a bad line, and the whole scene's checks run once every line is read), each
+    // once, in the order found; false when there is any.
+    bool load(const char* fileName, std::vector<SceneMessage>& errors);
+    // Reads a scene from text in memory (the first mistake, or every mistake).
     bool parse(const char* text, SceneMessage& error);
+    bool parse(const char* text, std::vector<SceneMessage>& errors);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views
     // show, messages that fit the line); puts each problem into problems. The first

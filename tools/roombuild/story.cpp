@@ -88,12 +88,13 @@ std::string guessOf(const char* word, const char* a, const char* b) {
 
 bool readThing(Scene& scene, SceneLine& line) {
     if (line.args < 2) return line.fail("thing needs NAME and the words the carried list names it by");
-    SceneThing& thing = scene.things[scene.thingCount < kMaxSceneThings ? scene.thingCount : 0];
+    // The limit comes first: a 33rd thing has no slot to be read into.
+    if (scene.thingCount >= kMaxSceneThings) return line.fail("more than %d things in one room", kMaxSceneThings);
+    SceneThing& thing = scene.things[scene.thingCount];
     if (!readThingName(line, 1, thing.name)) return false;
     for (int i = 0; i < scene.thingCount; ++i)
         if (!strcmp(scene.things[i].name, line.words[1]))
             return line.fail("thing %s is already declared at line %d", line.words[1], scene.things[i].line);
-    if (scene.thingCount >= kMaxSceneThings) return line.fail("more than %d things in one room", kMaxSceneThings);
     if (!copyText(thing.words, line.rest[2])) return line.fail("thing words longer than %d characters", kMaxNameLength);
     thing.line = line.number;
     ++scene.thingCount;
