@@ -26,6 +26,8 @@ const int kMaxThingName = 31;
 const int kThingNameSize = kMaxThingName + 1;
 const int kStoryTextSize = 256;
 const int kStoryFileNameSize = 256;
+// How the carried list begins; the things' words follow it on the one message line.
+const char kCarriedLinePrefix[] = "You carry: ";
 
 // What a need or give is attached to.
 const int kStoryDoor = 0;
@@ -41,6 +43,9 @@ const int kDoorSpace = 1;
 struct StoryThing {
     char name[kThingNameSize];
     char words[kStoryTextSize];
+    // Where it is declared: the room whose story file says it, and the line.
+    int32_t room;
+    int32_t line;
 };
 
 // A floor area that takes the player to a place in another (or the same) room;

@@ -31,7 +31,7 @@ bool nameAndValue(const char* line, char* name, char* value) {
 
 }  // namespace
 
-void WorldSettings::load(const char* fileName) {
+void WorldSettings::load(const char* fileName, bool reportUnknown) {
     *this = WorldSettings();
     if (!isRegularFile(fileName)) return;
     FILE* file = fopen(fileName, "rb");
@@ -39,14 +39,23 @@ void WorldSettings::load(const char* fileName) {
     char line[kMaxSettingLine + 2];
     char name[kMaxSettingLine + 1], value[kMaxSettingLine + 1];
     bool lineStart = true;
+    int number = 0;
     while (fgets(line, sizeof line, file)) {
         const size_t length = strlen(line);
+        if (lineStart) ++number;
         const bool whole = length > 0 && line[length - 1] == '\n';
         // The tail of a line too long for the buffer is no line of its own.
         const bool read = lineStart;
         lineStart = whole;
         if (!read || !nameAndValue(line, name, value)) continue;
-        if (!strcmp(name, "shadow")) contactShadow = !strcmp(value, "on");
+        if (!strcmp(name, "shadow")) {
+            contactShadow = !strcmp(value, "on");
+            if (!contactShadow && strcmp(value, "off") != 0)
+                fprintf(stderr, "adventure: %s:%d: \"%s\" is not on or off; shadow stays off\n", fileName, number, value);
+        } else if (reportUnknown) {
+            fprintf(stderr, "adventure: %s:%d: unknown setting \"%s\" (the game knows shadow); it is skipped\n", fileName,
+                    number, name);
+        }
     }
     fclose(file);
 }

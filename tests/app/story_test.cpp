@@ -384,14 +384,14 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         std::string message;  // what stderr must hold
         bool hallRead;        // the hall's story is used
     } cases[] = {
-        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: the door line is cut short",
+        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 6",
          false},
         {"unknown kind", "story 1\nteleport 1 2\n", "hall.story:2: unknown line kind \"teleport\"", false},
         {"no header", "thing lantern a_lantern\n", "hall.story:1: the first line is not \"story 1\"", false},
         {"thing twice", "story 1\nthing map a_map\n", "hall.story:2: the thing \"map\" is declared twice", false},
         {"bad number", "story 1\ndoor 9 -1 eleven 1 1 3 0 90 walk\n", "hall.story:2: \"eleven\" is not a number", false},
         {"door to room 37", "story 1\ndoor 9 -1 11 1 37 3 0 90 walk\n",
-         "hall.story:2: door 0 leads to room 37, but the world has 2 rooms", true},
+         "hall.story:2: door 0 leads to room 37, but the world has rooms 0 to 1", true},
         {"need names nothing", "story 1\ndoor 9 -1 11 1 1 3 0 90 walk\nneed door 0 torch keep Too_dark.\n",
          "hall.story:3: the need names \"torch\", which no story file declares", true},
         {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
