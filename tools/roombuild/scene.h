@@ -50,6 +50,7 @@ struct Material {
     float colour[3];
     float colour2[3];
     float size;
+    int line;  // of its material line
 };
 
 // An axis-aligned box given by its two corners (minimum first).
@@ -250,6 +251,9 @@ struct Scene {
     void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
     // Whether view i puts this world point on screen (in front of the near plane).
     bool viewShows(int viewIndex, const float point[3]) const;
+    // Where a point view i does not show lies ("past the left edge of the picture",
+    // "behind the camera", ...), or null when it shows it.
+    const char* viewMisses(int viewIndex, const float point[3]) const;
     // What view i shows of the character standing at (x, z): its sample points on
     // screen and those of them the drawn boxes hide (scene_sight.cpp).
     SightCount playerSight(int viewIndex, float x, float z) const;

@@ -258,6 +258,44 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
     std::string roomNames;
     for (size_t i = 0; i < scenes.size(); ++i) roomNames += (i ? ", " : "") + std::string(scenes[i]->roomFile);
 
+    // Each room file made once: a second scene of one name would overwrite the first.
+    bool twice = false;
+    for (size_t s = 1; s < scenes.size(); ++s) {
+        const int first = roomOf(scenes, scenes[s]->roomFile);
+        if (first >= 0 && first < (int)s) {
+            twice = true;
+            worldProblem(problems, (int)s, true, scenes[s]->roomLine,
+                         "room file %s is also made by scene %d of this run (its room line %d); give each room a file "
+                         "name of its own",
+                         scenes[s]->roomFile, first + 1, scenes[first]->roomLine);
+        }
+    }
+    // Every room the player can get to: room 0, and each room a door of a room got to
+    // leads to. Only where the world has doors at all (without them the game plays
+    // room 0 alone) and its rooms have names of their own.
+    bool anyDoor = false;
+    for (const Scene* scene : scenes) anyDoor = anyDoor || scene->doorCount > 0;
+    std::vector<bool> reached(scenes.size(), false);
+    if (!scenes.empty()) reached[0] = true;
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t s = 0; s < scenes.size(); ++s) {
+            if (!reached[s]) continue;
+            for (int i = 0; i < scenes[s]->doorCount; ++i) {
+                const int room = roomOf(scenes, scenes[s]->doors[i].room);
+                if (room >= 0 && !reached[room]) reached[room] = more = true;
+            }
+        }
+    }
+    for (size_t s = 1; s < scenes.size() && !twice; ++s)
+        if (!reached[s])
+            worldProblem(problems, (int)s, true, scenes[s]->roomLine,
+                         anyDoor ? "the player never gets to this room: no door leads here from %s (room 0, where the "
+                                   "game starts) or from a room its doors lead to"
+                                 : "the player never gets to this room: the world has no door, so the game plays %s "
+                                   "(room 0) alone; add a door line that leads here",
+                         scenes[0]->roomFile);
+
     // Things: declared once in the world, and every name used is declared.
     struct Declared {
         const SceneThing* thing;
