@@ -106,7 +106,7 @@ const WorldCase kWorldCases[] = {
      "A.scene:9: error: the middle of the player never gets inside the door, which is where it acts (the player's box "
      "keeps the middle 0.5 from walls)"},
     {"DoorNoFloorReaches", "door 6 0 7 1 b.txt 0 0 0 walk\n", "",
-     "A.scene:9: error: the player cannot get to the door from the start (it is outside the walls or shut off)"},
+     "A.scene:9: error: the player cannot get to the door from the start: it is outside the walls or shut off"},
     {"DoorInsideASolidBox", "box m 2 -1 2 4 1 4 solid\ndoor 2.5 2.5 3.5 3.5 b.txt 0 0 0 walk\n", "",
      "A.scene:10: error: the door lies inside the solid box of line 9, where the player never gets"},
     {"FlatDoor", "door 1 1 1 2 b.txt 0 0 0 walk\n", "", "A.scene:9: error: the door has no size in x (from 1 to 1)"},
@@ -232,6 +232,19 @@ TEST(StoryWorldRooms, RoomsNoDoorReachesAndRoomsMadeTwice) {
         {"NoDoors", {{"A.scene", walledRoom("a.txt", "v.bmp")}, {"B.scene", walledRoom("b.txt", "w.bmp")}},
          "B.scene:1: error: the player never gets to this room: the world has no door, so the game plays a.txt (room 0) "
          "alone; add a door line that leads here\nroombuild: nothing written to .; 1 error, 0 warnings\n"},
+        // A later room without a start line is checked from its first arrival: a solid
+        // box over its origin is no fault, a message area the arrival is walled off
+        // from is, and the message says where the checks began.
+        {"StartsAtTheFirstArrival",
+         {{"A.scene", walledRoom("a.txt", "v.bmp") + "door -1 -4.6 1 -3.8 b.txt 2 2 90 walk\n"},
+          {"B.scene", walledRoom("b.txt", "w.bmp") + "box m -0.5 -1 -0.5 0.5 1 0.5 solid\n"}},
+         ""},
+        {"WalledOffFromTheFirstArrival",
+         {{"A.scene", walledRoom("a.txt", "v.bmp") + "door -1 -4.6 1 -3.8 b.txt 0 2 90 walk\n"},
+          {"B.scene", walledRoom("b.txt", "w.bmp") + "block -5 -1 -0.2 5 2 0.2\nmessage -1 -3 1 -2 North.\n"}},
+         "B.scene:10: error: the player cannot get to the message area from the start (the room's first arrival, 0 2, "
+         "as it has no start line): it is outside the walls or shut off\nroombuild: nothing written to .; 1 error, 0 "
+         "warnings\n"},
         {"OneNameTwice", {{"A.scene", walledRoom("a.txt", "v.bmp")}, {"B.scene", walledRoom("a.txt", "w.bmp")}},
          "B.scene:1: error: room file a.txt is also made by scene 1 of this run (its room line 1); give each room a "
          "file name of its own\nroombuild: nothing written to .; 1 error, 0 warnings\n"},

@@ -236,8 +236,9 @@ struct Scene {
     // the player can get to and whose views show the player, objects their views
     // show, messages that fit the line); puts each problem into problems. The first
     // room's player starts at the origin; in the others the player comes in by doors,
-    // and the start line says where the checks begin.
-    void check(std::vector<SceneMessage>& problems, bool firstRoom = true) const;
+    // and the start line says where the checks begin, else arrival (the place the
+    // first door into the room puts the player), else the origin.
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const float* arrival = nullptr) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
     // The solid box the player's box centred at x z would sink into, or -1.
@@ -295,6 +296,10 @@ struct WorldProblem {
 // are blocked or outside every camera area, things declared twice or never declared,
 // needs that nothing gives, things given twice.
 void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
+
+// Where the first door of the scenes (in their order, each scene's doors in its
+// order) into scene `room` puts the player; false when no door leads there.
+bool firstArrival(const std::vector<const Scene*>& scenes, int room, float arrival[2]);
 
 // The name a sound file of a scene has in the world folder: "sounds/" and its
 // last path part.

@@ -99,6 +99,8 @@ struct SceneCheck {
     int lineChars;
     FloorReach reach;
     bool reachKnown;
+    // How the messages name the place the checks start from.
+    std::string startName;
 
     // A player at every place of the camera area the player gets to (each cell the
     // reach grid marks, a tenth of a unit apart, so a narrow strip behind a wall is
@@ -167,7 +169,7 @@ struct SceneCheck {
                         box.max[flat]);
             if (!box.solid) continue;
             if (boxesTouch(playerMin, playerMax, box.min, box.max))
-                problem(problems, box.line, "a solid box covers the start");
+                problem(problems, box.line, "a solid box covers %s", startName.c_str());
             if (box.max[1] < -kPlayerHalf[1] || box.min[1] > kPlayerHalf[1])
                 problem(problems, box.line, "a solid box above or below the player blocks nothing");
         }
@@ -187,7 +189,8 @@ struct SceneCheck {
         }
         if (reachKnown && !reach.touches(rectOf(area)))
             problem(problems, area.line,
-                    "the player cannot get to the %s from the start (it is outside the walls or shut off)", what);
+                    "the player cannot get to the %s from %s: it is outside the walls or shut off", what,
+                    startName.c_str());
         else if (reachKnown && middle && !middleGetsInside(reach, rectOf(area)))
             problem(problems, area.line,
                     "the middle of the player never gets inside the %s, which is where it acts (the player's box keeps "
@@ -401,11 +404,25 @@ struct SceneCheck {
 
 }  // namespace
 
-void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom) const {
+void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const float* arrival) const {
     problems.clear();
-    SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false};
+    SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false, "the start"};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
-    const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
+    float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
+    // A later room without a start line is checked from where its first door puts
+    // the player, and the messages say so.
+    char name[160];
+    if (!firstRoom && !hasStart) {
+        // An arrival in a solid box or off every camera area is the door's fault,
+        // reported at the door by the world's check: the checks start at 0 0 then.
+        if (arrival && canStand(arrival[0], arrival[1]) && inCameraArea(arrival[0], arrival[1])) {
+            sx = arrival[0], sz = arrival[1];
+            snprintf(name, sizeof name, "the start (the room's first arrival, %g %g, as it has no start line)", sx, sz);
+        } else {
+            snprintf(name, sizeof name, "the start (0 0, as the room has no start line)");
+        }
+        run.startName = name;
+    }
     if (firstRoom && hasStart && (sx != 0 || sz != 0))
         problem(problems, startLine, "the game always starts the player at 0 0");
     run.boxes(sx, sz);

@@ -380,3 +380,14 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
         }
     }
 }
+
+bool firstArrival(const std::vector<const Scene*>& scenes, int room, float arrival[2]) {
+    for (const Scene* scene : scenes)
+        for (int i = 0; i < scene->doorCount; ++i)
+            if (roomOf(scenes, scene->doors[i].room) == room) {
+                arrival[0] = scene->doors[i].arrive[0];
+                arrival[1] = scene->doors[i].arrive[1];
+                return true;
+            }
+    return false;
+}
