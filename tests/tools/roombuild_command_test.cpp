@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -325,6 +326,48 @@ TEST_P(RoombuildRun, ReportsExitsAndWritesAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(Roombuild, RoombuildRun, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A view renamed in the scene: the next run removes the picture and depth picture
+// the last one wrote, from the list of its files roombuild keeps in the world, and
+// nothing else: not the author's own files, and none of the names planted in the
+// list that are not plain names of regular files in the world folder.
+TEST(RoombuildRun, RemovesWhatTheLastRunWroteAndThisOneDoesNot) {
+    mkdir("stale", 0777);
+    writeTextFile("stale/notes.txt", "mine\n");
+    writeTextFile("stale/Settings.txt", "sound loud\n");
+    writeTextFile("a.scene", std::string(kSound).c_str());
+    const std::string roombuild = std::string(GAME_ROOMBUILD_PATH) + " -q stale ";
+    ASSERT_EQ(runTool(roombuild + "a.scene").status, 0);
+    EXPECT_EQ(listing("stale"), ".roombuild-files\nRoom.txt\nSettings.txt\nnotes.txt\nr.txt\nv.bmp\nv.depth\n");
+    // Names a stranger's world might plant in the list, each with something there.
+    mkdir("stale/sub", 0777);
+    writeTextFile("stale/sub/x.bmp", "under\n");
+    writeTextFile("outside.txt", "outside\n");
+    writeTextFile("stale/.hidden", "hidden\n");
+    writeTextFile("target.txt", "linked\n");
+    ASSERT_EQ(symlink("../target.txt", "stale/link.bmp"), 0);
+    FILE* list = fopen("stale/.roombuild-files", "a");
+    ASSERT_NE(list, nullptr);
+    fputs("../outside.txt\nsub/x.bmp\n.hidden\nlink.bmp\n..\n.\n\n", list);
+    fclose(list);
+    writeTextFile("a.scene", replaced(kSound, "view v.bmp", "view w.bmp").c_str());
+    const ToolRun run = runTool(roombuild + "a.scene");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(listing("stale"),
+              ".hidden\n.roombuild-files\nRoom.txt\nSettings.txt\nlink.bmp\nnotes.txt\nr.txt\nsub\nw.bmp\nw.depth\n");
+    EXPECT_EQ(listing("stale/sub"), "x.bmp\n");
+    struct stat info;
+    EXPECT_EQ(stat("outside.txt", &info), 0);
+    EXPECT_EQ(stat("target.txt", &info), 0);
+    EXPECT_EQ(lstat("stale/link.bmp", &info), 0);
+    // The list names this run's own files only (the settings file is the world's).
+    FILE* kept = fopen("stale/.roombuild-files", "r");
+    ASSERT_NE(kept, nullptr);
+    char text[512] = {};
+    fread(text, 1, sizeof text - 1, kept);
+    fclose(kept);
+    EXPECT_STREQ(text, "w.bmp\nw.depth\nr.txt\nRoom.txt\n");
+}
 
 // --help prints the usage, what the tool does and the scene lines on standard output
 // and exits 0.

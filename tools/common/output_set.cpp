@@ -17,6 +17,8 @@ namespace {
 const char kMarker[] = "/.complete";
 const char kOld[] = "/.old";
 const char kScratch[] = "/.scratch";
+// The staged removals: the plain names of the last run's files this run drops.
+const char kRemovals[] = "/.remove";
 
 // Counts the steps of a commit and stops the process before the one
 // GAME_OUTPUT_SET_STOP names.
@@ -24,6 +26,55 @@ void step() {
     static int count = 0;
     static const char* stop = getenv("GAME_OUTPUT_SET_STOP");
     if (stop && ++count == atoi(stop)) raise(SIGKILL);
+}
+
+// Whether a name read from a kept list may be used: a plain name in the folder.
+bool plainName(const std::string& name) {
+    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.size() < 256;
+}
+
+// The plain names a list file holds, one a line, read within a bound; a symbolic
+// link or anything but a regular file there holds none.
+std::vector<std::string> listedNames(const std::string& path) {
+    std::vector<std::string> names;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > (1 << 20)) return names;
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return names;
+    char line[4096];
+    while (fgets(line, sizeof line, f)) {
+        line[strcspn(line, "\r\n")] = 0;
+        if (plainName(line)) names.push_back(line);
+    }
+    fclose(f);
+    return names;
+}
+
+// Writes names, one a line, to path; false on failure.
+bool writeNames(const std::string& path, const std::vector<std::string>& names) {
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f) return false;
+    for (const std::string& name : names) fprintf(f, "%s\n", name.c_str());
+    const bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
+    return fclose(f) == 0 && ok;
+}
+
+// Moves aside (into the staging folder's old files, removed with it) each staged
+// removal that is still a regular file of the folder; again after a stop, it skips
+// what is gone.
+bool removeStale(const std::string& folder, const std::string& staging, std::string& error) {
+    for (const std::string& name : listedNames(staging + kRemovals)) {
+        const std::string target = folder + "/" + name;
+        struct stat status;
+        if (lstat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        step();
+        if (rename(target.c_str(), (staging + kOld + "/" + name).c_str()) != 0) {
+            error = "cannot remove " + target + ": " + strerror(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool exists(const std::string& path) {
@@ -137,7 +188,7 @@ bool OutputSet::take(const std::string& folderName, const std::string& toolName)
     if (!exists(staging)) return true;
     if (exists(staging + kMarker)) {
         std::string why;
-        if (!moveIn(folder, staging, markerNames(staging), why)) {
+        if (!moveIn(folder, staging, markerNames(staging), why) || !removeStale(folder, staging, why)) {
             error = "cannot finish the interrupted run in " + staging + ": " + why;
             return false;
         }
@@ -167,8 +218,9 @@ bool OutputSet::begin() {
     return true;
 }
 
-std::string OutputSet::path(const std::string& name) {
+std::string OutputSet::path(const std::string& name, bool listed) {
     names.push_back(name);
+    if (!listed) unlisted.push_back(name);
     makeParents(staging, name);
     return staging + "/" + name;
 }
@@ -188,12 +240,33 @@ bool OutputSet::commit() {
             return false;
         }
     }
+    if (keepList) {
+        // This run's list, put in place with its files, and the last run's files it
+        // does not write, staged for removal before the marker makes the run count.
+        const std::string listName = "." + tool + "-files";
+        std::vector<std::string> listed, stale;
+        auto among = [](const std::vector<std::string>& list, const std::string& name) {
+            for (const std::string& n : list)
+                if (n == name) return true;
+            return false;
+        };
+        for (const std::string& name : names)
+            if (plainName(name) && !among(unlisted, name)) listed.push_back(name);
+        for (const std::string& name : listedNames(folder + "/" + listName))
+            if (!among(names, name)) stale.push_back(name);
+        names.push_back(listName);
+        if (!writeNames(staging + "/" + listName, listed) || !writeNames(staging + kRemovals, stale)) {
+            error = "cannot write into " + staging + ": " + strerror(errno);
+            return false;
+        }
+    }
     step();
     if (!writeMarker(staging, names)) {
         error = "cannot write into " + staging + ": " + strerror(errno);
         return false;
     }
-    if (!moveIn(folder, staging, names, error)) return false;  // the next run finishes it
+    // Stopped from here on, the next run finishes the moves and removals.
+    if (!moveIn(folder, staging, names, error) || !removeStale(folder, staging, error)) return false;
     committed = true;
     step();
     removeTree(staging);

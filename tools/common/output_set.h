@@ -6,11 +6,19 @@
 // by the tool's next run, which says so (as it says when it clears a staging folder
 // left without a marker). While one run of any tool holds a folder (a lock on the
 // folder itself), another waits for it. The names never change, so nothing piles
-// up. Depends on POSIX (rename, flock, fsync). Limits: the target of each name must
+// up. With keepList, the set also keeps the list of the files it put in place,
+// FOLDER/.TOOL-files (one plain name a line), and a commit removes each file the
+// last run's list names that this run does not write (a file renamed in the tool's
+// input leaves no stale copy); the removals are staged with the marker, so a run
+// stopped halfway is finished by the next. Only plain names are listed and removed
+// (no '/', not "." or "..", not a dot-file), only regular files (a symbolic link is
+// never followed, nor removed), and a name the run writes "unlisted" (a file the
+// tool shares with others, such as Settings.txt) is never removed.
+// Depends on POSIX (rename, flock, fsync). Limits: the target of each name must
 // be absent, a file or a symbolic link (a folder there is refused, never removed);
-// files of an earlier run that this run does not write stay; the marker is the only
-// point of truth, so another program writing the same names at the same time is
-// not guarded against.
+// without keepList, files of an earlier run that this run does not write stay, as
+// do files in subfolders with it; the marker is the only point of truth, so another
+// program writing the same names at the same time is not guarded against.
 // For tests, GAME_OUTPUT_SET_STOP=N stops the process by SIGKILL just before the
 // Nth step of a commit (each move and each removal is a step).
 #pragma once
@@ -26,6 +34,8 @@ struct OutputSet {
     std::string error;               // why the last call failed
     int lock = -1;                   // the folder, held locked
     bool committed = false;
+    bool keepList = false;           // keep FOLDER/.TOOL-files and remove what it names that is not written
+    std::vector<std::string> unlisted;  // names written but left out of the list
 
     // Takes the folder for tool, early in a run: when it exists, locks it and
     // finishes or clears what an interrupted run left there (one line on standard
@@ -34,8 +44,9 @@ struct OutputSet {
     // Makes the folder when it is missing (and takes it) and a fresh staging
     // folder, once the run is about to write. False with error set.
     bool begin();
-    // Where to write the file that commit puts at folder/name.
-    std::string path(const std::string& name);
+    // Where to write the file that commit puts at folder/name; with listed false, the
+    // name is kept out of the kept list (the file is shared, never removed).
+    std::string path(const std::string& name, bool listed = true);
     // A scratch file in the staging folder, removed with it and never put in place.
     std::string scratch(const std::string& name);
     // Puts every file written at a path() in place; false with error when one

@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
     if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
     // Taken before anything is read, so what a stopped run left is dealt with first.
     OutputSet files;
+    // roombuild keeps the list of its files in the world, so a view renamed in a
+    // scene leaves no stale picture behind.
+    files.keepList = true;
     if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
 
     readScenes(command, command.has("--strict"), build);
