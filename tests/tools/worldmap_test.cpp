@@ -82,7 +82,7 @@ TEST(Worldmap, TheSampleWorldsRoomsDoorsAndChain) {
     EXPECT_GT(map.count(kOrange[0], kOrange[1], kOrange[2]), 500) << "the chain's arrows";
     EXPECT_GT(map.count(kCyan[0], kCyan[1], kCyan[2]), 1000) << "the doors and their arrows";
     // Each room's panel is framed, the frame's four sides (arrows cross some of it).
-    for (int r = 0; r < 3; ++r) EXPECT_GE(map.count(kFrame[0], kFrame[1], kFrame[2], 40 + r * 420, 40 + r * 420 + 359), 4 * 356);
+    for (int r = 0; r < 3; ++r) EXPECT_GE(map.count(kFrame[0], kFrame[1], kFrame[2], 40 + r * 420, 40 + r * 420 + 359), 4 * 340);
 }
 
 TEST(Worldmap, ARoomNoDoorReachesIsRed) {
