@@ -161,7 +161,9 @@ void Game::frame() {
         measureCharacter();
         makeContactShadow();
         gameSound.start(*this);
+        startWatch();
     } else if (phase == kPhaseRunning) {
+        watchWorld();
         drawFrame();
         gameSound.frame(*this);
         recordedPlay.beforeSwap();
