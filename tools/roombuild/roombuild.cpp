@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "character_figure.h"
 #include "command_line.h"
 #include "diagnostics.h"
 #include "scene.h"
@@ -42,6 +43,9 @@ namespace {
 // each mistake and problem (problems as errors with strict).
 void readScenes(const CommandLine& command, bool strict, Build& build) {
     bool firstRead = false;  // whether the first scene, room 0, is among those read
+    // A world that holds its character already is judged by that character's
+    // outline, so a small one hidden behind furniture is reported.
+    const SightFigure figure = sightFigureFor(build.folder);
     for (size_t i = 1; i < command.operands.size(); ++i) {
         const char* file = command.operands[i];
         std::unique_ptr<Scene> scene(new Scene());
@@ -64,7 +68,7 @@ void readScenes(const CommandLine& command, bool strict, Build& build) {
         float arrival[2];
         const bool arrives = firstArrival(scenes, (int)s, arrival);
         std::vector<SceneMessage> problems;
-        scenes[s]->check(problems, s == 0 && firstRead, arrives ? arrival : nullptr);
+        scenes[s]->check(problems, s == 0 && firstRead, &figure, arrives ? arrival : nullptr);
         for (const SceneMessage& p : problems)
             report(build.sceneFiles[s].c_str(), p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
     }

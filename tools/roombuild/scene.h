@@ -238,7 +238,10 @@ struct Scene {
     // room's player starts at the origin; in the others the player comes in by doors,
     // and the start line says where the checks begin, else arrival (the place the
     // first door into the room puts the player), else the origin.
-    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const float* arrival = nullptr) const;
+    // The character hidden or not is judged by figure's outline (the sample
+    // character's unless given: player_sight.h).
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const SightFigure* figure = nullptr,
+               const float* arrival = nullptr) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
     // The solid box the player's box centred at x z would sink into, or -1.
@@ -255,9 +258,9 @@ struct Scene {
     // Where a point view i does not show lies ("past the left edge of the picture",
     // "behind the camera", ...), or null when it shows it.
     const char* viewMisses(int viewIndex, const float point[3]) const;
-    // What view i shows of the character standing at (x, z): its sample points on
-    // screen and those of them the drawn boxes hide (scene_sight.cpp).
-    SightCount playerSight(int viewIndex, float x, float z) const;
+    // What view i shows of the character of outline figure standing at (x, z): its
+    // sample points on screen and those of them the drawn boxes hide (scene_sight.cpp).
+    SightCount playerSight(int viewIndex, float x, float z, const SightFigure& figure) const;
     // The same for any points (an object's sprite, say).
     SightCount pointsSight(int viewIndex, const float (*points)[3], int count) const;
     // Writes the room file; false if it cannot be written.

@@ -97,6 +97,7 @@ struct SceneCheck {
     const Scene& scene;
     std::vector<SceneMessage>& problems;
     int lineChars;
+    SightFigure figure;
     FloorReach reach;
     bool reachKnown;
     // How the messages name the place the checks start from.
@@ -111,7 +112,7 @@ struct SceneCheck {
         SightCount worst = {0, 0, 0, -1};
         float at[2] = {0, 0};
         const auto judge = [&](float x, float z) {
-            const SightCount seen = scene.playerSight(area.targetView, x, z);
+            const SightCount seen = scene.playerSight(area.targetView, x, z, figure);
             if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
         };
         if (reachKnown) {
@@ -404,9 +405,11 @@ struct SceneCheck {
 
 }  // namespace
 
-void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const float* arrival) const {
+void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const SightFigure* figure,
+                  const float* arrival) const {
     problems.clear();
-    SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false, "the start"};
+    SceneCheck run{*this, problems, messageLineCharacters(), figure ? *figure : sampleSightFigure(), FloorReach(),
+                   false, "the start"};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     // A later room without a start line is checked from where its first door puts
