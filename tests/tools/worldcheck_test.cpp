@@ -88,7 +88,7 @@ TEST(Worldcheck, TheSampleWorldHasNothingToReport) {
     const CheckResult result = runWorldcheck(GAME_SAMPLE_WORLD_DIR);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.summary, std::string("worldcheck: ") + GAME_SAMPLE_WORLD_DIR +
-                                  ": 3 rooms, 9 views, 66 trigger boxes, 4 objects, 3 story files; 0 errors, 0 warnings\n");
+                                  ": 3 rooms, 9 views, 68 trigger boxes, 4 objects, 3 story files; 0 errors, 0 warnings\n");
     EXPECT_EQ(result.status, 0);
 }
 
