@@ -236,7 +236,9 @@ TEST(Preview, ALaterRoomShowsItsArrivalsAsItsStart) {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     const std::string out = std::string(here) + "/pv-study.png";
-    const ToolRun run = runTool(std::string(GAME_PREVIEW_PATH) + " -q " + world + "/study.txt 0 " + out);
+    // preview draws through Mesa: no leak check under the sanitizer build.
+    const ToolRun run =
+        runTool("ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_PREVIEW_PATH) + " -q " + world + "/study.txt 0 " + out);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(chdir(world.c_str()), 0);
     static Room room;

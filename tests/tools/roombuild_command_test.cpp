@@ -336,7 +336,8 @@ TEST(RoombuildRun, RemovesWhatTheLastRunWroteAndThisOneDoesNot) {
     writeTextFile("stale/notes.txt", "mine\n");
     writeTextFile("stale/Settings.txt", "sound loud\n");
     writeTextFile("a.scene", std::string(kSound).c_str());
-    const std::string roombuild = std::string(GAME_ROOMBUILD_PATH) + " -q stale ";
+    // roombuild draws through Mesa: no leak check under the sanitizer build.
+    const std::string roombuild = "ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_ROOMBUILD_PATH) + " -q stale ";
     ASSERT_EQ(runTool(roombuild + "a.scene").status, 0);
     EXPECT_EQ(listing("stale"), ".roombuild-files\nRoom.txt\nSettings.txt\nnotes.txt\nr.txt\nv.bmp\nv.depth\n");
     // Names a stranger's world might plant in the list, each with something there.

@@ -210,7 +210,8 @@ ToolRun buildScenes(const std::string& world, const std::vector<std::pair<std::s
         writeFile(world + "/" + scene.first, scene.second);
         names += " " + scene.first;
     }
-    return runTool("(cd " + world + " && " + GAME_ROOMBUILD_PATH + " --strict -q ." + names + ")");
+    // roombuild draws through Mesa: no leak check under the sanitizer build.
+    return runTool("(cd " + world + " && ASAN_OPTIONS=detect_leaks=0 " + GAME_ROOMBUILD_PATH + " --strict -q ." + names + ")");
 }
 
 }  // namespace

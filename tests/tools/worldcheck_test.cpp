@@ -545,11 +545,13 @@ std::string wave24() {
 }
 
 // The game's standard error on the world in folder: the real executable, on SDL's
-// offscreen video and dummy audio drivers, for a replay of two frames.
+// offscreen video and dummy audio drivers, for a replay of two frames (without the
+// leak check under the sanitizer build: Mesa and fontconfig keep allocations until
+// the process ends, as for every test that starts the game).
 std::string gameSays(const std::string& folder) {
     writeTextFile((folder + "/two-frames.replay").c_str(), "wait 2\n");
     const ToolRun run = runTool("(cd '" + folder +
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy GAME_UNCAPPED=1 "
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy GAME_UNCAPPED=1 ASAN_OPTIONS=detect_leaks=0 "
                                 "GAME_MESSAGE_BOXES=stderr GAME_REPLAY=two-frames.replay " GAME_ADVENTURE_PATH " .)");
     EXPECT_EQ(run.status, 0) << run.err;
     return run.err;

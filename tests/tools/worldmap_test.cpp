@@ -59,6 +59,11 @@ bool copyFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
+// worldmap reads the rooms in an OpenGL context: under the sanitizer build it runs
+// without the leak check, as the other tools that draw do (Mesa keeps allocations
+// until the process ends).
+const std::string kUnchecked = "ASAN_OPTIONS=detect_leaks=0 ";
+
 // worldmap's colours that the test looks for.
 const uint8_t kRed[3] = {230, 30, 30}, kOrange[3] = {255, 140, 0}, kCyan[3] = {0, 230, 230}, kFrame[3] = {200, 200, 200};
 
@@ -66,7 +71,7 @@ const uint8_t kRed[3] = {230, 30, 30}, kOrange[3] = {255, 140, 0}, kCyan[3] = {0
 
 TEST(Worldmap, TheSampleWorldsRoomsDoorsAndChain) {
     const std::string world = GAME_SAMPLE_WORLD_DIR;
-    const ToolRun run = runTool(std::string(GAME_WORLDMAP_PATH) + " '" + world + "' map.png");
+    const ToolRun run = runTool(kUnchecked + GAME_WORLDMAP_PATH + " '" + world + "' map.png");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("worldmap: " + world + ": 3 rooms, 4 doors\n", 0), 0u) << run.out;
     for (const char* line : {"room 0 hall.txt (play starts here, at 0 0)\n", "room 1 closet.txt\n", "room 2 study.txt\n",
@@ -95,7 +100,7 @@ TEST(Worldmap, ARoomNoDoorReachesIsRed) {
     // leads to it.
     ASSERT_TRUE(copyFile(world + "/closet.txt", "attic-world/attic.txt"));
     writeTextFile("attic-world/Room.txt", "4\nhall.txt\ncloset.txt\nstudy.txt\nattic.txt\n");
-    const ToolRun run = runTool(std::string(GAME_WORLDMAP_PATH) + " attic-world attic.png");
+    const ToolRun run = runTool(kUnchecked + GAME_WORLDMAP_PATH + " attic-world attic.png");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("worldmap: attic-world: 4 rooms, 4 doors\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("room 3 attic.txt: the player never gets here\n"), std::string::npos) << run.out;
