@@ -4,7 +4,8 @@
 # a save made there names the study and the key; a later game of the world, started
 # as usual in the hall, loads that save (F9) and shows the study again, so the
 # world's files were not changed by the start. GAME_START says the same as the
-# start line and a bad one is said and play starts in the hall.
+# start line and a bad one is said and play starts in the hall; a recording made
+# with it writes the start line down.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -54,4 +55,11 @@ e2e_replay "$world" "$E2E_TMP/wait.replay" "$E2E_TMP/bad.ppm" GAME_UNCAPPED=1 "G
 grep -qF 'GAME_START: Room.txt names no room file "attic.txt"; play starts as usual' "$E2E_TMP/game.err" ||
     e2e_fail "a bad GAME_START was not said: $(cat "$E2E_TMP/game.err")"
 [ "$(unlike "$E2E_TMP/bad.ppm" hall-middle.bmp)" -lt 30000 ] || e2e_fail "a bad GAME_START did not start in the hall"
+# A recording made with GAME_START writes the start line, so its replay starts there.
+e2e_replay "$world" "$E2E_TMP/wait.replay" "$E2E_TMP/recorded.ppm" GAME_UNCAPPED=1 "GAME_START=study.txt 0 2.8 iron_key" \
+    "GAME_RECORD=$E2E_TMP/recorded.replay"
+grep -qx 'start study.txt 0 2.8 iron_key' "$E2E_TMP/recorded.replay" ||
+    e2e_fail "the recording has no start line: $(head -n 5 "$E2E_TMP/recorded.replay")"
+e2e_replay "$world" "$E2E_TMP/recorded.replay" "$E2E_TMP/replayed.ppm" GAME_UNCAPPED=1
+[ "$(unlike "$E2E_TMP/replayed.ppm" study-low.bmp)" -lt 30000 ] || e2e_fail "the recording's replay did not start in the study"
 echo "GAME_START and the start line put play in the study; its save loads"
