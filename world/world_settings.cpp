@@ -29,6 +29,20 @@ bool nameAndValue(const char* line, char* name, char* value) {
     return true;
 }
 
+// The words after the line's first word, blanks at either end left off, into title
+// (at most kMaxWorldTitle characters).
+void keepTitle(const char* line, char* title) {
+    const char* blanks = " \t\r\n";
+    const char* at = line + strspn(line, blanks);
+    at += strcspn(at, blanks);
+    at += strspn(at, blanks);
+    size_t n = strlen(at);
+    while (n > 0 && strchr(blanks, at[n - 1])) --n;
+    if (n > (size_t)kMaxWorldTitle) n = kMaxWorldTitle;
+    memcpy(title, at, n);
+    title[n] = 0;
+}
+
 }  // namespace
 
 void WorldSettings::load(const char* fileName, bool reportUnknown) {
@@ -52,9 +66,18 @@ void WorldSettings::load(const char* fileName, bool reportUnknown) {
             contactShadow = !strcmp(value, "on");
             if (!contactShadow && strcmp(value, "off") != 0)
                 fprintf(stderr, "adventure: %s:%d: \"%s\" is not on or off; shadow stays off\n", fileName, number, value);
+        } else if (!strcmp(name, "heading_line")) {
+            headingLine = strcmp(value, "off") != 0;
+            if (headingLine && strcmp(value, "on") != 0)
+                fprintf(stderr, "adventure: %s:%d: \"%s\" is not on or off; the heading line stays on\n", fileName,
+                        number, value);
+        } else if (!strcmp(name, "title")) {
+            keepTitle(line, title);
         } else if (reportUnknown) {
-            fprintf(stderr, "adventure: %s:%d: unknown setting \"%s\" (the game knows shadow); it is skipped\n", fileName,
-                    number, name);
+            fprintf(stderr,
+                    "adventure: %s:%d: unknown setting \"%s\" (the game knows shadow, heading_line and title); it is "
+                    "skipped\n",
+                    fileName, number, name);
         }
     }
     fclose(file);

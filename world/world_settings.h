@@ -6,8 +6,12 @@
 // blanks; '#' starts a comment line; blank lines are skipped. Names the game does
 // not know are skipped quietly, so a world may carry settings of a later game
 // (worldcheck warns of them); a value other than on or off is said on standard
-// error and leaves the setting off.
-//   shadow on|off      the soft dark ellipse under the character (default off)
+// error and leaves the setting as it is by default.
+//   shadow on|off        the soft dark ellipse under the character (default off)
+//   heading_line on|off  the short red line at the feet that shows the facing
+//                        (default on; only "off" turns it off)
+//   title WORDS          the world's title, the rest of the line, for the ending
+//                        card (default none; cut to kMaxWorldTitle characters)
 // Depends on the C library and platform/regular_file.h. Limits: a line is read up
 // to kMaxSettingLine characters, the rest of a longer line is skipped; a value
 // other than "on" leaves its setting off; only a regular file is read.
@@ -17,14 +21,20 @@
 const char kWorldSettingsFile[] = "Settings.txt";
 // Longest line read whole.
 const int kMaxSettingLine = 255;
+// Longest world title kept.
+const int kMaxWorldTitle = 48;
 
 // Every world setting, off unless the file turns it on.
 struct WorldSettings {
     // A soft shadow on the floor under the character.
     bool contactShadow;
+    // The red heading line at the player's feet.
+    bool headingLine;
+    // The world's title; empty for none.
+    char title[kMaxWorldTitle + 1];
 
-    // Everything off.
-    WorldSettings() : contactShadow(false) {}
+    // Everything as a world without the file has it: no shadow, the heading line, no title.
+    WorldSettings() : contactShadow(false), headingLine(true), title() {}
     // Reads the settings file, replacing what was held; a missing file, or one that
     // is no regular file, leaves every setting off. A value the game does not take
     // is said on standard error ("adventure: FILE:LINE: ..."), and so, with

@@ -222,11 +222,11 @@ const Case kCases[] = {
      "material silk plain 0.9 0.9 0.9\n", "W S", 0,
      "roombuild: W: 1 room, 1 view, 5 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
      "S:12: warning: material silk is never used\n", true},
-    // 40 characters fit the message line, but not after the carried line's "You carry: ".
+    // 40 characters fit the message line, but not a row of the carried panel.
     {"AThingTooLongForTheCarriedLine", std::string(kWalled) + "thing t " + std::string(40, 'x') + "\n", "W S", 0,
      "roombuild: W: 1 room, 1 view, 5 trigger boxes, 0 objects; 1 picture and 1 depth picture written; 0 errors, 1 warning\n",
-     "S:12: warning: the thing's words are 40 characters long; the carried line (\"You carry: \" and them) holds 48, the "
-     "rest runs off the screen\n", true},
+     "S:12: warning: the thing's words are 40 characters long; a row of the carried panel shows 36, the rest is cut\n",
+     true},
     // The camera turned west: the view names the edge the player is past, and what
     // its heights are.
     {"APlayerPastTheEdge", walledWith("view v.bmp 0 6 8 0 -1 0", "view v.bmp -3 2 8 -6 -1 0"), "W S", 0,

@@ -640,22 +640,22 @@ TEST(Worldcheck, WarnsOfASettingTheGameDoesNotKnow) {
     writeWorld(folder, "Settings.txt", "shadow on\nshaddow off\n");
     const CheckResult result = runWorldcheck(folder);
     EXPECT_EQ(result.output,
-              "Settings.txt:2: warning: unknown setting \"shaddow\" (the game knows shadow); it is skipped\n");
+              "Settings.txt:2: warning: unknown setting \"shaddow\" (the game knows shadow, heading_line and title); it is skipped\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(gameSays(folder), "");
 }
 
-// A thing whose words, after the carried line's "You carry: ", run past the message
-// line is warned of at its declaration; one that fits is not.
-TEST(Worldcheck, WarnsOfAThingTooLongForTheCarriedLine) {
-    const std::string fits(48 - 11, 'a'), over(48 - 10, 'b');
-    const std::string folder = "worldcheck_carried_line";
+// A thing whose words run past a row of the carried panel is warned of at its
+// declaration; one that fits is not.
+TEST(Worldcheck, WarnsOfAThingTooLongForTheCarriedPanel) {
+    const std::string fits(36, 'a'), over(37, 'b');
+    const std::string folder = "worldcheck_carried_panel";
     writeWorld(folder, "hall.story",
                ("story 1\nthing short " + fits + "\nthing long " + over + "\ncarry 0 short\ngive message 1 long\n").c_str());
     const CheckResult result = runWorldcheck(folder);
     EXPECT_EQ(result.output,
-              "hall.story:3: warning: the thing's words are 38 characters long; the carried line (\"You carry: \" and "
-              "them) holds 48, the rest runs off the screen\n");
+              "hall.story:3: warning: the thing's words are 37 characters long; a row of the carried panel shows 36, the "
+              "rest is cut\n");
 }
 
 namespace {

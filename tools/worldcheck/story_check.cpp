@@ -2,8 +2,9 @@
 // (world/story_file.cpp, through world/story.h) and tied to the rooms by its own
 // resolve step, what they print reported as errors at their file:line; then what
 // the game takes but plays wrong, judged from the records they fill: arrivals in
-// solid boxes or off every camera box, doors no floor reaches, texts too long for
-// the message line or the carried line, needs nothing gives, things given twice.
+// solid boxes or off every camera box, doors no floor reaches, texts (need, say,
+// after) too long for the message line, things' words too long for the carried
+// line, needs nothing gives, things given twice.
 // Depends on game_messages.h, tools/common (reports, message-line width), the
 // story reader and the room record.
 #include "story_check.h"
@@ -137,18 +138,17 @@ int checkStories(const std::vector<RoomShape>& rooms) {
         if (!s.file[0]) continue;
         checkDoors(rooms, rooms[r], s);
         for (int n = 0; n < s.needCount; ++n) warnLong(s.file, s.needs[n].line, s.needs[n].words, "the need's text is");
+        for (int i = 0; i < s.afterCount; ++i) warnLong(s.file, s.afters[i].line, s.afters[i].words, "the after text is");
     }
-    // Each thing's words: on the message line, and after the carried line's opening.
-    const int carried = (int)strlen(kCarriedLinePrefix);
+    // Each thing's words must fit a row of the carried panel, which cuts the rest.
     for (int t = 0; t < story.thingCount; ++t) {
         const StoryThing& thing = story.things[t];
         const int length = (int)strlen(thing.words);
-        if (carried + length <= messageLineCharacters()) continue;
+        if (length <= kCarriedRowCharacters) continue;
         if (thing.room < 0 || thing.room >= count) continue;
         report(story.rooms[thing.room].file, thing.line, kSeverityWarning,
-               "the thing's words are %d characters long; the carried line (\"%s\" and them) holds %d, the rest runs "
-               "off the screen",
-               length, kCarriedLinePrefix, messageLineCharacters());
+               "the thing's words are %d characters long; a row of the carried panel shows %d, the rest is cut", length,
+               kCarriedRowCharacters);
     }
     // Where each thing comes from, then whether each need can be met.
     struct Source {
