@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"  // the scene read within its bound, never a FIFO
 #include "scene.h"
 #include "scene_line.h"
 #include "scene_lines.h"
@@ -139,17 +140,19 @@ bool Scene::load(const char* fileName, SceneMessage& error) {
 }
 
 bool Scene::load(const char* fileName, std::vector<SceneMessage>& errors) {
-    FILE* f = fopen(fileName, "rb");
+    std::string why;
+    FILE* f = openInputFile(fileName, kMaxSceneFileBytes, why);
     if (!f) {
         SceneMessage error = {};
-        snprintf(error.text, sizeof error.text, "cannot open the scene file: %s", strerror(errno));
+        snprintf(error.text, sizeof error.text, "cannot open the scene file: %s", why.c_str());
         errors.push_back(error);
         return false;
     }
     std::vector<char> text;
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.insert(text.end(), chunk, chunk + n);
+    while ((long)text.size() <= kMaxSceneFileBytes && (n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.insert(text.end(), chunk, chunk + n);
     fclose(f);
     text.push_back(0);
     return parse(text.data(), errors);

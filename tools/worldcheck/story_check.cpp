@@ -12,6 +12,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "diagnostics.h"
 #include "game_messages.h"
 #include "message_line.h"
-#include "platform/regular_file.h"  // isRegularFile: whether a room has a story file
 #include "world/room.h"
 #include "world/story.h"
 
@@ -123,7 +123,9 @@ int checkStories(const std::vector<RoomShape>& rooms) {
     const int count = rooms.size() < (size_t)kMaxRoomsInStory ? (int)rooms.size() : kMaxRoomsInStory;
     int found = 0;
     for (int i = 0; i < count; ++i) {
-        if (isRegularFile(storyNameOf(rooms[i].file).c_str())) ++found;
+        // There when the name is taken at all; the game's reader says what is wrong with it.
+        struct stat status;
+        if (lstat(storyNameOf(rooms[i].file).c_str(), &status) == 0) ++found;
         for (const std::string& m : gameMessagesOf([&] { story.load(i, rooms[i].file.c_str()); }))
             reportGameMessage(m, kSeverityError);
     }

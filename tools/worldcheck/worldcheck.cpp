@@ -38,7 +38,10 @@ const ToolUsage kUsage = {
     "Room.txt, every room file it names with their pictures, terror.txt with its\n"
     "textures and run.txt, and the story, sound and footstep files beside them and\n"
     "Settings.txt, each by the game's own reader. Reports every\n"
-    "problem as file:line: error|warning: message.\n"
+    "problem as file:line: error|warning: message. Each file is read within the\n"
+    "game's bound: Room.txt, the room files and the story files at most 1 MB each,\n"
+    "the model and the animation 256 MB, regular files only (a FIFO or device is\n"
+    "refused unopened), as the game refuses them.\n"
     "Exit status 1 when there is an error, 0 otherwise, 2 for a bad command line.\n",
     kOptions, 1, 0, 1};
 
