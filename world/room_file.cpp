@@ -129,6 +129,8 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture, const
 }  // namespace
 
 void Game::loadRoomList() {
+    // The pictures of this load count against the bound, none of an earlier one.
+    textureStartPictureCount();
     TokenReader reader = {};
     if (!reader.open("Room.txt", kMaxRoomFileBytes)) return;
     int count = roomCount;
