@@ -92,6 +92,8 @@ struct Fixture : ::testing::Test {
         SceneMessage error = {};
         ASSERT_TRUE(scene.parse(text.c_str(), error)) << error.line << ": " << error.text;
         ASSERT_TRUE(renderer.begin(scene));
+        // Coverage and placement are the same at every quality; the draft is fast.
+        renderer.settings = draftRenderSettings();
     }
 };
 Scene Fixture::scene;

@@ -6,7 +6,11 @@
 // copy of each sound in the world's sounds folder; then it writes "Room.txt" naming
 // the rooms in the order
 // given (the first is the room that is played).
-// Usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...
+// Usage: roombuild [--strict] [-q] [--sounds FOLDER] [--draft] [--seed N] [--threads N]
+// OUT_FOLDER SCENE...
+// The views are path traced (path_trace.h) at the final quality, or with --draft
+// fast and noisy; on a terminal a progress line on stderr names the view, the share
+// done and the time left, unless -q is given.
 // Every scene is read and checked, and every file it would write is planned and
 // checked (names, clashes, the folder), before anything is written; the files are
 // then written as one output set (tools/common/output_set.h) and put in place only
@@ -21,8 +25,10 @@
 // through render.cpp). Depends on those and tools/common (reports, command line).
 // Limits: rename is atomic per file, not for the whole set.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>  // isatty, whether stderr is a terminal
 
 #include <memory>
 #include <string>
@@ -92,6 +98,9 @@ const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
     {"--sounds", "FOLDER", "find the WAV files the sound lines name in FOLDER (default: beside each scene)"},
+    {"--draft", nullptr, "render the views fast and noisy, for trying a scene out (about a second a view)"},
+    {"--seed", "N", "the seed of the render's noise (default 1): one seed gives the same pictures every time"},
+    {"--threads", "N", "render with N threads (default: every core)"},
 };
 
 // roombuild's usage line and --help text.
@@ -107,7 +116,7 @@ ToolUsage kUsage = {
     "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
     "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
     "for a bad command line.\n",
-    kOptions, 3, 2, -1};
+    kOptions, 6, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
 std::string helpText() {
@@ -158,6 +167,17 @@ bool operandsInOrder(const CommandLine& command) {
     return false;
 }
 
+// Reads an option's whole number (none given: value stays), at most most and, for
+// --threads, at least 1; false when it is not one.
+bool wholeNumber(const char* text, unsigned long most, unsigned long& value) {
+    if (!text) return true;
+    char* end = nullptr;
+    const unsigned long v = strtoul(text, &end, 10);
+    if (end == text || *end || text[0] == '-' || v > most || (most == 1024 && v < 1)) return false;
+    value = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +192,17 @@ int main(int argc, char** argv) {
     build.folder = command.operands[0];
     while (build.folder.size() > 1 && build.folder.back() == '/') build.folder.pop_back();
     if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
+    build.draft = command.has("--draft");
+    // The progress line rewrites itself, so it is only for a terminal.
+    build.progress = !quiet && isatty(2);
+    unsigned long seed = 1, threads = 0;
+    if (!wholeNumber(command.value("--seed"), 0xFFFFFFFFul, seed) || !wholeNumber(command.value("--threads"), 1024, threads)) {
+        fprintf(stderr, "roombuild: error: --seed takes a whole number up to 4294967295, --threads one from 1 to 1024\n");
+        printUsage(kUsage, stderr);
+        return 2;
+    }
+    build.seed = (uint32_t)seed;
+    build.threads = (int)threads;
     // Taken before anything is read, so what a stopped run left is dealt with first.
     OutputSet files;
     if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());

@@ -50,6 +50,9 @@ struct Material {
     float colour[3];
     float colour2[3];
     float size;
+    // Light the surface gives off: its colour times this (0: none), as `glow S` ends
+    // its material line.
+    float glow;
 };
 
 // An axis-aligned box given by its two corners (minimum first).
@@ -144,7 +147,13 @@ struct Lamp {
     float position[3];
     float range;
     float strength;
+    float radius;  // the lamp's size: a ball whose points its light comes from
 };
+
+// Radius of a lamp line that gives none, and the sun's angular size (degrees across)
+// when the light line gives none.
+const float kDefaultLampRadius = 0.1f;
+const float kDefaultSunSize = 1.0f;
 
 // The sprite quad of an object: the rectangle its parts cover, in the plane through
 // their middle, facing the side the object is seen from.
@@ -185,6 +194,7 @@ struct Scene {
     int roomLine;
     float lightDirection[3];
     float ambient;
+    float sunSize;  // degrees across the sun's disc, whose shadows soften with it
     Lamp lamps[kMaxLamps];
     int lampCount;
     Material materials[kMaxMaterials];

@@ -34,23 +34,28 @@ bool readRoom(Scene& scene, SceneLine& line) {
 }
 
 bool readLight(Scene& scene, SceneLine& line) {
-    if (!line.shape(4, 4, 1, 4)) return false;
+    if (!line.shape(4, 5, 1, line.args == 5 ? 5 : 4)) return false;
     const float* v = line.v;
     const float length = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (length <= 0 || v[3] < 0 || v[3] > 1) return line.fail("light needs a direction and an ambient share from 0 to 1");
+    if (line.args == 5 && (v[4] < 0 || v[4] > 30)) return line.fail("light SIZE runs from 0 to 30 degrees, not %s", line.words[5]);
     for (int k = 0; k < 3; ++k) scene.lightDirection[k] = v[k] / length;
     scene.ambient = v[3];
+    scene.sunSize = line.args == 5 ? v[4] : kDefaultSunSize;
     return true;
 }
 
 bool readLamp(Scene& scene, SceneLine& line) {
-    if (!line.shape(5, 5, 1, 5)) return false;
+    if (!line.shape(5, 6, 1, line.args)) return false;
     if (line.v[3] <= 0) return line.fail("lamp RANGE must be above 0, not %s", line.words[4]);
+    if (line.args == 6 && (line.v[5] < 0 || line.v[5] > 5))
+        return line.fail("lamp RADIUS runs from 0 to 5, not %s", line.words[6]);
     if (scene.lampCount >= kMaxLamps) return line.fail("more than %d lamps", kMaxLamps);
     Lamp& lamp = scene.lamps[scene.lampCount++];
     for (int k = 0; k < 3; ++k) lamp.position[k] = line.v[k];
     lamp.range = line.v[3];
     lamp.strength = line.v[4];
+    lamp.radius = line.args == 6 ? line.v[5] : kDefaultLampRadius;
     return true;
 }
 
@@ -89,6 +94,16 @@ bool readMaterial(Scene& scene, SceneLine& line) {
     if (scene.materialCount >= kMaxMaterials) return line.fail("more than %d materials", kMaxMaterials);
     if (scene.findMaterial(line.words[1]) >= 0) return line.fail("material %s is already defined", line.words[1]);
     Material& m = scene.materials[scene.materialCount];
+    // A line may end in "glow S": the material gives off its colour times S.
+    m.glow = 0;
+    if (line.args >= 4 && !strcmp(line.words[line.args - 1], "glow")) {
+        char* end = nullptr;
+        const float glow = strtof(line.words[line.args], &end);
+        if (end == line.words[line.args] || *end || !(glow >= 0 && glow <= 100))
+            return line.fail("material glow needs a strength from 0 to 100, not %s", line.words[line.args]);
+        line.args -= 2;
+        m.glow = glow;
+    }
     if (!readPattern(m, line)) return false;
     for (int k = 0; k < 3; ++k)
         if (m.colour[k] < 0 || m.colour[k] > 1 || m.colour2[k] < 0 || m.colour2[k] > 1)
@@ -289,10 +304,15 @@ bool readShadow(Scene& scene, SceneLine& line) {
 
 const SceneLineKind kSceneLineKinds[] = {
     {"room", "FILE", "the room file to write", readRoom},
-    {"light", "DX DY DZ AMBIENT", "direction the light travels, ambient share 0..1", readLight},
-    {"lamp", "X Y Z RANGE STRENGTH", "a point light", readLamp},
-    {"material", "NAME PATTERN R G B [R2 G2 B2 SIZE]",
-     "PATTERN plain (R G B), or checker, stripes or bricks (two colours, SIZE: the tile)", readMaterial},
+    {"light", "DX DY DZ AMBIENT [SIZE]",
+     "direction the sunlight travels, ambient share 0..1 (the open sky's light), the sun's SIZE in degrees (1)",
+     readLight},
+    {"lamp", "X Y Z RANGE STRENGTH [RADIUS]", "a lamp: a ball of RADIUS (0.1) whose light fades over RANGE",
+     readLamp},
+    {"material", "NAME PATTERN R G B [R2 G2 B2 SIZE] [glow S]",
+     "PATTERN plain (R G B), or checker, stripes or bricks (two colours, SIZE: the tile); glow S: gives off its "
+     "colour times S",
+     readMaterial},
     {"box", "MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]", "drawn in every picture; solid also blocks", readBox},
     {"block", "X0 Y0 Z0 X1 Y1 Z1", "blocks the player, never drawn", readBlock},
     {"view", "PICTURE EX EY EZ LX LY LZ", "a camera at E looking at L", readView},

@@ -134,6 +134,7 @@ bool Scene::parse(const char* text, SceneMessage& error) {
     lightDirection[1] = -1.0f;
     lightDirection[2] = -0.5f;
     ambient = 0.5f;
+    sunSize = kDefaultSunSize;
     storyKind = -1;
     static SceneLine line;
     line.error = &error;
