@@ -221,6 +221,68 @@ TEST(PathTrace, DepthIsTheCentreRaysDistanceAlongTheAxis) {
     EXPECT_EQ(empty.depth[(size_t)py * kW + px], 100.0f);
 }
 
+// A closed room with a window: walls 3 high round a floor of 8 by 8, an opening in
+// the north wall filled by a sky, the sun shining in through it at 45 degrees.
+std::string windowRoom(const char* ceiling, const char* window) {
+    return std::string(
+               "room w.txt\n"
+               "light 0 -1 1 0.3\n"
+               "material white plain 0.8 0.8 0.8\n"
+               "material out sky 0.5 0.7 0.9\n"
+               "view w.bmp 0 1.2 3.5  0 -0.3 -2\n"
+               "box white -4 -1.2 -4  4 -1 4\n"
+               "box white -4.2 -1 -4  -4 2 4\n"
+               "box white 4 -1 -4  4.2 2 4\n"
+               "box white -4 -1 4  4 2 4.2\n"
+               "box white -4 -1 -4.2  -1 2 -4\n"
+               "box white 1 -1 -4.2  4 2 -4\n"
+               "box white -1 -1 -4.2  1 0.5 -4\n"
+               "box white -1 1.5 -4.2  1 2 -4\n") +
+           "box " + window + " -1 0.5 -4.15  1 1.5 -4.05\n" + ceiling;
+}
+
+// Pixels of a picture that are the void's colour: what no ray met.
+int voidPixels(const ViewPictures& v) {
+    int n = 0;
+    for (size_t i = 0; i < v.colour.size(); i += 3)
+        n += v.colour[i] == (uint8_t)lrintf(kVoidColour[0] * 255) && v.colour[i + 1] == (uint8_t)lrintf(kVoidColour[1] * 255) &&
+             v.colour[i + 2] == (uint8_t)lrintf(kVoidColour[2] * 255);
+    return n;
+}
+
+// A ceiling line closes the room: no pixel shows the void, where without it the
+// view looks out over the walls. The sky in the window shows its colour and lets the
+// sun in: the floor it shines on is far brighter than with a wall there instead.
+TEST(PathTrace, ACeilingClosesTheRoomAndTheSunShinesInThroughASky) {
+    static Scene scene;
+    ViewPictures open, closed, walled;
+    parseScene(scene, windowRoom("", "out"));
+    ASSERT_TRUE(renderSceneView(scene, 0, smallFinal(), nullptr, open));
+    parseScene(scene, windowRoom("ceiling white 2\n", "out"));
+    const SceneBox& slab = scene.boxes[scene.boxCount - 1];
+    EXPECT_EQ(slab.line, 15);
+    EXPECT_FLOAT_EQ(slab.min[0], -4.2f);
+    EXPECT_FLOAT_EQ(slab.max[2], 4.2f);
+    EXPECT_FLOAT_EQ(slab.min[1], 2);
+    EXPECT_FALSE(slab.solid);
+    ASSERT_TRUE(renderSceneView(scene, 0, smallFinal(), nullptr, closed));
+    EXPECT_GT(voidPixels(open), 500);
+    EXPECT_EQ(voidPixels(closed), 0);
+
+    double sunlit[3], window[3];
+    colourAt(scene, closed, 0, -1, -2.0f, sunlit);
+    colourAt(scene, closed, 0, 1.0f, -4.05f, window);
+    // Its colour, within the plain pattern's faint mottling (5%).
+    EXPECT_NEAR(window[0], 0.5 * 255, 0.06 * 0.5 * 255);
+    EXPECT_NEAR(window[2], 0.9 * 255, 0.06 * 0.9 * 255);
+    parseScene(scene, windowRoom("ceiling white 2\n", "white"));
+    ASSERT_TRUE(renderSceneView(scene, 0, smallFinal(), nullptr, walled));
+    double shut[3];
+    colourAt(scene, walled, 0, -1, -2.0f, shut);
+    EXPECT_GT(brightness(sunlit), 60);
+    EXPECT_GT(brightness(sunlit), brightness(shut) * 3) << brightness(sunlit) << " against " << brightness(shut);
+}
+
 double rmsDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     double sum = 0;
     for (size_t i = 0; i < a.size(); ++i) sum += ((double)a[i] - b[i]) * ((double)a[i] - b[i]);

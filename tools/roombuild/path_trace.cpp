@@ -45,25 +45,40 @@ struct Random {
     }
 };
 
+// Whether a material is a sky, which shadow rays pass through.
+bool isSky(const Scene& s, int box) { return s.materials[s.boxes[box].material].pattern == kPatternSky; }
+
 // The scene as Embree holds it: every drawn box's faces, and which scene box each
-// triangle comes from.
+// triangle comes from; and for shadow rays the same without the skies.
 struct TraceScene {
     RTCDevice device;
     RTCScene scene;
+    RTCScene occluders;
     std::vector<int> boxOfTriangle;
 
     // Builds from the scene's drawn boxes, without those leaveOut flags; false when
     // Embree cannot start.
     bool build(const Scene& s, const bool* leaveOut) {
+        scene = occluders = nullptr;
         device = rtcNewDevice(nullptr);
-        scene = nullptr;
         if (!device) return false;
-        scene = rtcNewScene(device);
-        rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
-        rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_HIGH);
-        std::vector<int> boxes;
-        for (int i = 0; i < s.boxCount; ++i)
-            if (s.boxes[i].material >= 0 && !(leaveOut && leaveOut[i])) boxes.push_back(i);
+        std::vector<int> boxes, solid;
+        for (int i = 0; i < s.boxCount; ++i) {
+            if (s.boxes[i].material < 0 || (leaveOut && leaveOut[i])) continue;
+            boxes.push_back(i);
+            if (!isSky(s, i)) solid.push_back(i);
+        }
+        scene = makeScene(s, boxes);
+        occluders = makeScene(s, solid);
+        for (int b : boxes)
+            for (int t = 0; t < 12; ++t) boxOfTriangle.push_back(b);
+        return true;
+    }
+    // An Embree scene of these boxes, twelve triangles each in their order.
+    RTCScene makeScene(const Scene& s, const std::vector<int>& boxes) {
+        RTCScene made = rtcNewScene(device);
+        rtcSetSceneFlags(made, RTC_SCENE_FLAG_ROBUST);
+        rtcSetSceneBuildQuality(made, RTC_BUILD_QUALITY_HIGH);
         if (!boxes.empty()) {
             RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
             float* vertices = (float*)rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
@@ -87,17 +102,17 @@ struct TraceScene {
                     t[0] = corner[0], t[1] = corner[1], t[2] = corner[2];
                     t[3] = corner[0], t[4] = corner[2], t[5] = corner[3];
                 }
-                for (int t = 0; t < 12; ++t) boxOfTriangle.push_back(boxes[n]);
             }
             rtcCommitGeometry(geometry);
-            rtcAttachGeometry(scene, geometry);
+            rtcAttachGeometry(made, geometry);
             rtcReleaseGeometry(geometry);
         }
-        rtcCommitScene(scene);
-        return true;
+        rtcCommitScene(made);
+        return made;
     }
     void release() {
         if (scene) rtcReleaseScene(scene);
+        if (occluders) rtcReleaseScene(occluders);
         if (device) rtcReleaseDevice(device);
     }
 };
@@ -155,7 +170,7 @@ bool occluded(const TraceScene& ts, const float from[3], const float dir[3], flo
     ray.mask = 0xFFFFFFFFu;
     ray.id = 0;
     ray.flags = 0;
-    rtcOccluded1(ts.scene, &context, &ray);
+    rtcOccluded1(ts.occluders, &context, &ray);
     return ray.tfar < 0;
 }
 
@@ -292,6 +307,15 @@ bool tracePath(const Job& job, const float dir0[3], Random& random, float reflec
         const Material& m = s.materials[s.boxes[hit.box].material];
         float colour[3];
         albedoAt(m, hit.point, hit.axis, colour);
+        if (m.pattern == kPatternSky) {
+            // A sky gives off its colour (times its glow, when it has one) and nothing more.
+            const float strength = m.glow > 0 ? m.glow : 1.0f;
+            for (int k = 0; k < 3; ++k) {
+                if (bounce == 0) emitted[k] = colour[k] * strength;
+                else reflected[k] += throughput[k] * colour[k] * strength;
+            }
+            break;
+        }
         if (bounce == 0) {
             for (int k = 0; k < 3; ++k) {
                 albedo[k] = colour[k];
@@ -510,4 +534,35 @@ bool renderSceneView(const Scene& scene, int viewIndex, const RenderSettings& se
         printProgress(settings.label, job.tileCount, job.tileCount, 0 * seconds, true);
     }
     return true;
+}
+
+uint64_t traceFloorRays(const Scene& scene, int viewIndex, int width, int height, int passes, int threads) {
+    TraceScene trace;
+    if (!trace.build(scene, nullptr)) return 0;
+    Camera camera;
+    camera.set(scene, viewIndex, width, height);
+    if (threads < 1) threads = (int)std::thread::hardware_concurrency();
+    if (threads < 1) threads = 1;
+    auto rows = [&](int t) {
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = t; y < height; y += threads)
+                for (int x = 0; x < width; ++x) {
+                    float dir[3];
+                    camera.direction(x + 0.5, y + 0.5, dir);
+                    RTCIntersectContext context;
+                    rtcInitIntersectContext(&context);
+                    RTCRayHit rh;
+                    rh.ray.org_x = camera.eye[0], rh.ray.org_y = camera.eye[1], rh.ray.org_z = camera.eye[2];
+                    rh.ray.dir_x = dir[0], rh.ray.dir_y = dir[1], rh.ray.dir_z = dir[2];
+                    rh.ray.tnear = 0, rh.ray.tfar = kDepthFar, rh.ray.time = 0;
+                    rh.ray.mask = 0xFFFFFFFFu, rh.ray.id = 0, rh.ray.flags = 0;
+                    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+                    rtcIntersect1(trace.scene, &context, &rh);
+                }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(rows, t);
+    for (std::thread& t : pool) t.join();
+    trace.release();
+    return (uint64_t)passes * width * height;
 }

@@ -3,7 +3,9 @@
 // drawn boxes; light is gathered by path tracing with diffuse bounces (so a red wall
 // tints the floor beside it and corners darken), with next-event estimation towards
 // the sun (a disc of the light line's angular size) and the lamps (balls of their
-// radius), so shadows have penumbrae; glowing materials light what they face. The
+// radius), so shadows have penumbrae; glowing materials light what they face, and
+// a sky material (what a window looks out on) gives off its colour and lets the
+// sunlight and lamplight through. The
 // depth picture is the first hit of the ray through each pixel's centre, along the
 // camera's axis, the same primary rays the colour uses, through the game's own
 // frustum (near 1, far 100, 90 degrees) and camera transform. Each pixel's paths are
@@ -64,3 +66,9 @@ bool renderSceneView(const Scene& scene, int viewIndex, const RenderSettings& se
 // sx and sy in pixels from its left and bottom edges; and the camera's eye.
 void viewRay(const Scene& scene, int viewIndex, int width, int height, double sx, double sy, float eye[3],
              float direction[3]);
+
+// The benchmark's floor: a plain loop of Embree's rtcIntersect1 over the centre rays
+// of view i (width × height of them), passes times, on the path tracer's own scene,
+// shared out to threads (0: every core). Returns the rays traced (0 when Embree
+// cannot start).
+uint64_t traceFloorRays(const Scene& scene, int viewIndex, int width, int height, int passes, int threads);

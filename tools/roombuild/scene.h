@@ -40,8 +40,9 @@ const float kAreaTop = 2.0f;
 // What a scene says of the world's contact shadow.
 enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
 
-// Pattern of a material's texture.
-enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks };
+// Pattern of a material's texture; a sky is what a window looks out on: it gives
+// off its colour, reflects nothing, and lets sunlight and lamplight through.
+enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks, kPatternSky };
 
 // A surface: a pattern in two colours, repeating every `size` world units.
 struct Material {
@@ -230,6 +231,12 @@ struct Scene {
     int shadowLine;
     SceneSound sounds[kMaxSceneSounds];
     int soundCount;
+    // The ceiling line: a slab of this material from this height up, over every drawn
+    // box, added as a drawn box once the file is read (its line is the ceiling line).
+    bool hasCeiling;
+    int ceilingMaterial;
+    float ceilingHeight;
+    int ceilingLine;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
@@ -300,6 +307,9 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
 // The name a sound file of a scene has in the world folder: "sounds/" and its
 // last path part.
 std::string soundName(const char* file);
+// Thickness of the slab a ceiling line adds.
+const float kCeilingThickness = 0.2f;
+
 // Whether a box is a floor: its top at the floor's height or a little above.
 bool isFloorBox(const SceneBox& box);
 

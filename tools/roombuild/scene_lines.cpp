@@ -24,7 +24,8 @@ struct PatternName {
     Pattern pattern;
 };
 const PatternName kPatterns[] = {
-    {"plain", kPatternPlain}, {"checker", kPatternChecker}, {"stripes", kPatternStripes}, {"bricks", kPatternBricks}};
+    {"plain", kPatternPlain}, {"checker", kPatternChecker}, {"stripes", kPatternStripes}, {"bricks", kPatternBricks},
+    {"sky", kPatternSky}};
 const int kPatternCount = (int)(sizeof kPatterns / sizeof kPatterns[0]);
 
 bool readRoom(Scene& scene, SceneLine& line) {
@@ -69,12 +70,12 @@ bool readPattern(Material& m, SceneLine& line) {
         const char* words[kPatternCount];
         for (int i = 0; i < kPatternCount; ++i) words[i] = kPatterns[i].word;
         const char* guess = nearestWord(word, words, kPatternCount);
-        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes and bricks", word,
+        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes, bricks and sky", word,
                          guess ? "; did you mean '" : "", guess ? guess : "", guess ? "'?" : "");
     }
     m.pattern = kPatterns[found].pattern;
-    if (m.pattern == kPatternPlain) {
-        if (!line.shapeAs("NAME plain R G B", 5, 5, 3, 3)) return false;
+    if (m.pattern == kPatternPlain || m.pattern == kPatternSky) {
+        if (!line.shapeAs(m.pattern == kPatternSky ? "NAME sky R G B" : "NAME plain R G B", 5, 5, 3, 3)) return false;
         for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = line.v[k];
         m.size = 1;
         return true;
@@ -292,6 +293,18 @@ bool readStart(Scene& scene, SceneLine& line) {
     return true;
 }
 
+bool readCeiling(Scene& scene, SceneLine& line) {
+    if (!line.shape(2, 2, 2, 1)) return false;
+    if (scene.hasCeiling) return line.fail("the room already has a ceiling (line %d)", scene.ceilingLine);
+    const int material = scene.findMaterial(line.words[1]);
+    if (material < 0) return unknownMaterial(scene, line);
+    scene.hasCeiling = true;
+    scene.ceilingMaterial = material;
+    scene.ceilingHeight = line.v[0];
+    scene.ceilingLine = line.number;
+    return true;
+}
+
 bool readShadow(Scene& scene, SceneLine& line) {
     if (line.args != 1 || (strcmp(line.words[1], "on") && strcmp(line.words[1], "off")))
         return line.fail("shadow needs one word: on or off");
@@ -337,6 +350,8 @@ const SceneLineKind kSceneLineKinds[] = {
     {"materialsound", "MATERIAL FILE VOLUME", "footsteps on every floor box of MATERIAL", readMaterialSound},
     {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
      readAmbience},
+    {"ceiling", "MATERIAL Y", "closes the room: a slab from height Y up, over every drawn box (added once all are read)",
+     readCeiling},
     {"shadow", "on|off", "the world's contact shadow under the character, set in its Settings.txt", readShadow},
 };
 const int kSceneLineKindCount = (int)(sizeof kSceneLineKinds / sizeof kSceneLineKinds[0]);

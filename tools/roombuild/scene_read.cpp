@@ -4,6 +4,7 @@
 // Depends on scene_lines.h and world/room.h (the room's trigger capacity).
 #include <errno.h>
 #include <stdio.h>
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -98,6 +99,29 @@ bool checkEyes(const Scene& scene, SceneMessage& error) {
     return true;
 }
 
+// Adds the ceiling line's slab over the x and z extent of every drawn box, so the
+// room is closed above; false when the boxes are full.
+bool closeCeiling(Scene& scene, SceneMessage& error) {
+    if (!scene.hasCeiling) return true;
+    if (scene.boxCount >= kMaxSceneBoxes) return fail(error, scene.ceilingLine, "ceiling: more than the boxes allowed");
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int b = 0; b < scene.boxCount; ++b) {
+        const SceneBox& box = scene.boxes[b];
+        if (box.material < 0) continue;
+        lo[0] = fminf(lo[0], box.min[0]), hi[0] = fmaxf(hi[0], box.max[0]);
+        lo[1] = fminf(lo[1], box.min[2]), hi[1] = fmaxf(hi[1], box.max[2]);
+    }
+    if (lo[0] > hi[0]) return fail(error, scene.ceilingLine, "ceiling: no drawn box to close the room over");
+    SceneBox& slab = scene.boxes[scene.boxCount++];
+    slab.min[0] = lo[0], slab.max[0] = hi[0];
+    slab.min[2] = lo[1], slab.max[2] = hi[1];
+    slab.min[1] = scene.ceilingHeight, slab.max[1] = scene.ceilingHeight + kCeilingThickness;
+    slab.material = scene.ceilingMaterial;
+    slab.solid = false;
+    slab.line = scene.ceilingLine;
+    return true;
+}
+
 // What the whole scene must hold once every line is read; lastLine is the file's last.
 bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
     if (!checkTriggerCount(scene, error) || !checkEyes(scene, error)) return false;
@@ -153,5 +177,6 @@ bool Scene::parse(const char* text, SceneMessage& error) {
         line.usage = "";
         if (!readLine(*this, line)) return false;
     }
+    if (!closeCeiling(*this, error)) return false;
     return checkWhole(*this, number, error);
 }
