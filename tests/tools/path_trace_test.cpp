@@ -6,12 +6,15 @@
 // centre rays; one seed gives byte-identical pictures whatever the thread count, two
 // seeds differ by no more than the noise bound; and roombuild's progress line shows
 // on a terminal and not under -q. Pictures are small (256 × 192) at the final
-// quality's paths per pixel, or drafts. No GL is needed.
+// quality's paths per pixel, or drafts. A chair from propgen, placed by a mesh
+// line, shows in the picture and the depth and blocks when solid. No GL is needed.
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>  // symlink
 
 #include <string>
 #include <vector>
@@ -19,7 +22,9 @@
 #include "path_trace.h"
 #include "run_tool.h"
 #include "scene.h"
+#include "platform/linux/testing.h"  // platformCaptureMessageBoxes
 #include "support/gl_context.h"  // writeTextFile
+#include "world/room.h"
 
 namespace {
 
@@ -349,3 +354,97 @@ TEST(PathTrace, TheProgressLineShowsOnATerminalAndNotUnderQuiet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A room of one floor with propgen's chair on it at the middle, seen from the front
+// and above; `solid` or not, the chair given by `file`.
+std::string chairRoom(const char* file, const char* solid) {
+    return std::string(
+               "room c.txt\nlight 0.3 -1 -0.2 0.4\nmaterial floor plain 0.6 0.6 0.6\n"
+               "view c.bmp 2.5 1.2 0  0 -0.6 0\n"
+               "box floor -4 -1.2 -4  4 -1 4\n"
+               "camera 0 -4 -4 4 4\n"
+               "mesh ") +
+           file + " 0 -1 0 0 1 " + solid + "\n";
+}
+
+}  // namespace
+
+// propgen's chair, placed by a mesh line, shows in the picture in its own wood
+// colour where the floor showed before, stands in the depth picture nearer than the
+// floor (so the game hides the character behind it), and with `solid` blocks the
+// player by the box around it: in the scene's own check and in the room file.
+TEST(PathTrace, AMeshChairShowsInThePictureAndTheDepthAndBlocksWhenSolid) {
+    system("rm -rf chair-test && mkdir -p chair-test");
+    ASSERT_EQ(runTool(std::string(GAME_PROPGEN_PATH) + " -q chair-test").status, 0);
+    static Scene scene, bare;
+    writeTextFile("chair-test/solid.scene", chairRoom("chair.gltf", "solid").c_str());
+    writeTextFile("chair-test/bare.scene",
+                  "room c.txt\nlight 0.3 -1 -0.2 0.4\nmaterial floor plain 0.6 0.6 0.6\n"
+                  "view c.bmp 2.5 1.2 0  0 -0.6 0\nbox floor -4 -1.2 -4  4 -1 4\ncamera 0 -4 -4 4 4\n");
+    SceneMessage error = {};
+    ASSERT_TRUE(scene.load("chair-test/solid.scene", error)) << error.line << ": " << error.text;
+    ASSERT_TRUE(bare.load("chair-test/bare.scene", error)) << error.text;
+    RenderSettings s = smallFinal();
+    s.samples = 16;
+    ViewPictures with, without;
+    ASSERT_TRUE(renderSceneView(scene, 0, s, nullptr, with));
+    ASSERT_TRUE(renderSceneView(bare, 0, s, nullptr, without));
+    // The seat's middle (0, -0.5, 0) and the backrest (-0.22, -0.2, 0).
+    for (const float* at : {(const float[3]){0, -0.52f, 0}, (const float[3]){-0.22f, -0.2f, 0}}) {
+        int px, py;
+        project(scene, at[0], at[1], at[2], px, py);
+        const size_t p = (size_t)py * kW + px;
+        const double chairRed = with.colour[p * 3], chairBlue = with.colour[p * 3 + 2];
+        EXPECT_GT(chairRed, chairBlue * 1.5) << "wood is red-brown, at " << at[0] << " " << at[1];
+        EXPECT_LT(with.depth[p], without.depth[p] - 0.3f) << "the chair stands in front of what was behind it";
+    }
+    // The box around the chair blocks the player; without solid nothing does.
+    EXPECT_FALSE(scene.canStand(0, 0));
+    EXPECT_TRUE(scene.canStand(2, 2));
+    const SceneBox& block = scene.boxes[scene.boxCount - 1];
+    EXPECT_TRUE(block.solid);
+    EXPECT_EQ(block.material, -1);
+    EXPECT_NEAR(block.min[1], -1, 1e-5);
+    EXPECT_NEAR(block.max[1], 0.05f, 1e-5);  // the backrest's top, 1.05 above the floor
+    ASSERT_TRUE(scene.writeRoomFile("chair-test/c.txt"));
+    static Room room;
+    memset(static_cast<void*>(&room), 0, sizeof(Room));
+    platformCaptureMessageBoxes(true);  // the pictures were never made
+    room.load("chair-test/c.txt");
+    platformCaptureMessageBoxes(false);
+    int solids = 0;
+    for (int i = 0; i < room.triggerCount; ++i) solids += room.triggers[i].kind == kTriggerSolid;
+    EXPECT_EQ(solids, 1);
+    writeTextFile("chair-test/open.scene", chairRoom("chair.gltf", "").c_str());
+    ASSERT_TRUE(scene.load("chair-test/open.scene", error)) << error.text;
+    EXPECT_TRUE(scene.canStand(0, 0));
+}
+
+// A mesh file must be a regular file in the scene's folder: a link, a name that
+// climbs out, or a file that is not glTF is refused at its line.
+TEST(PathTrace, AMeshFileOutsideTheFolderOrALinkIsRefused) {
+    system("rm -rf mesh-refuse && mkdir -p mesh-refuse");
+    ASSERT_EQ(runTool(std::string(GAME_PROPGEN_PATH) + " -q mesh-refuse").status, 0);
+    ASSERT_EQ(symlink("chair.gltf", "mesh-refuse/link.gltf"), 0);
+    writeTextFile("mesh-refuse/junk.gltf", "not json at all");
+    static Scene scene;
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {{"link.gltf", "not a regular file"},
+                 {"../chair.gltf", "must lie in the scene's folder"},
+                 {"/etc/passwd.gltf", "must lie in the scene's folder"},
+                 {"chair.obj", "must be a .gltf or .glb"},
+                 {"junk.gltf", "does not read"},
+                 {"absent.gltf", "not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeTextFile("mesh-refuse/m.scene", chairRoom(c.file, "solid").c_str());
+        SceneMessage error = {};
+        EXPECT_FALSE(scene.load("mesh-refuse/m.scene", error));
+        EXPECT_EQ(error.line, 7);
+        EXPECT_NE(std::string(error.text).find(c.says), std::string::npos) << error.text;
+    }
+}

@@ -16,6 +16,7 @@
 
 #include "denoise.h"
 #include "material_pattern.h"
+#include "mesh_model.h"  // the mesh lines' models
 #include "world/depth_picture.h"  // kDepthFar, the distance of nothing at all
 
 namespace {
@@ -55,6 +56,9 @@ struct TraceScene {
     RTCScene scene;
     RTCScene occluders;
     std::vector<int> boxOfTriangle;
+    // The mesh lines' models, and for each of their triangles its model and number.
+    std::vector<MeshModel> models;
+    std::vector<int> modelOfTriangle, triangleInModel;
 
     // Builds from the scene's drawn boxes, without those leaveOut flags; false when
     // Embree cannot start.
@@ -68,11 +72,42 @@ struct TraceScene {
             boxes.push_back(i);
             if (!isSky(s, i)) solid.push_back(i);
         }
+        for (int i = 0; i < s.meshCount; ++i) {
+            const SceneMesh& mesh = s.meshes[i];
+            if (!mesh.path[0]) continue;  // not placed (a scene parsed from memory)
+            MeshModel model;
+            std::string problem;
+            if (!model.load(mesh.path, mesh.place, mesh.heading, mesh.scale, problem)) continue;
+            for (size_t t = 0; t < model.triangleColour.size(); ++t) {
+                modelOfTriangle.push_back((int)models.size());
+                triangleInModel.push_back((int)t);
+            }
+            models.push_back(std::move(model));
+        }
         scene = makeScene(s, boxes);
         occluders = makeScene(s, solid);
         for (int b : boxes)
             for (int t = 0; t < 12; ++t) boxOfTriangle.push_back(b);
         return true;
+    }
+    // Attaches every model's triangles to a scene as geometry 1.
+    void attachModels(RTCScene made) {
+        if (modelOfTriangle.empty()) return;
+        RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        const size_t count = modelOfTriangle.size();
+        float* vertices = (float*)rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                          3 * sizeof(float), count * 3);
+        unsigned* indices = (unsigned*)rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                                               3 * sizeof(unsigned), count);
+        size_t at = 0;
+        for (const MeshModel& model : models) {
+            memcpy(&vertices[at * 9], model.positions.data(), model.positions.size() * sizeof(float));
+            at += model.triangleColour.size();
+        }
+        for (size_t i = 0; i < count * 3; ++i) indices[i] = (unsigned)i;
+        rtcCommitGeometry(geometry);
+        rtcAttachGeometryByID(made, geometry, 1);
+        rtcReleaseGeometry(geometry);
     }
     // An Embree scene of these boxes, twelve triangles each in their order.
     RTCScene makeScene(const Scene& s, const std::vector<int>& boxes) {
@@ -104,9 +139,10 @@ struct TraceScene {
                 }
             }
             rtcCommitGeometry(geometry);
-            rtcAttachGeometry(made, geometry);
+            rtcAttachGeometryByID(made, geometry, 0);
             rtcReleaseGeometry(geometry);
         }
+        attachModels(made);
         rtcCommitScene(made);
         return made;
     }
@@ -117,10 +153,13 @@ struct TraceScene {
     }
 };
 
-// What a ray met: the scene box, the point, the face's normal turned towards the
-// ray, and the face's axis (which picks the pattern's two in-plane axes).
+// What a ray met: the scene box (-1 for a model's triangle: then the model, the
+// triangle and its texture point), the point, the face's normal turned towards the
+// ray, and a box face's axis (which picks the pattern's two in-plane axes).
 struct Hit {
     int box;
+    int model, triangle;
+    float u, v;
     float t;
     float point[3];
     float normal[3];
@@ -144,6 +183,26 @@ bool intersect(const TraceScene& ts, const float from[3], const float dir[3], fl
     rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
     rtcIntersect1(ts.scene, &context, &rh);
     if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID) return false;
+    hit.t = rh.ray.tfar;
+    if (rh.hit.geomID == 1) {
+        hit.box = -1;
+        hit.model = ts.modelOfTriangle[rh.hit.primID];
+        hit.triangle = ts.triangleInModel[rh.hit.primID];
+        const float* uv = &ts.models[hit.model].uvs[(size_t)hit.triangle * 6];
+        const float b0 = 1 - rh.hit.u - rh.hit.v;
+        hit.u = b0 * uv[0] + rh.hit.u * uv[2] + rh.hit.v * uv[4];
+        hit.v = b0 * uv[1] + rh.hit.u * uv[3] + rh.hit.v * uv[5];
+        const float n[3] = {rh.hit.Ng_x, rh.hit.Ng_y, rh.hit.Ng_z};
+        float length = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length <= 0) length = 1;
+        const float facing = n[0] * dir[0] + n[1] * dir[1] + n[2] * dir[2] > 0 ? -1.0f : 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            hit.point[k] = from[k] + dir[k] * hit.t;
+            hit.normal[k] = facing * n[k] / length;
+        }
+        hit.axis = 0;
+        return true;
+    }
     hit.box = ts.boxOfTriangle[rh.hit.primID];
     hit.t = rh.ray.tfar;
     hit.axis = (int)(rh.hit.primID % 12) / 4;
@@ -304,10 +363,12 @@ bool tracePath(const Job& job, const float dir0[3], Random& random, float reflec
             for (int k = 0; k < 3; ++k) reflected[k] += throughput[k] * s.ambient;
             break;
         }
-        const Material& m = s.materials[s.boxes[hit.box].material];
+        static const Material kModelSurface = {};
+        const Material& m = hit.box >= 0 ? s.materials[s.boxes[hit.box].material] : kModelSurface;
         float colour[3];
-        albedoAt(m, hit.point, hit.axis, colour);
-        if (m.pattern == kPatternSky) {
+        if (hit.box >= 0) albedoAt(m, hit.point, hit.axis, colour);
+        else job.trace->models[hit.model].colourAt(hit.triangle, hit.u, hit.v, colour);
+        if (hit.box >= 0 && m.pattern == kPatternSky) {
             // A sky gives off its colour (times its glow, when it has one) and nothing more.
             const float strength = m.glow > 0 ? m.glow : 1.0f;
             for (int k = 0; k < 3; ++k) {

@@ -143,6 +143,22 @@ struct SceneGive {
     int line;
 };
 
+const int kMaxSceneMeshes = 32;
+
+// A mesh line: a glTF model (FILE as written, and the path it is read from, beside
+// the scene file) placed at X Y Z, turned by HEADING degrees about y and scaled; a
+// solid one blocks the player by the box around it (a block box added when the
+// scene is loaded).
+struct SceneMesh {
+    char file[kMaxNameLength + 1];
+    char path[2 * kMaxNameLength + 2];
+    float place[3];
+    float heading;
+    float scale;
+    bool solid;
+    int line;
+};
+
 // A point light.
 struct Lamp {
     float position[3];
@@ -233,6 +249,8 @@ struct Scene {
     int soundCount;
     // The ceiling line: a slab of this material from this height up, over every drawn
     // box, added as a drawn box once the file is read (its line is the ceiling line).
+    SceneMesh meshes[kMaxSceneMeshes];
+    int meshCount;
     bool hasCeiling;
     int ceilingMaterial;
     float ceilingHeight;
@@ -241,8 +259,13 @@ struct Scene {
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
     bool load(const char* fileName, SceneMessage& error);
-    // Reads a scene from text in memory.
+    // Reads a scene from text in memory (mesh files are then looked for in the
+    // current folder, once placeMeshes is called).
     bool parse(const char* text, SceneMessage& error);
+    // Reads every mesh line's model from folder (where the scene file is), refusing
+    // one that is not a regular file or does not read, and adds a block box around
+    // each solid one. Scene::load calls it.
+    bool placeMeshes(const char* folder, SceneMessage& error);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views
     // show, messages that fit the line); puts each problem into problems. The first

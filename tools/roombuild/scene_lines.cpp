@@ -293,6 +293,31 @@ bool readStart(Scene& scene, SceneLine& line) {
     return true;
 }
 
+bool readMesh(Scene& scene, SceneLine& line) {
+    if (!line.shape(6, 7, 2, 5)) return false;
+    if (line.args == 7 && strcmp(line.words[7], "solid"))
+        return line.fail("mesh: unknown word '%s' after SCALE; the only word allowed there is 'solid'", line.words[7]);
+    if (scene.meshCount >= kMaxSceneMeshes) return line.fail("more than %d meshes", kMaxSceneMeshes);
+    const char* file = line.words[1];
+    const size_t n = strlen(file);
+    const bool gltf = (n > 5 && !strcasecmp(file + n - 5, ".gltf")) || (n > 4 && !strcasecmp(file + n - 4, ".glb"));
+    if (!gltf) return line.fail("mesh FILE must be a .gltf or .glb file, not %s", file);
+    // The name stays within the scene's folder: no absolute path, no "..".
+    bool up = false;
+    for (const char* at = file; *at; at += strcspn(at, "/") + (at[strcspn(at, "/")] ? 1 : 0))
+        up = up || !strncmp(at, "../", 3) || !strcmp(at, "..");
+    if (file[0] == '/' || up) return line.fail("mesh FILE must lie in the scene's folder or below it, not %s", file);
+    if (line.v[4] <= 0 || line.v[4] > 1000) return line.fail("mesh SCALE must be above 0, not %s", line.words[6]);
+    SceneMesh& mesh = scene.meshes[scene.meshCount++];
+    copyName(mesh.file, file);
+    for (int k = 0; k < 3; ++k) mesh.place[k] = line.v[k];
+    mesh.heading = line.v[3];
+    mesh.scale = line.v[4];
+    mesh.solid = line.args == 7;
+    mesh.line = line.number;
+    return true;
+}
+
 bool readCeiling(Scene& scene, SceneLine& line) {
     if (!line.shape(2, 2, 2, 1)) return false;
     if (scene.hasCeiling) return line.fail("the room already has a ceiling (line %d)", scene.ceilingLine);
@@ -350,6 +375,9 @@ const SceneLineKind kSceneLineKinds[] = {
     {"materialsound", "MATERIAL FILE VOLUME", "footsteps on every floor box of MATERIAL", readMaterialSound},
     {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
      readAmbience},
+    {"mesh", "FILE X Y Z HEADING SCALE [solid]",
+     "a glTF model (.gltf, .glb, beside the scene) at X Y Z, turned HEADING degrees, scaled; solid blocks by its box",
+     readMesh},
     {"ceiling", "MATERIAL Y", "closes the room: a slab from height Y up, over every drawn box (added once all are read)",
      readCeiling},
     {"shadow", "on|off", "the world's contact shadow under the character, set in its Settings.txt", readShadow},

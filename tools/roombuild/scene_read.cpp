@@ -6,11 +6,13 @@
 #include <stdio.h>
 #include <math.h>
 #include <string.h>
+#include <sys/stat.h>  // lstat: a mesh file must be a regular file, not a link
 
 #include <string>
 #include <vector>
 
 #include "scene.h"
+#include "mesh_model.h"  // MeshModel: a mesh line's model and its box
 #include "scene_line.h"
 #include "scene_lines.h"
 #include "scene_sound_lines.h"
@@ -149,7 +151,40 @@ bool Scene::load(const char* fileName, SceneMessage& error) {
     while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.insert(text.end(), chunk, chunk + n);
     fclose(f);
     text.push_back(0);
-    return parse(text.data(), error);
+    if (!parse(text.data(), error)) return false;
+    const char* slash = strrchr(fileName, '/');
+    const std::string folder = slash ? std::string(fileName, slash - fileName) : std::string(".");
+    return placeMeshes(folder.c_str(), error);
+}
+
+bool Scene::placeMeshes(const char* folder, SceneMessage& error) {
+    for (int i = 0; i < meshCount; ++i) {
+        SceneMesh& mesh = meshes[i];
+        snprintf(mesh.path, sizeof mesh.path, "%s/%s", folder, mesh.file);
+        // Never a link: the model is the file the scene names.
+        struct stat status;
+        if (lstat(mesh.path, &status) != 0 || !S_ISREG(status.st_mode)) {
+            char text[512];
+            snprintf(text, sizeof text, "mesh: %s is not a regular file beside the scene%s", mesh.file,
+                     lstat(mesh.path, &status) == 0 ? " (a link, folder or device)" : "");
+            return fail(error, mesh.line, text);
+        }
+        MeshModel model;
+        std::string problem;
+        if (!model.load(mesh.path, mesh.place, mesh.heading, mesh.scale, problem)) {
+            char text[512];
+            snprintf(text, sizeof text, "mesh: %s does not read: %s", mesh.file, problem.c_str());
+            return fail(error, mesh.line, text);
+        }
+        if (!mesh.solid) continue;
+        if (boxCount >= kMaxSceneBoxes) return fail(error, mesh.line, "more boxes than a scene may have");
+        SceneBox& block = boxes[boxCount++];
+        for (int k = 0; k < 3; ++k) block.min[k] = model.lo[k], block.max[k] = model.hi[k];
+        block.material = -1;
+        block.solid = true;
+        block.line = mesh.line;
+    }
+    return checkTriggerCount(*this, error);
 }
 
 bool Scene::parse(const char* text, SceneMessage& error) {
