@@ -6,7 +6,7 @@
 // copy of each sound in the world's sounds folder; then it writes "Room.txt" naming
 // the rooms in the order
 // given (the first is the room that is played).
-// Usage: roombuild [--strict] [-q] [--sounds FOLDER] [--draft] [--seed N] [--threads N]
+// Usage: roombuild [--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N]
 // OUT_FOLDER SCENE...
 // The views are path traced (path_trace.h) at the final quality, or with --draft
 // fast and noisy; on a terminal a progress line on stderr names the view, the share
@@ -50,7 +50,7 @@ void readScenes(const CommandLine& command, bool strict, Build& build) {
         const char* file = command.operands[i];
         std::unique_ptr<Scene> scene(new Scene());
         SceneMessage error;
-        if (!scene->load(file, error)) {
+        if (!scene->load(file, error, command.value("--models"))) {
             report(file, error.line, kSeverityError, "%s", error.text);
             continue;
         }
@@ -98,6 +98,7 @@ const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
     {"--sounds", "FOLDER", "find the WAV files the sound lines name in FOLDER (default: beside each scene)"},
+    {"--models", "FOLDER", "find the glTF files the mesh lines name in FOLDER (default: beside each scene)"},
     {"--draft", nullptr, "render the views fast and noisy, for trying a scene out (about a second a view)"},
     {"--seed", "N", "the seed of the render's noise (default 1): one seed gives the same pictures every time"},
     {"--threads", "N", "render with N threads (default: every core)"},
@@ -116,7 +117,7 @@ ToolUsage kUsage = {
     "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
     "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
     "for a bad command line.\n",
-    kOptions, 6, 2, -1};
+    kOptions, 7, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
 std::string helpText() {

@@ -257,8 +257,9 @@ struct Scene {
     int ceilingLine;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
-    // puts the line and what is wrong into error.
-    bool load(const char* fileName, SceneMessage& error);
+    // puts the line and what is wrong into error. Mesh files are looked for in
+    // modelFolder when one is given, else beside the scene file.
+    bool load(const char* fileName, SceneMessage& error, const char* modelFolder = nullptr);
     // Reads a scene from text in memory (mesh files are then looked for in the
     // current folder, once placeMeshes is called).
     bool parse(const char* text, SceneMessage& error);

@@ -138,7 +138,7 @@ bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
 
 }  // namespace
 
-bool Scene::load(const char* fileName, SceneMessage& error) {
+bool Scene::load(const char* fileName, SceneMessage& error, const char* modelFolder) {
     FILE* f = fopen(fileName, "rb");
     if (!f) {
         snprintf(error.text, sizeof error.text, "cannot open the scene file: %s", strerror(errno));
@@ -153,7 +153,8 @@ bool Scene::load(const char* fileName, SceneMessage& error) {
     text.push_back(0);
     if (!parse(text.data(), error)) return false;
     const char* slash = strrchr(fileName, '/');
-    const std::string folder = slash ? std::string(fileName, slash - fileName) : std::string(".");
+    const std::string folder =
+        modelFolder ? std::string(modelFolder) : slash ? std::string(fileName, slash - fileName) : std::string(".");
     return placeMeshes(folder.c_str(), error);
 }
 
