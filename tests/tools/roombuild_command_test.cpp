@@ -193,6 +193,13 @@ const Case kCases[] = {
     {"UnknownOption", kSound, "--strcit W S", 2, "",
      "roombuild: error: unknown option '--strcit'; did you mean '--strict'?\nusage: roombuild [--strict] [-q] "
      "[--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+    {"NoThreads", kSound, "--threads 0 W S", 2, "",
+     "roombuild: error: --seed takes a whole number up to 4294967295, --threads one from 1 to 1024\nusage: roombuild "
+     "[--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N] OUT_FOLDER SCENE...\n"
+     "(roombuild --help says more)\n", false},
+    {"DraftAndSeed", kSound, "--draft --seed 7 --threads 2 W S", 0,
+     "roombuild: W: 1 room, 1 view, 1 trigger box, 0 objects; 1 picture and 1 depth picture written; 0 errors, 0 "
+     "warnings\n", "", true},
     {"TooFewArguments", kSound, "W", 2, "",
      "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] "
      "[--threads N] OUT_FOLDER "

@@ -592,7 +592,7 @@ bool renderSceneView(const Scene& scene, int viewIndex, const RenderSettings& se
     out.rays = job.rays;
     if (settings.label) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        printProgress(settings.label, job.tileCount, job.tileCount, 0 * seconds, true);
+        printProgress(settings.label, job.tileCount, job.tileCount, seconds, true);
     }
     return true;
 }

@@ -171,13 +171,21 @@ bool SceneRenderer::begin(const Scene& s) {
     memset(textures, 0, sizeof textures);
     settings = finalRenderSettings();
     lastView = -1;
+    haveGL = triedGL = false;
+    return true;
+}
+
+bool SceneRenderer::readyGL() {
+    if (triedGL) return haveGL;
+    triedGL = true;
     haveGL = toolGLContext();
     if (!haveGL) return false;
-    for (int i = 0; i < s.materialCount; ++i) textures[i] = makeMaterialTexture(s.materials[i]);
+    for (int i = 0; i < scene->materialCount; ++i) textures[i] = makeMaterialTexture(scene->materials[i]);
     return true;
 }
 
 void SceneRenderer::end() {
+    if (!haveGL) return;
     for (int i = 0; i < scene->materialCount; ++i)
         if (textures[i]) glDeleteTextures(1, &textures[i]);
     memset(textures, 0, sizeof textures);
@@ -233,6 +241,10 @@ std::vector<uint8_t> SceneRenderer::renderView(int viewIndex) {
 }
 
 std::vector<uint8_t> SceneRenderer::renderSprite(int objectIndex, int& width, int& height) {
+    if (!readyGL()) {
+        width = height = 0;
+        return std::vector<uint8_t>();
+    }
     const SceneObject& object = scene->objects[objectIndex];
     const SpriteQuad q = scene->spriteQuad(objectIndex);
     auto side = [](float units) {

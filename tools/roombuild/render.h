@@ -23,16 +23,19 @@ const int kMaxSpriteSide = 512;
 struct SceneRenderer {
     const Scene* scene;
     unsigned int textures[kMaxMaterials];
-    bool haveGL;
+    bool haveGL;     // the textures are made
+    bool triedGL;    // readyGL has been asked
     // The quality views are rendered at (the final quality unless changed after begin).
     RenderSettings settings;
     // The latest view rendered (-1: none) and its pictures.
     int lastView;
     ViewPictures last;
 
-    // Makes the GL context if it can, and the scene's textures; false without GL.
-    // Views render either way; sprites need GL.
+    // Takes the scene; views render without GL, so this is always true.
     bool begin(const Scene& scene);
+    // Makes the GL context and the scene's textures the first time a sprite needs
+    // them; false without GL.
+    bool readyGL();
     // Deletes the scene's textures.
     void end();
     // The picture of view i: 1024 × 768 RGB rows, bottom row first; its depth stays

@@ -172,13 +172,13 @@ bool operandsInOrder(const CommandLine& command) {
     return false;
 }
 
-// Reads an option's whole number (none given: value stays), at most most and, for
-// --threads, at least 1; false when it is not one.
-bool wholeNumber(const char* text, unsigned long most, unsigned long& value) {
+// Reads an option's whole number from least to most (none given: value stays);
+// false when it is not one.
+bool wholeNumber(const char* text, unsigned long least, unsigned long most, unsigned long& value) {
     if (!text) return true;
     char* end = nullptr;
     const unsigned long v = strtoul(text, &end, 10);
-    if (end == text || *end || text[0] == '-' || v > most || (most == 1024 && v < 1)) return false;
+    if (end == text || *end || text[0] == '-' || v < least || v > most) return false;
     value = v;
     return true;
 }
@@ -201,9 +201,11 @@ int main(int argc, char** argv) {
     // The progress line rewrites itself, so it is only for a terminal.
     build.progress = !quiet && isatty(2);
     unsigned long seed = 1, threads = 0;
-    if (!wholeNumber(command.value("--seed"), 0xFFFFFFFFul, seed) || !wholeNumber(command.value("--threads"), 1024, threads)) {
+    if (!wholeNumber(command.value("--seed"), 0, 0xFFFFFFFFul, seed) ||
+        !wholeNumber(command.value("--threads"), 1, 1024, threads)) {
         fprintf(stderr, "roombuild: error: --seed takes a whole number up to 4294967295, --threads one from 1 to 1024\n");
         printUsage(kUsage, stderr);
+        fprintf(stderr, "(roombuild --help says more)\n");
         return 2;
     }
     build.seed = (uint32_t)seed;

@@ -47,7 +47,7 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         else
             ok = writeDepthPicture(path.c_str(), kDepthPictureWidth, kDepthPictureHeight, renderer.last.depth.data());
     } else if (out.kind == kOutputSprite) {
-        if (!renderer.haveGL) {
+        if (!renderer.readyGL()) {
             report(sourceOf(build, out), out.line, kSeverityError, "no OpenGL context to draw the sprite '%s' with",
                    out.name.c_str());
             return false;
@@ -89,7 +89,7 @@ bool writeAll(const Build& build, OutputSet& files) {
     }
     for (size_t s = 0; s < build.scenes.size(); ++s) {
         SceneRenderer renderer;
-        // Without GL the views still render; a sprite then reports it cannot.
+        // The views need no GL; the first sprite makes the context.
         renderer.begin(*build.scenes[s]);
         int drawnView = -1;
         for (const PlannedOutput& out : build.outputs) {
@@ -102,9 +102,8 @@ bool writeAll(const Build& build, OutputSet& files) {
         renderer.end();
     }
     // Then what belongs to no one scene: the room list and the settings file.
-    SceneRenderer none;
+    SceneRenderer none{};  // never asked to render: these outputs are no scene's
     none.lastView = -1;
-    none.haveGL = false;
     int drawnView = -1;
     for (const PlannedOutput& out : build.outputs)
         if (out.scene < 0 && !writeOutput(build, out, none, drawnView, files)) return false;
