@@ -159,6 +159,16 @@ struct SceneMesh {
     int line;
 };
 
+// An after line: the words a message area or object shows once it has given what
+// it gives.
+struct SceneAfter {
+    int kind;
+    int index;
+    char text[kMaxNameLength + 1];
+    int line;
+};
+const int kMaxSceneAfters = 32;
+
 // A point light.
 struct Lamp {
     float position[3];
@@ -245,12 +255,27 @@ struct Scene {
     // file is left alone when no scene says).
     ShadowSetting shadow;
     int shadowLine;
+    // After lines, and the one end line (the message area or object whose text
+    // closes the story), if any.
+    SceneAfter afters[kMaxSceneAfters];
+    int afterCount;
+    bool hasEnd;
+    int endKind;
+    int endIndex;
+    int endLine;
+    // The world's heading line (kShadowUnsaid, kShadowOn, kShadowOff) and title, as
+    // this scene's heading_line and title lines say, for its Settings.txt.
+    ShadowSetting headingLine;
+    int headingLineLine;
+    char title[kMaxNameLength + 1];
+    int titleLine;
     SceneSound sounds[kMaxSceneSounds];
     int soundCount;
-    // The ceiling line: a slab of this material from this height up, over every drawn
-    // box, added as a drawn box once the file is read (its line is the ceiling line).
+    // The mesh lines.
     SceneMesh meshes[kMaxSceneMeshes];
     int meshCount;
+    // The ceiling line: a slab of this material from this height up, over every drawn
+    // box, added as a drawn box once the file is read (its line is the ceiling line).
     bool hasCeiling;
     int ceilingMaterial;
     float ceilingHeight;
