@@ -7,8 +7,10 @@
 // seeds differ by no more than the noise bound; and roombuild's progress line shows
 // on a terminal and not under -q. Pictures are small (256 × 192) at the final
 // quality's paths per pixel, or drafts. A chair from propgen, placed by a mesh
-// line, shows in the picture and the depth and blocks when solid. No GL is needed.
+// line, shows in the picture and the depth and blocks when solid; an image material
+// tiles its PNG. No GL is needed.
 #include <gtest/gtest.h>
+#include <png.h>  // writing the image material's picture
 
 #include <math.h>
 #include <stdio.h>
@@ -446,5 +448,59 @@ TEST(PathTrace, AMeshFileOutsideTheFolderOrALinkIsRefused) {
         EXPECT_FALSE(scene.load("mesh-refuse/m.scene", error));
         EXPECT_EQ(error.line, 7);
         EXPECT_NE(std::string(error.text).find(c.says), std::string::npos) << error.text;
+    }
+}
+
+// An image material tiles its PNG every SIZE units: a picture of a red left half and
+// a blue right half, 4 units across, shows red and blue bands on the floor where the
+// tiles put them; a picture that is a link, missing or not a PNG is refused at the
+// material's line.
+TEST(PathTrace, AnImageMaterialTilesItsPicture) {
+    system("rm -rf image-test && mkdir -p image-test");
+    const uint8_t texels[6] = {255, 0, 0, 0, 0, 255};
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&image, "image-test/halves.png", 0, texels, 0, nullptr));
+    ASSERT_EQ(symlink("halves.png", "image-test/link.png"), 0);
+    writeTextFile("image-test/junk.png", "not a picture");
+    auto room = [](const char* file) {
+        return std::string("room i.txt\nlight 0 -1 0 1\nmaterial tiles image ") + file +
+               " 4\nview i.bmp 0 8 0.01  0 -1 0\nbox tiles -6 -1.2 -6  6 -1 6\n";
+    };
+    static Scene scene;
+    writeTextFile("image-test/i.scene", room("halves.png").c_str());
+    SceneMessage error = {};
+    ASSERT_TRUE(scene.load("image-test/i.scene", error)) << error.line << ": " << error.text;
+    EXPECT_NEAR(scene.materials[0].colour[0], 0.5f, 0.01f) << "the sprites' colour is the picture's mean";
+    ViewPictures v;
+    ASSERT_TRUE(renderSceneView(scene, 0, smallFinal(), nullptr, v));
+    const struct {
+        float x;
+        bool red;
+    } bands[] = {{1, true}, {3, false}, {-1, false}, {-3, true}, {5, true}};
+    for (const auto& band : bands) {
+        SCOPED_TRACE(band.x);
+        double c[3];
+        colourAt(scene, v, band.x, -1, 0.5f, c);
+        EXPECT_GT(band.red ? c[0] : c[2], 200);
+        EXPECT_LT(band.red ? c[2] : c[0], 40);
+    }
+    const struct {
+        const char* file;
+        const char* says;
+    } refused[] = {{"link.png", "not a regular file"},
+                   {"absent.png", "not a regular file"},
+                   {"junk.png", "not a PNG"},
+                   {"../halves.png", "must lie in the scene's folder"},
+                   {"halves.bmp", "must be a .png"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        writeTextFile("image-test/i.scene", room(r.file).c_str());
+        EXPECT_FALSE(scene.load("image-test/i.scene", error));
+        EXPECT_EQ(error.line, 3);
+        EXPECT_NE(std::string(error.text).find(r.says), std::string::npos) << error.text;
     }
 }

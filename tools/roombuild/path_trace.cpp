@@ -16,6 +16,7 @@
 
 #include "denoise.h"
 #include "material_pattern.h"
+#include "image_material.h"  // image materials' pictures
 #include "mesh_model.h"  // the mesh lines' models
 #include "world/depth_picture.h"  // kDepthFar, the distance of nothing at all
 
@@ -59,6 +60,8 @@ struct TraceScene {
     // The mesh lines' models, and for each of their triangles its model and number.
     std::vector<MeshModel> models;
     std::vector<int> modelOfTriangle, triangleInModel;
+    // Each material's picture (empty but for image materials).
+    std::vector<MaterialImage> images;
 
     // Builds from the scene's drawn boxes, without those leaveOut flags; false when
     // Embree cannot start.
@@ -71,6 +74,12 @@ struct TraceScene {
             if (s.boxes[i].material < 0 || (leaveOut && leaveOut[i])) continue;
             boxes.push_back(i);
             if (!isSky(s, i)) solid.push_back(i);
+        }
+        images.resize(s.materialCount);
+        for (int i = 0; i < s.materialCount; ++i) {
+            std::string problem;
+            if (s.materials[i].pattern == kPatternImage && s.materials[i].imagePath[0])
+                images[i].read(s.materials[i].imagePath, problem);
         }
         for (int i = 0; i < s.meshCount; ++i) {
             const SceneMesh& mesh = s.meshes[i];
@@ -241,11 +250,13 @@ void frameAround(const float n[3], float u[3], float v[3]) {
     v[0] = b, v[1] = sign + n[1] * n[1] * a, v[2] = -n[1];
 }
 
-// The surface colour of a material at a point of a face across `axis`.
-void albedoAt(const Material& m, const float p[3], int axis, float out[3]) {
+// The surface colour of a material at a point of a face across `axis`: its pattern,
+// or its picture (an image material; its mean colour if the picture is missing).
+void albedoAt(const Material& m, const MaterialImage& image, const float p[3], int axis, float out[3]) {
     const int a = axis == 0 ? 2 : 0, b = axis == 1 ? 2 : 1;
     const float u = p[a] / m.size, v = p[b] / m.size;
-    patternTexel(m, u - floorf(u), v - floorf(v), out);
+    if (m.pattern == kPatternImage && !image.rgb.empty()) image.texel(u - floorf(u), v - floorf(v), out);
+    else patternTexel(m, u - floorf(u), v - floorf(v), out);
 }
 
 // A view's camera: its eye, and the cosines and sines of its pitch and yaw.
@@ -366,7 +377,7 @@ bool tracePath(const Job& job, const float dir0[3], Random& random, float reflec
         static const Material kModelSurface = {};
         const Material& m = hit.box >= 0 ? s.materials[s.boxes[hit.box].material] : kModelSurface;
         float colour[3];
-        if (hit.box >= 0) albedoAt(m, hit.point, hit.axis, colour);
+        if (hit.box >= 0) albedoAt(m, job.trace->images[s.boxes[hit.box].material], hit.point, hit.axis, colour);
         else job.trace->models[hit.model].colourAt(hit.triangle, hit.u, hit.v, colour);
         if (hit.box >= 0 && m.pattern == kPatternSky) {
             // A sky gives off its colour (times its glow, when it has one) and nothing more.

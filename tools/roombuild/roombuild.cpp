@@ -102,7 +102,7 @@ const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
     {"--sounds", "FOLDER", "find the WAV files the sound lines name in FOLDER (default: beside each scene)"},
-    {"--models", "FOLDER", "find the glTF files the mesh lines name in FOLDER (default: beside each scene)"},
+    {"--models", "FOLDER", "find the mesh lines' glTF files and image materials' PNGs in FOLDER (default: beside each scene)"},
     {"--draft", nullptr, "render the views fast and noisy, for trying a scene out (about a second a view)"},
     {"--seed", "N", "the seed of the render's noise (default 1): one seed gives the same pictures every time"},
     {"--threads", "N", "render with N threads (default: every core)"},

@@ -42,7 +42,8 @@ enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
 
 // Pattern of a material's texture; a sky is what a window looks out on: it gives
 // off its colour, reflects nothing, and lets sunlight and lamplight through.
-enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks, kPatternSky };
+// An image material tiles a PNG picture instead.
+enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks, kPatternSky, kPatternImage };
 
 // A surface: a pattern in two colours, repeating every `size` world units.
 struct Material {
@@ -54,6 +55,12 @@ struct Material {
     // Light the surface gives off: its colour times this (0: none), as `glow S` ends
     // its material line.
     float glow;
+    // An image material's PNG as the line names it, and the path it is read from
+    // (set with the meshes' when the scene is loaded); its colours are the
+    // picture's mean.
+    char imageFile[kMaxNameLength + 1];
+    char imagePath[2 * kMaxNameLength + 2];
+    int line;  // the material line
 };
 
 // An axis-aligned box given by its two corners (minimum first).
@@ -288,9 +295,9 @@ struct Scene {
     // Reads a scene from text in memory (mesh files are then looked for in the
     // current folder, once placeMeshes is called).
     bool parse(const char* text, SceneMessage& error);
-    // Reads every mesh line's model from folder (where the scene file is), refusing
-    // one that is not a regular file or does not read, and adds a block box around
-    // each solid one. Scene::load calls it.
+    // Reads every mesh line's model and every image material's picture from folder
+    // (where the scene file is), refusing one that is not a regular file or does not
+    // read, and adds a block box around each solid mesh. Scene::load calls it.
     bool placeMeshes(const char* folder, SceneMessage& error);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views

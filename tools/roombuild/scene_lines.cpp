@@ -25,7 +25,7 @@ struct PatternName {
 };
 const PatternName kPatterns[] = {
     {"plain", kPatternPlain}, {"checker", kPatternChecker}, {"stripes", kPatternStripes}, {"bricks", kPatternBricks},
-    {"sky", kPatternSky}};
+    {"sky", kPatternSky}, {"image", kPatternImage}};
 const int kPatternCount = (int)(sizeof kPatterns / sizeof kPatterns[0]);
 
 bool readRoom(Scene& scene, SceneLine& line) {
@@ -60,6 +60,15 @@ bool readLamp(Scene& scene, SceneLine& line) {
     return true;
 }
 
+// Whether a file name a scene gives stays within the scene's folder: no absolute
+// path, no ".." part.
+bool withinFolder(const char* file) {
+    bool up = false;
+    for (const char* at = file; *at; at += strcspn(at, "/") + (at[strcspn(at, "/")] ? 1 : 0))
+        up = up || !strncmp(at, "../", 3) || !strcmp(at, "..");
+    return file[0] != '/' && !up;
+}
+
 // Reads a material's pattern word and its colours (and tile size) into m.
 bool readPattern(Material& m, SceneLine& line) {
     const char* word = line.words[2];
@@ -70,10 +79,24 @@ bool readPattern(Material& m, SceneLine& line) {
         const char* words[kPatternCount];
         for (int i = 0; i < kPatternCount; ++i) words[i] = kPatterns[i].word;
         const char* guess = nearestWord(word, words, kPatternCount);
-        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes, bricks and sky", word,
+        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes, bricks, sky and image", word,
                          guess ? "; did you mean '" : "", guess ? guess : "", guess ? "'?" : "");
     }
     m.pattern = kPatterns[found].pattern;
+    if (m.pattern == kPatternImage) {
+        if (!line.shapeAs("NAME image FILE SIZE", 4, 4, 4, 1)) return false;
+        if (line.v[0] <= 0) return line.fail("material SIZE must be above 0, not %s", line.words[4]);
+        const char* file = line.words[3];
+        const size_t n = strlen(file);
+        if (n < 5 || strcasecmp(file + n - 4, ".png")) return line.fail("material image FILE must be a .png file, not %s", file);
+        if (!withinFolder(file)) return line.fail("material image FILE must lie in the scene's folder or below it, not %s", file);
+        copyName(m.imageFile, file);
+        m.imagePath[0] = 0;
+        for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = 0.7f;
+        m.size = line.v[0];
+        return true;
+    }
+    m.imageFile[0] = m.imagePath[0] = 0;
     if (m.pattern == kPatternPlain || m.pattern == kPatternSky) {
         if (!line.shapeAs(m.pattern == kPatternSky ? "NAME sky R G B" : "NAME plain R G B", 5, 5, 3, 3)) return false;
         for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = line.v[k];
@@ -110,6 +133,7 @@ bool readMaterial(Scene& scene, SceneLine& line) {
         if (m.colour[k] < 0 || m.colour[k] > 1 || m.colour2[k] < 0 || m.colour2[k] > 1)
             return line.fail("colours run from 0 to 1");
     copyName(m.name, line.words[1]);
+    m.line = line.number;
     ++scene.materialCount;
     return true;
 }
@@ -302,11 +326,7 @@ bool readMesh(Scene& scene, SceneLine& line) {
     const size_t n = strlen(file);
     const bool gltf = (n > 5 && !strcasecmp(file + n - 5, ".gltf")) || (n > 4 && !strcasecmp(file + n - 4, ".glb"));
     if (!gltf) return line.fail("mesh FILE must be a .gltf or .glb file, not %s", file);
-    // The name stays within the scene's folder: no absolute path, no "..".
-    bool up = false;
-    for (const char* at = file; *at; at += strcspn(at, "/") + (at[strcspn(at, "/")] ? 1 : 0))
-        up = up || !strncmp(at, "../", 3) || !strcmp(at, "..");
-    if (file[0] == '/' || up) return line.fail("mesh FILE must lie in the scene's folder or below it, not %s", file);
+    if (!withinFolder(file)) return line.fail("mesh FILE must lie in the scene's folder or below it, not %s", file);
     if (line.v[4] <= 0 || line.v[4] > 1000) return line.fail("mesh SCALE must be above 0, not %s", line.words[6]);
     SceneMesh& mesh = scene.meshes[scene.meshCount++];
     copyName(mesh.file, file);
@@ -363,8 +383,8 @@ const SceneLineKind kSceneLineKinds[] = {
     {"lamp", "X Y Z RANGE STRENGTH [RADIUS]", "a lamp: a ball of RADIUS (0.1) whose light fades over RANGE",
      readLamp},
     {"material", "NAME PATTERN R G B [R2 G2 B2 SIZE] [glow S]",
-     "PATTERN plain (R G B), or checker, stripes or bricks (two colours, SIZE: the tile); glow S: gives off its "
-     "colour times S",
+     "PATTERN plain or sky (R G B), checker, stripes or bricks (two colours, SIZE: the tile), or image FILE SIZE "
+     "(a PNG tiled every SIZE); glow S: gives off its colour times S",
      readMaterial},
     {"box", "MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]", "drawn in every picture; solid also blocks", readBox},
     {"block", "X0 Y0 Z0 X1 Y1 Z1", "blocks the player, never drawn", readBlock},

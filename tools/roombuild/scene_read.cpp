@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scene.h"
+#include "image_material.h"  // MaterialImage: an image material's picture
 #include "mesh_model.h"  // MeshModel: a mesh line's model and its box
 #include "scene_line.h"
 #include "scene_lines.h"
@@ -159,6 +160,21 @@ bool Scene::load(const char* fileName, SceneMessage& error, const char* modelFol
 }
 
 bool Scene::placeMeshes(const char* folder, SceneMessage& error) {
+    for (int i = 0; i < materialCount; ++i) {
+        Material& m = materials[i];
+        if (m.pattern != kPatternImage) continue;
+        snprintf(m.imagePath, sizeof m.imagePath, "%s/%s", folder, m.imageFile);
+        MaterialImage image;
+        std::string problem;
+        if (!image.read(m.imagePath, problem)) {
+            char text[512];
+            snprintf(text, sizeof text, "material %s: the image %s does not read: %s", m.name, m.imageFile,
+                     problem.c_str());
+            return fail(error, m.line, text);
+        }
+        image.mean(m.colour);
+        for (int k = 0; k < 3; ++k) m.colour2[k] = m.colour[k];
+    }
     for (int i = 0; i < meshCount; ++i) {
         SceneMesh& mesh = meshes[i];
         snprintf(mesh.path, sizeof mesh.path, "%s/%s", folder, mesh.file);
