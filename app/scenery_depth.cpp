@@ -4,7 +4,8 @@
 // The rectangle is the screen extent of a box around the player: as wide as the
 // character reaches in any keyframe, stretched to the end of the heading line, and
 // as high as it stands; a push-out that carries the character beyond it puts down
-// the rectangle at its new place as well. Depends on the game record, the room's
+// the rectangle at its new place as well. The room's patches put their depth down
+// over the same rectangles, so objects and changed scenery hide the character too. Depends on the game record, the room's
 // DepthPicture, the character's placement and OpenGL 1.1. Limits: a box reaching behind the near plane takes
 // the whole screen; without a depth picture nothing here touches GL at all.
 #include <math.h>
@@ -128,8 +129,13 @@ bool Game::putViewDepth() {
     DepthPicture& picture = r.views[v].depth;
     if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;
-    if (screenRectAroundPlayer(true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
-    else rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    if (screenRectAroundPlayer(true, rect)) {
+        picture.upload(rect[0], rect[1], rect[2], rect[3]);
+        r.patches.uploadDepth(v, r.presentObjects(), story.progress[currentRoom].states, rect[0], rect[1], rect[2],
+                              rect[3]);
+    } else {
+        rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    }
     depthCover.view = v;
     return true;
 }
@@ -154,6 +160,9 @@ void Game::coverCharacterDepth() {
     const int32_t* done = depthCover.rect;
     if (rect[0] >= done[0] && rect[1] >= done[1] && rect[2] <= done[2] && rect[3] <= done[3]) return;
     picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    const Room& r = room();
+    r.patches.uploadDepth(depthCover.view, r.presentObjects(), story.progress[currentRoom].states, rect[0], rect[1],
+                          rect[2], rect[3]);
 }
 
 void Game::testAgainstScenery(bool on) {

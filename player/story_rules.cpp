@@ -35,6 +35,9 @@ void Game::meetStoryNeeds(int roomIndex, int kind, int index) {
         story.dropCarried(need.thing);
         p.needsMet |= 1u << n;
     }
+    // The scenery that changes with this door or message box stays changed.
+    for (int t = 0; t < s.stateCount && t < kMaxSceneryStates; ++t)
+        if (s.states[t].kind == kind && s.states[t].index == index) p.states |= 1u << t;
 }
 
 bool Game::storyGivesFit(int roomIndex, int kind, int index) const {
