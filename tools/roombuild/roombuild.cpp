@@ -92,6 +92,7 @@ const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
     {"--sounds", "FOLDER", "find the WAV files the sound lines name in FOLDER (default: beside each scene)"},
+    {"--no-patches", nullptr, "write no patch files and no pictures of things: objects show as their sprites"},
 };
 
 // roombuild's usage line and --help text.
@@ -99,7 +100,9 @@ ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
-    "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
+    "sprite bitmap for every object, a patch file (.patch) putting the objects and\n"
+    "the changed scenery into each view, a 64 x 64 picture (NAME.thing.bmp) of\n"
+    "every thing, all written into OUT_FOLDER (which must exist),\n"
     "with a room's story file (.story) when its scene has doors or things, its sound\n"
     "file (.sound) and WAV files (copied into the world's sounds folder) when its\n"
     "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
@@ -107,7 +110,7 @@ ToolUsage kUsage = {
     "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
     "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
     "for a bad command line.\n",
-    kOptions, 3, 2, -1};
+    kOptions, 4, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
 std::string helpText() {
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
     build.folder = command.operands[0];
     while (build.folder.size() > 1 && build.folder.back() == '/') build.folder.pop_back();
     if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
+    build.patches = !command.has("--no-patches");
     // Taken before anything is read, so what a stopped run left is dealt with first.
     OutputSet files;
     if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());

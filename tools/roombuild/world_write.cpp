@@ -14,6 +14,7 @@
 #include "depth_write.h"
 #include "diagnostics.h"
 #include "image_write.h"
+#include "patches.h"
 #include "render.h"
 #include "view_depth.h"
 #include "world/depth_picture.h"
@@ -42,6 +43,16 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         const std::vector<uint8_t> sprite = renderer.renderSprite(out.index, width, height);
         drawnView = -1;
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
+    } else if (out.kind == kOutputPatches) {
+        std::vector<SceneMessage> problems;
+        const std::vector<MadePatch> patches = makeRoomPatches(renderer, *build.scenes[out.scene], problems);
+        drawnView = -1;
+        for (const SceneMessage& p : problems) report(sourceOf(build, out), p.line, kSeverityWarning, "%s", p.text);
+        ok = writePatchFile(path.c_str(), patches);
+    } else if (out.kind == kOutputThingPicture) {
+        const std::vector<uint8_t> picture = renderThingPicture(renderer, *build.scenes[out.scene], out.index);
+        drawnView = -1;
+        ok = writeBitmap24(path.c_str(), kThingPictureSide, kThingPictureSide, picture.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
     } else if (out.kind == kOutputStory) {
