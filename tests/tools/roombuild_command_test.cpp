@@ -183,7 +183,7 @@ const Case kCases[] = {
      true},
     {"SwappedArguments", kSound, "S W", 2, "",
      "roombuild: error: 'S' is a scene file and 'W' a folder: the world folder comes first (roombuild W S)\n"
-     "usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+     "usage: roombuild [--strict] [-q] [--sounds FOLDER] [--no-patches] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
     {"NoSceneFile", "", "W gone.scene", 1, "",
      "gone.scene:0: error: cannot open the scene file: No such file or directory\n" + kNothing + "1 error, 0 warnings\n",
      false},
@@ -192,9 +192,9 @@ const Case kCases[] = {
      "nowhere; 1 error, 0 warnings\n", false},
     {"UnknownOption", kSound, "--strcit W S", 2, "",
      "roombuild: error: unknown option '--strcit'; did you mean '--strict'?\nusage: roombuild [--strict] [-q] "
-     "[--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+     "[--sounds FOLDER] [--no-patches] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
     {"TooFewArguments", kSound, "W", 2, "",
-     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER "
+     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] [--sounds FOLDER] [--no-patches] OUT_FOLDER "
      "SCENE...\n(roombuild --help "
      "says more)\n", false},
 };
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Roombuild, RoombuildRun, ::testing::ValuesIn(kCases),
 TEST(RoombuildHelp, AnswersHelpAndExitsZero) {
     const ToolRun run = runTool(std::string(GAME_ROOMBUILD_PATH) + " --help");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] [--sounds FOLDER] [--no-patches] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("--strict"), std::string::npos);
     EXPECT_EQ(run.err, "");
     // Every kind of scene line is listed with the items it takes.

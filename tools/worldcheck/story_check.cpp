@@ -1,5 +1,5 @@
 // The story files' check: each file read line by line as the game reads it (a
-// first line "story 1", then thing, carry, door, need, give and say lines), its
+// first line "story 1", then thing, carry, door, need, give, say and state lines), its
 // faults reported as the game would meet them, then the world's things and doors
 // checked across all rooms. Depends on tools/common (reports, message-line width)
 // and the game's story limits and file naming (world/story.h).
@@ -161,7 +161,7 @@ struct RoomStory {
     std::vector<Door> doors;
     std::vector<Link> links;
     std::vector<Thing> declared;
-    int needs = 0, gives = 0, carries = 0;
+    int needs = 0, gives = 0, carries = 0, states = 0;
 };
 
 // One line of a story file being read: reports a fault the game refuses the file
@@ -196,6 +196,7 @@ bool lineShape(const std::string& kind, size_t& needed, const char*& usage) {
     else if (kind == "need") needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
     else if (kind == "give") needed = 4, usage = "KIND INDEX NAME";
     else if (kind == "say") needed = 4, usage = "door INDEX WORDS";
+    else if (kind == "state") needed = 4, usage = "door|message INDEX NAME";
     else return false;
     return true;
 }
@@ -246,6 +247,18 @@ bool readSayLine(const LineCheck& c, const RoomStory& story) {
     return true;
 }
 
+// state door|message INDEX NAME
+bool readStateLine(const LineCheck& c, RoomStory& story) {
+    const StoryLine& l = c.l;
+    int at = 0;
+    if (l.words[1] != "door" && l.words[1] != "message")
+        return c.refuse("\"%s\" is not door or message", l.words[1].c_str());
+    if (!index(l.words[2], at)) return c.refuse("\"%s\" is not a number", l.words[2].c_str());
+    if (!isThingName(l.words[3])) return c.refuse("\"%s\" is not a state name (a-z 0-9 _ -, at most 31)", l.words[3].c_str());
+    if (++story.states > kMaxSceneryStates) return c.refuse("more than %s state lines in one room", "16");
+    return true;
+}
+
 // carry OBJECT NAME; need KIND INDEX NAME KEEP WORDS; give KIND INDEX NAME.
 bool readLinkLine(const LineCheck& c, RoomStory& story) {
     const StoryLine& l = c.l;
@@ -289,6 +302,7 @@ bool readStory(const std::vector<StoryLine>& lines, RoomStory& story) {
         const bool ok = kind == "thing" ? readThingLine(c, story)
                         : kind == "door" ? readDoorLine(c, story)
                         : kind == "say"  ? readSayLine(c, story)
+                        : kind == "state" ? readStateLine(c, story)
                                          : readLinkLine(c, story);
         if (!ok) return false;
     }
