@@ -25,6 +25,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>  // free, for the depth block
 
 const int kMaxPatches = 128;
 // All the patches of a room together cover at most this many pixels.
@@ -81,6 +82,8 @@ struct RoomPatches {
     // One block for every patch's depth; null when there are none.
     uint32_t* depthValues;
 
+    // Frees the depth (the textures go with their context).
+    ~RoomPatches() { free(depthValues); }
     // Reads the file and makes its textures, replacing what was held; a file that is
     // missing or refused leaves the room without patches and says why. With
     // makeTextures false only the file is read and checked (for the tools).
