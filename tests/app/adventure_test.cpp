@@ -5,7 +5,9 @@
 // walks the same path: the lantern in the hall, the
 // closet behind a door that needs it, the small key there, the chest in the hall that
 // it opens and that gives the iron key, the study door that needs that, and the
-// recipe in the study. Each room, once entered, must show a picture that is not black.
+// recipe in the study. Each room, once entered, must show a picture that is not black;
+// the chest, once the small key turns, must look open and nothing else change; a
+// save is made there.
 // The route's waypoints are places of the sample world's scenes (sample-world/); the
 // steering turns toward each, walks, and stops when it is there or walls stop it.
 // Skips when the sample world has no story files. With GAME_ADVENTURE_RECORD=FILE it
@@ -196,8 +198,45 @@ TEST(SampleAdventure, PlaysFromTheStartToTheClosingMessage) {
     walkTo(-2.0f, -3.0f);
     walkTo(6.7f, -3.9f);
     walkTo(6.7f, -4.4f);
+    frame16();
+    record += "shot chest-closed.ppm\n";
+    const std::vector<uint8_t> closed = readFrame();
     EXPECT_EQ(pressSpace(), "The key turns. Inside lies a heavy iron key.");
     EXPECT_EQ(carried(), "lantern iron_key");
+    // The chest stands open from now on: the frame differs from the one before only
+    // inside the chest's patch in the view in use, and on the message line.
+    record += "shot chest-open.ppm\n";
+    const std::vector<uint8_t> open = readFrame();
+    EXPECT_EQ(game.story.progress[0].states, 3u) << "the closet door and the chest are not shown open";
+    const RoomPatch* chest = nullptr;
+    const RoomPatches& patches = game.room().patches;
+    for (int i = 0; i < patches.count; ++i)
+        if (patches.patches[i].kind == kPatchState && patches.patches[i].index == 0 &&
+            (int)patches.patches[i].view == game.room().currentView)
+            chest = &patches.patches[i];
+    if (patches.present()) {
+        ASSERT_NE(chest, nullptr) << "no patch of the open chest in view " << game.room().currentView;
+        int inside = 0, outside = 0;
+        for (int y = 168; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const size_t at = ((size_t)y * 1024 + x) * 3;
+                int d = 0;
+                for (int k = 0; k < 3; ++k) d += abs((int)open[at + k] - (int)closed[at + k]);
+                if (d == 0) continue;
+                const bool in = x >= chest->x && x < chest->x + chest->width && y >= chest->y &&
+                                y < chest->y + chest->height;
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 500) << "the chest does not look open";
+        EXPECT_EQ(outside, 0) << "pixels outside the chest's rectangle changed";
+    }
+    // Saved here: tests/e2e/test_adventure.sh quits, starts again and loads it.
+    setKey(VK_F5, true);
+    frame16();
+    setKey(VK_F5, false);
+    frame16();
+    EXPECT_EQ(std::string(game.overlay.text), "Game saved.");
+    record += "shot chest-saved.ppm\n";
 
     // The study door in the north wall, opened with Space.
     walkTo(1.7f, -4.3f);
