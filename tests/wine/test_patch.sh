@@ -43,7 +43,8 @@ wine_expect_pixel "$dir/before.png" $sprite_point "$dark"
 wine_tap "$GAME_WINDOW" space 0.2
 wine_wait_screen 10 "$dir/after.png" wine_pixel_near "$dir/after.png" $own_point "$dark" ||
     wine_fail "the patch stayed after Space: pixel ($own_point) is ($(wine_pixel "$dir/after.png" $own_point))"
-red_left=$(wine_match_box "$dir/after.png" 0 0 1024 600 "r > 200 and g < 80 and b < 80")
+# Around the patch (the heading line, red too, runs from the middle of the screen).
+red_left=$(wine_match_box "$dir/after.png" 290 428 60 50 "r > 200 and g < 80 and b < 80")
 [ "$red_left" = "0" ] || wine_fail "the patch is still drawn: $red_left"
 
 wine_key "$GAME_WINDOW" Escape
