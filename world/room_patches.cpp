@@ -1,7 +1,8 @@
 // Room patches: reading a room's patch file whole within its bounds, making a
 // texture of each patch's colour, and drawing the patches of the view in use: their
 // colour over the background as a screen-aligned quad, texel for pixel, alpha
-// tested; their depth into the depth buffer with glDrawPixels. Depends on the C
+// tested; their depth laid over the scenery's in the rectangle the frame puts into
+// the depth buffer, so it goes down in the one upload. Depends on the C
 // library, platform/regular_file.h, platform/file_size.h, OpenGL 1.1 and the depth
 // conversion of world/depth_picture.h. Limits: see room_patches.h.
 #include "world/room_patches.h"
@@ -255,59 +256,35 @@ void RoomPatches::prepare() const {
     endColour();
 }
 
-void RoomPatches::uploadDepth(int view, uint32_t presentObjects, uint32_t states, int x0, int y0, int x1,
-                              int y1) const {
-    if (count <= 0) return;
-    bool begun = false;
-    GLfloat modelview[16];
-    GLint rowLength = 0, skipPixels = 0, skipRows = 0, alignment = 4, depthFunc = GL_LESS;
-    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    GLboolean depthMask = GL_TRUE, depthTest = GL_FALSE;
+bool RoomPatches::meets(int view, uint32_t presentObjects, uint32_t states, int x0, int y0, int x1, int y1) const {
+    for (int i = 0; i < count && i < kMaxPatches; ++i) {
+        const RoomPatch& p = patches[i];
+        if (!shows(p, view, presentObjects, states)) continue;
+        if (p.x < x1 && p.x + p.width > x0 && p.y < y1 && p.y + p.height > y0) return true;
+    }
+    return false;
+}
+
+void RoomPatches::applyDepth(int view, uint32_t presentObjects, uint32_t states, int x0, int y0, int x1, int y1,
+                             uint32_t* depth) const {
+    const int rowLength = x1 - x0;
+    // States first, so an object standing on changed scenery still comes in front.
     for (uint32_t kind = kPatchState + 1; kind-- > 0;) {
         for (int i = 0; i < count && i < kMaxPatches; ++i) {
             const RoomPatch& p = patches[i];
             if (p.kind != kind || !shows(p, view, presentObjects, states)) continue;
             const int ax = x0 > p.x ? x0 : p.x, ay = y0 > p.y ? y0 : p.y;
             const int bx = x1 < p.x + p.width ? x1 : p.x + p.width, by = y1 < p.y + p.height ? y1 : p.y + p.height;
-            if (ax >= bx || ay >= by) continue;
-            if (!begun) {
-                glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-                glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-                glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
-                glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
-                glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-                glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-                glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-                glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-                depthTest = glIsEnabled(GL_DEPTH_TEST);
-                glLoadIdentity();
-                glEnable(GL_DEPTH_TEST);
-                glDepthMask(GL_TRUE);
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-                begun = true;
+            for (int y = ay; y < by; ++y) {
+                const uint32_t* from = p.depth + (size_t)(y - p.y) * p.width + (ax - p.x);
+                uint32_t* to = depth + (size_t)(y - y0) * rowLength + (ax - x0);
+                if (kind == kPatchState) {
+                    memcpy(to, from, (size_t)(bx - ax) * sizeof(uint32_t));
+                } else {
+                    for (int x = 0; x < bx - ax; ++x)
+                        if (from[x] < to[x]) to[x] = from[x];
+                }
             }
-            // As the depth picture does: the raster position a quarter pixel into the
-            // lower-left pixel through the game's frustum, under the identity.
-            const float ndcX = 2.0f * ((float)ax + 0.25f) / 1024.0f - 1.0f;
-            const float ndcY = 2.0f * ((float)ay + 0.25f) / 768.0f - 1.0f;
-            glRasterPos3f(2.0f * ndcX, 2.0f * ndcY, -2.0f);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, p.width);
-            glPixelStorei(GL_UNPACK_SKIP_PIXELS, ax - p.x);
-            glPixelStorei(GL_UNPACK_SKIP_ROWS, ay - p.y);
-            // Changed scenery replaces the depth; an object only comes in front.
-            glDepthFunc(kind == kPatchState ? GL_ALWAYS : GL_LESS);
-            glDrawPixels(bx - ax, by - ay, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, p.depth);
         }
     }
-    if (!begun) return;
-    glLoadMatrixf(modelview);
-    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    glDepthMask(depthMask);
-    glDepthFunc((GLenum)depthFunc);
-    if (!depthTest) glDisable(GL_DEPTH_TEST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
 }

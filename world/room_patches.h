@@ -5,7 +5,7 @@
 // once the state is shown): a rectangle of the screen with the pixels the object,
 // its shadow or the changed scenery give it, and their depth. The patch's colour is
 // drawn over the view's background, pixel for pixel, where its alpha is set; its
-// depth goes into the depth buffer beside the view's depth picture, so the
+// depth goes into the depth buffer with the view's depth picture, so the
 // character is hidden wherever the object or the changed scenery stands in front.
 // File layout (little-endian): the 8 bytes "PATCH v1", the number of patches as a
 // 32-bit unsigned integer, then each patch: kind (0 object, 1 state), index (the
@@ -15,8 +15,7 @@
 // and alpha bytes (alpha 255: the patch's own pixel, 0: the background's), then
 // width × height 32-bit float distances (eye-space along the camera's axis, as in
 // depth pictures; 0 where the patch leaves the depth as it is), both bottom row
-// first. Depends on the C library, OpenGL 1.1 (textures, glDrawPixels of depth)
-// and the depth conversion of world/depth_picture.h. Limits: 128 patches a room,
+// first. Depends on the C library, OpenGL 1.1 (textures) and the depth conversion of world/depth_picture.h. Limits: 128 patches a room,
 // each inside the screen, all of them together at most four screens of pixels;
 // a file that breaks any of this, is cut short or runs on is refused whole (the
 // objects are then drawn as their sprites). Needs the rendering context current to
@@ -102,8 +101,12 @@ struct RoomPatches {
     void draw(int view, uint32_t presentObjects, uint32_t states) const;
     // Draws each patch once with no area, so the driver readies that drawing.
     void prepare() const;
-    // Puts the depth of those patches into the depth buffer within the screen
-    // rectangle x0 ≤ x < x1, y0 ≤ y < y1: a state's over what is there, an object's
-    // only where it is nearer. Puts back every GL setting it changes.
-    void uploadDepth(int view, uint32_t presentObjects, uint32_t states, int x0, int y0, int x1, int y1) const;
+    // Whether a patch of view drawn now (as for draw) meets the screen rectangle
+    // x0 ≤ x < x1, y0 ≤ y < y1.
+    bool meets(int view, uint32_t presentObjects, uint32_t states, int x0, int y0, int x1, int y1) const;
+    // Puts the depth of those patches into depth, the window depths of that
+    // rectangle (rows x1 - x0 long, bottom row first, holding the scenery's): a
+    // state's over what is there, an object's only where it is nearer.
+    void applyDepth(int view, uint32_t presentObjects, uint32_t states, int x0, int y0, int x1, int y1,
+                    uint32_t* depth) const;
 };

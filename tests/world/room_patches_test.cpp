@@ -1,12 +1,13 @@
 // Room patches on real GL: patch files that the tests write, read as a room reads
 // its side file (refused whole when they break the format or the bounds), drawn
-// over a room's background as the frame driver draws rooms, and their depth put
-// into the depth buffer and read back.
+// over a room's background as the frame driver draws rooms, and their depth laid
+// over the scenery's as the frame puts it down.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -211,40 +212,39 @@ TEST_F(PatchDraw, OwnPixelsShowExactlyAndTheRestIsTheBackgroundsWhileTheirObject
     expectRgb(105, 205, 128, 128, 128);
 }
 
-float depthAt(int x, int y) {
-    float d = 0;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
-    return d;
-}
+TEST_F(PatchDraw, DepthIsLaidOverTheScenerysInTheRectangleAnObjectsOnlyWhereNearer) {
+    const uint32_t object = depthValueOfDistance(3.0f), state = depthValueOfDistance(5.0f);
+    const uint32_t scenery = depthValueOfDistance(4.0f);
+    // The rectangle the frame puts down, holding the scenery's depth at 4 units.
+    const int x0 = 90, y0 = 195, x1 = 170, y1 = 245, w = x1 - x0;
+    std::vector<uint32_t> depth((size_t)w * (y1 - y0), scenery);
+    auto at = [&](int x, int y) { return depth[(size_t)(y - y0) * w + (x - x0)]; };
+    EXPECT_TRUE(room->patches.meets(0, 2, 1, x0, y0, x1, y1));
+    room->patches.applyDepth(0, 2, 1, x0, y0, x1, y1, depth.data());
+    EXPECT_EQ(at(105, 205), object);
+    // The state (farther than the scenery) replaces it over its whole rectangle: its
+    // other half had 0, "none", which a state puts down as the far end (roombuild
+    // writes the scenery's own distances there).
+    EXPECT_EQ(at(125, 235), state);
+    EXPECT_EQ(at(150, 235), 0xFFFFFFFFu);
+    // The object's other half leaves the depth as it was, and so does all around.
+    EXPECT_EQ(at(125, 205), scenery);
+    EXPECT_EQ(at(99, 205), scenery);
+    EXPECT_EQ(at(165, 240), scenery);
 
-TEST_F(PatchDraw, DepthGoesDownInsideTheRectangleAskedForAnObjectOnlyWhereNearer) {
-    const float object = windowDepthOfDistance(3.0f), state = windowDepthOfDistance(5.0f);
-    const float scenery = windowDepthOfDistance(4.0f);
-    // The depth buffer as the view's depth picture leaves it: scenery at 4 units.
-    glClearDepth(scenery);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1);
-    room->patches.uploadDepth(0, 2, 1, 0, 0, 1024, 768);
-    EXPECT_NEAR(depthAt(105, 205), object, 1e-6);
-    // The state (farther than the scenery) replaces it over its whole rectangle:
-    // its other half had 0, "none", which a state puts down as the far end
-    // (roombuild writes the scenery's own distances there).
-    EXPECT_NEAR(depthAt(125, 235), state, 1e-6);
-    EXPECT_NEAR(depthAt(150, 235), 1.0f, 1e-6);
-    // The object's other half leaves the depth as it was.
-    EXPECT_NEAR(depthAt(125, 205), scenery, 1e-6);
-    EXPECT_NEAR(depthAt(99, 205), scenery, 1e-6);
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-
-    // Only the rectangle asked for is touched, and only for what is there.
-    glClearDepth(scenery);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1);
-    room->patches.uploadDepth(0, 2, 0, 0, 0, 110, 768);
-    EXPECT_NEAR(depthAt(105, 205), object, 1e-6);
-    EXPECT_NEAR(depthAt(112, 205), scenery, 1e-6);
-    room->patches.uploadDepth(0, 0, 0, 0, 0, 1024, 768);
-    EXPECT_NEAR(depthAt(112, 205), scenery, 1e-6);
+    // Only what is there, and only the rectangle asked for: a rectangle that ends
+    // inside the object's patch.
+    std::fill(depth.begin(), depth.end(), scenery);
+    const int narrow = 110 - x0;
+    std::vector<uint32_t> part((size_t)narrow * (y1 - y0), scenery);
+    room->patches.applyDepth(0, 2, 0, x0, y0, 110, y1, part.data());
+    EXPECT_EQ(part[(size_t)(205 - y0) * narrow + (105 - x0)], object);
+    EXPECT_EQ(part[(size_t)(205 - y0) * narrow + (109 - x0)], object);
+    EXPECT_EQ(part[(size_t)(199 - y0) * narrow + (105 - x0)], scenery);
+    // Nothing shown, or a rectangle away from the patches: nothing meets it.
+    EXPECT_FALSE(room->patches.meets(0, 0, 0, x0, y0, x1, y1));
+    EXPECT_FALSE(room->patches.meets(0, 2, 1, 300, 300, 400, 400));
+    EXPECT_FALSE(room->patches.meets(1, 2, 1, x0, y0, x1, y1));
 }
 
 }  // namespace
