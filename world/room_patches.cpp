@@ -275,6 +275,7 @@ void RoomPatches::applyDepth(int view, uint32_t presentObjects, uint32_t states,
             if (p.kind != kind || !shows(p, view, presentObjects, states)) continue;
             const int ax = x0 > p.x ? x0 : p.x, ay = y0 > p.y ? y0 : p.y;
             const int bx = x1 < p.x + p.width ? x1 : p.x + p.width, by = y1 < p.y + p.height ? y1 : p.y + p.height;
+            if (ax >= bx || ay >= by) continue;
             for (int y = ay; y < by; ++y) {
                 const uint32_t* from = p.depth + (size_t)(y - p.y) * p.width + (ax - p.x);
                 uint32_t* to = depth + (size_t)(y - y0) * rowLength + (ax - x0);

@@ -241,6 +241,12 @@ TEST_F(PatchDraw, DepthIsLaidOverTheScenerysInTheRectangleAnObjectsOnlyWhereNear
     EXPECT_EQ(part[(size_t)(205 - y0) * narrow + (105 - x0)], object);
     EXPECT_EQ(part[(size_t)(205 - y0) * narrow + (109 - x0)], object);
     EXPECT_EQ(part[(size_t)(199 - y0) * narrow + (105 - x0)], scenery);
+    // A rectangle beside a patch, within its rows but not its columns, and one
+    // within its columns but not its rows, take nothing of it.
+    std::vector<uint32_t> beside((size_t)20 * 10, scenery);
+    room->patches.applyDepth(0, 2, 1, 200, 205, 220, 215, beside.data());
+    room->patches.applyDepth(0, 2, 1, 100, 100, 120, 110, beside.data());
+    for (uint32_t d : beside) EXPECT_EQ(d, scenery);
     // Nothing shown, or a rectangle away from the patches: nothing meets it.
     EXPECT_FALSE(room->patches.meets(0, 0, 0, x0, y0, x1, y1));
     EXPECT_FALSE(room->patches.meets(0, 2, 1, 300, 300, 400, 400));
