@@ -74,6 +74,15 @@ TEST(StoryLines, MistakesAreRefusedAtTheirLine) {
         {door + "state lid\nhide 0 0 0 1 1\n", 5, "hide needs"},
         {"look m 0 0 0 1 1 1\n", 3, "look before any thing"},
         {"thing key a key\nlook velvet 0 0 0 1 1 1\n", 4, "unknown material velvet"},
+        {"after Empty.\n", 3, "after belongs after a message or object line"},
+        {door + "after Empty.\n", 4, "after belongs after a message or object line"},
+        {"message 0 0 1 1 A note.\nafter\n", 4, "after needs words"},
+        {"message 0 0 1 1 A note.\nafter Empty.\nafter Still empty.\n", 5, "already has an after text (line 4)"},
+        {"end\n", 3, "end belongs after a message or object line"},
+        {object + "end now\n", 7, "end takes no words"},
+        {object + "end\nmessage 0 0 1 1 A note.\nend\n", 9, "the room already has an end (line 7)"},
+        {"heading_line maybe\n", 3, "heading_line needs one word: on or off"},
+        {"title\n", 3, "title needs words"},
     };
     static Scene scene;
     for (const Case& c : cases) {
@@ -83,6 +92,26 @@ TEST(StoryLines, MistakesAreRefusedAtTheirLine) {
         EXPECT_EQ(error.line, c.line) << error.text;
         EXPECT_NE(strstr(error.text, c.error), nullptr) << "got: " << error.text;
     }
+}
+
+// After and end lines go into the story file as the game reads them: a message area
+// by its trigger box's number (after the solid boxes), an object by its own.
+TEST(StoryLines, AfterAndEndAreWrittenForTheGame) {
+    static Scene scene;
+    SceneMessage error = {};
+    ASSERT_TRUE(scene.parse((walledRoom("r.txt", "r.bmp") +
+                             "message 1 1 2 2 A chest.\ngive key\nafter The chest is empty.\n"
+                             "thing key a_key\nobject o.bmp +z\npart m 0 -1 0 1 0 0.2\nzone 0 0 1 1\ntext The end.\nend\n"
+                             "heading_line off\ntitle A Small World\n").c_str(),
+                            error))
+        << error.line << ": " << error.text;
+    EXPECT_EQ(scene.headingLine, kShadowOff);
+    EXPECT_STREQ(scene.title, "A Small World");
+    ASSERT_TRUE(scene.writeStoryFile("r.story", {"r.txt"}));
+    const std::string story = readWholeFile("r.story");
+    // Four solid walls, then the camera area (trigger 4): the message is trigger 5.
+    EXPECT_NE(story.find("\ngive message 5 key\nafter message 5 The_chest_is_empty.\n"), std::string::npos) << story;
+    EXPECT_NE(story.find("\nend object 0\n"), std::string::npos) << story;
 }
 
 // Two rooms, a.txt (A.scene) and b.txt (B.scene), each walled with the lines above; a

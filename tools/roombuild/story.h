@@ -1,5 +1,5 @@
-// The readers of the scene's story lines (thing, carry, door, need, give, say,
-// state, hide, look) for
+// The readers of the scene's story lines (thing, carry, door, need, give, say, after,
+// end, state, hide, look) for
 // the line table: each reads its line into the scene, or fails naming what is wrong.
 // Need, give and say lines are about the latest door, message or object line.
 // Depends on scene.h and scene_line.h.
@@ -27,3 +27,7 @@ bool readState(Scene& scene, SceneLine& line);
 bool readHide(Scene& scene, SceneLine& line);
 // look MATERIAL X0 Y0 Z0 X1 Y1 Z1: a box of the latest thing's picture.
 bool readLook(Scene& scene, SceneLine& line);
+// after WORDS: shown by the latest message area or object once it has given all it gives.
+bool readAfter(Scene& scene, SceneLine& line);
+// end: the latest message area's or object's text closes the story.
+bool readEnd(Scene& scene, SceneLine& line);
