@@ -88,7 +88,7 @@ void Game::drawFrame() {
     // A background over the whole screen paints every pixel: only depth needs clearing.
     glClear(room().backgroundCoversScreen() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    room().draw();
+    room().draw(story.progress[currentRoom].states);
     movePlayer();
     const bool scenery = putViewDepth();
     drawContactShadow();

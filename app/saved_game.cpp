@@ -1,6 +1,7 @@
 // Saved games: F5 writes the game of this world (the room, the player's place,
-// heading and view, what each room has lost, given and had opened, and what is
-// carried, and whether the story has ended) as a short text file; F9 reads it back. A save names its world folder and
+// heading and view, what each room has lost, given and had opened, the scenery it
+// shows changed, and what is carried, and whether the story has ended) as a short
+// text file; F9 reads it back. A save names its world folder and
 // carries the fingerprint of the world's files, so a save of another world or of a
 // changed world is refused, as is a damaged one: its last line is a checksum of
 // the rest, so any changed byte is found, and a place, heading or view that is
@@ -60,6 +61,7 @@ struct SavedGame {
     uint32_t taken[kMaxRooms];
     unsigned long long given[kMaxRooms];
     uint32_t needsMet[kMaxRooms];
+    uint32_t states[kMaxRooms];
     // The story had ended, after so many milliseconds of play.
     bool finished;
     float playedMs;
@@ -92,11 +94,13 @@ bool readSave(char* text, const Story& story, int roomCount, SavedGame& saved) {
     }
     for (int r = 0; r < roomCount; ++r) {
         int number = -1;
-        unsigned taken = 0, needs = 0;
+        unsigned taken = 0, needs = 0, states = 0;
         unsigned long long given = 0;
-        if (!nextLine(at, line, sizeof line) ||
-            sscanf(line, "state %d %x %llx %x %c", &number, &taken, &given, &needs, &end) != 4 || number != r)
-            return false;
+        // A save written before scenery states has four numbers: nothing is shown changed.
+        if (!nextLine(at, line, sizeof line)) return false;
+        const int got = sscanf(line, "state %d %x %llx %x %x %c", &number, &taken, &given, &needs, &states, &end);
+        if ((got != 4 && got != 5) || number != r) return false;
+        saved.states[r] = states;
         saved.taken[r] = taken;
         saved.given[r] = given;
         saved.needsMet[r] = needs;
@@ -135,8 +139,8 @@ void Game::saveGame() {
         used += snprintf(text + used, sizeof text - used, " %s", story.things[story.carried[i]].name);
     for (int r = 0; r < roomCount && used > 0 && (size_t)used < sizeof text; ++r) {
         const RoomProgress& p = story.progress[r];
-        used += snprintf(text + used, sizeof text - used, "\nstate %d %x %llx %x", r, p.taken,
-                         (unsigned long long)p.given, p.needsMet);
+        used += snprintf(text + used, sizeof text - used, "\nstate %d %x %llx %x %x", r, p.taken,
+                         (unsigned long long)p.given, p.needsMet, p.states);
     }
     if (finished && used > 0 && (size_t)used < sizeof text)
         used += snprintf(text + used, sizeof text - used, "\nfinished %.0f", playedMs);
@@ -206,6 +210,8 @@ void Game::loadGame() {
     for (int r = 0; r < roomCount && fits; ++r) {
         const int total = story.progress[r].objectTotal;
         if (total < 32 && (saved.taken[r] >> total) != 0) fits = false;
+        const int stateCount = story.rooms[r].stateCount;
+        if (stateCount < 32 && (saved.states[r] >> stateCount) != 0) fits = false;
     }
     if (!fits) {
         tell(overlay, "The saved game is damaged; it is not loaded.", path);
@@ -217,6 +223,7 @@ void Game::loadGame() {
         p.taken = saved.taken[r];
         p.given = saved.given[r];
         p.needsMet = saved.needsMet[r];
+        p.states = saved.states[r];
         Room& each = rooms[r];
         int kept = 0;
         for (int o = 0; o < p.objectTotal && o < kMaxObjects; ++o)

@@ -4,10 +4,13 @@
 // The rectangle is the screen extent of a box around the player: as wide as the
 // character reaches in any keyframe, stretched to the end of the heading line, and
 // as high as it stands; a push-out that carries the character beyond it puts down
-// the rectangle at its new place as well. Depends on the game record, the room's
+// the rectangle at its new place as well. The depth of the room's patches is laid
+// over the picture's in those rectangles before they go down (one upload each), so
+// objects and changed scenery hide the character too. Depends on the game record, the room's
 // DepthPicture, the character's placement and OpenGL 1.1. Limits: a box reaching behind the near plane takes
 // the whole screen; without a depth picture nothing here touches GL at all.
 #include <math.h>
+#include <string.h>  // memcpy of depth rows
 
 #include "app/game.h"
 #include "world/depth_reader.h"
@@ -26,6 +29,28 @@ const int kPixelSlack = 2;
 // so it shows on the floor and on what lies flat on it, such as a rug, and hides
 // behind what stands in front of it.
 const double kHeadingDepthRangeFar = 1.0 - 1e-3;
+
+// The window depths of the rectangle the frame puts down when patches meet it: the
+// scenery's with the patches' laid over them.
+uint32_t composedDepth[kDepthPictureWidth * kDepthPictureHeight];
+
+// Puts the view's depth picture down in rect (clamped to the screen), with the depth
+// of the room's patches shown in that view laid over it, in one upload.
+void uploadWithPatches(const DepthPicture& picture, const Room& room, int view, uint32_t states, const int32_t rect[4]) {
+    int x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
+    if (!DepthPicture::clampRect(x0, y0, x1, y1)) return;
+    const uint32_t objects = room.presentObjects();
+    if (!room.patches.meets(view, objects, states, x0, y0, x1, y1)) {
+        picture.upload(x0, y0, x1, y1);
+        return;
+    }
+    const int width = x1 - x0;
+    for (int y = y0; y < y1; ++y)
+        memcpy(composedDepth + (size_t)(y - y0) * width, picture.windowDepth + (size_t)y * kDepthPictureWidth + x0,
+               (size_t)width * sizeof(uint32_t));
+    room.patches.applyDepth(view, objects, states, x0, y0, x1, y1, composedDepth);
+    DepthPicture::uploadValues(x0, y0, x1, y1, composedDepth, width);
+}
 
 }  // namespace
 
@@ -204,7 +229,7 @@ bool Game::putViewDepth() {
     DepthPicture& picture = r.views[v].depth;
     if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;
-    if (screenRectAroundPlayer(true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    if (screenRectAroundPlayer(true, rect)) uploadWithPatches(picture, r, v, story.progress[currentRoom].states, rect);
     else rect[0] = rect[1] = rect[2] = rect[3] = 0;
     depthCover.view = v;
     return true;
@@ -229,7 +254,7 @@ void Game::coverCharacterDepth() {
     if (!screenRectAroundPlayer(false, rect)) return;
     const int32_t* done = depthCover.rect;
     if (rect[0] >= done[0] && rect[1] >= done[1] && rect[2] <= done[2] && rect[3] <= done[3]) return;
-    picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    uploadWithPatches(picture, room(), depthCover.view, story.progress[currentRoom].states, rect);
 }
 
 void Game::testAgainstScenery(bool on) {

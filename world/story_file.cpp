@@ -132,6 +132,7 @@ struct StoryParse {
         else if (strcmp(kind, "need") == 0) needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
         else if (strcmp(kind, "give") == 0) needed = 4, usage = "KIND INDEX NAME";
         else if (strcmp(kind, "say") == 0) needed = 4, usage = "door INDEX WORDS";
+        else if (strcmp(kind, "state") == 0) needed = 4, usage = "door|message INDEX NAME";
         else if (strcmp(kind, "after") == 0) needed = 4, usage = "message|object INDEX WORDS";
         else if (strcmp(kind, "end") == 0) needed = 3, usage = "message|object INDEX";
         else return fail(number, "unknown line kind \"%s\"; the story file is not used", kind);
@@ -224,6 +225,25 @@ struct StoryParse {
             n.thing = -1;
             n.line = number;
             ++room.needCount;
+            return true;
+        }
+        if (strcmp(kind, "state") == 0) {
+            // state door|message INDEX NAME: a piece of scenery shown changed once
+            // that door's or message box's needs are met.
+            if (room.stateCount == kMaxSceneryStates)
+                return fail(number, "more than 16 state lines%s; the story file is not used", "");
+            StoryState& st = room.states[room.stateCount];
+            memset(&st, 0, sizeof st);
+            if (!readKind(l.words[1], st.kind) || st.kind == kStoryObject)
+                return fail(number, "\"%s\" is not door or message; the story file is not used", l.words[1]);
+            if (!readIndex(l.words[2], st.index))
+                return fail(number, "\"%s\" is not a number; the story file is not used", l.words[2]);
+            if (!validName(l.words[3]))
+                return fail(number, "\"%s\" is not a state name (a-z 0-9 _ -, at most 31); the story file is not used",
+                            l.words[3]);
+            strcpy(st.name, l.words[3]);
+            st.line = number;
+            ++room.stateCount;
             return true;
         }
         if (strcmp(kind, "after") == 0 || strcmp(kind, "end") == 0) {
@@ -446,6 +466,14 @@ void Story::resolve(const Room* roomList, int roomCount) {
                        need.name);
             if (!target(need.kind, need.index))
                 report(s.file, need.line, "the room has no %s %d for this need", kKindNames[need.kind], need.index);
+        }
+        for (int t = 0; t < s.stateCount; ++t) {
+            StoryState& state = s.states[t];
+            if (!target(state.kind, state.index)) {
+                report(s.file, state.line, "the room has no %s %d for this state; it is never shown",
+                       kKindNames[state.kind], state.index);
+                state.kind = -1;
+            }
         }
         for (int g = 0; g < s.giveCount; ++g) {
             StoryGive& give = s.gives[g];

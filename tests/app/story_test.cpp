@@ -558,6 +558,12 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
          "hall.story:3: the need names \"torch\", which no story file declares", true},
         {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
         {"no such box", "story 1\nneed message 1 map keep No.\n", "hall.story:2: the room has no message box 1", true},
+        {"state of an object", "story 1\nstate object 0 lid_open\n", "hall.story:2: \"object\" is not door or message",
+         false},
+        {"state cut short", "story 1\nstate message 0\n",
+         "hall.story:2: state needs door|message INDEX NAME, 3 words after it; the line has 2", false},
+        {"state of no such box", "story 1\nstate message 1 lid_open\n",
+         "hall.story:2: the room has no message box 1 for this state", true},
         {"after on a door", "story 1\nafter door 0 Gone.\n", "hall.story:2: \"door\" is not message or object", false},
         {"after cut short", "story 1\nafter message 0\n", "hall.story:2: after needs message|object INDEX WORDS, 3 words after it; the line has 2", false},
         {"two ends", "story 1\nend object 0\nend object 1\n", "hall.story:3: a second end line", false},
@@ -798,6 +804,59 @@ TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
         EXPECT_EQ(carriedNames(), "key");
         EXPECT_EQ(game.rooms[0].objectCount, 2);
     }
+}
+
+// The scenery shown changed is saved with each room's line and put back by F9; a
+// save written before scenery states (four numbers a room, its checksum whole)
+// loads with none shown, and one that shows a state the room lacks is damaged.
+TEST_F(SavedGames, SceneryStatesAreSavedAndASaveFromBeforeThemLoads) {
+    game.story.rooms[0].stateCount = 2;
+    game.story.progress[0].states = 2;
+    clearMessage();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+    std::string saved;
+    {
+        FILE* f = fopen(savePath().c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buffer[4096];
+        saved.assign(buffer, fread(buffer, 1, sizeof buffer, f));
+        fclose(f);
+    }
+    const size_t line = saved.find("\nstate 0 ");
+    ASSERT_NE(line, std::string::npos) << saved;
+    const size_t end = saved.find('\n', line + 1);
+    const std::string roomLine = saved.substr(line + 1, end - line - 1);
+    EXPECT_EQ(roomLine.substr(roomLine.rfind(' ')), " 2") << roomLine;
+
+    game.story.progress[0].states = 0;
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    EXPECT_EQ(game.story.progress[0].states, 2u);
+
+    // The same save as a game without scenery states wrote it.
+    std::string before = saved;
+    for (size_t at = before.find("\nstate "); at != std::string::npos; at = before.find("\nstate ", at + 1)) {
+        const size_t eol = before.find('\n', at + 1);
+        before.erase(before.rfind(' ', eol - 1), eol - before.rfind(' ', eol - 1));
+    }
+    before = sealed(before);
+    writeFile(savePath().c_str(), before.data(), before.size());
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.") << before;
+    EXPECT_EQ(game.story.progress[0].states, 0u);
+
+    std::string beyond = saved;
+    beyond.replace(line + 1 + roomLine.rfind(' '), 2, " 4");
+    beyond = sealed(beyond);
+    writeFile(savePath().c_str(), beyond.data(), beyond.size());
+    clearMessage();
+    testing::internal::CaptureStderr();
+    press(VK_F9);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown(), "The saved game is damaged; it is not loaded.");
 }
 
 TEST_F(SavedGames, AnUnwritableSaveFolderIsSaidAndTheOldSaveStays) {

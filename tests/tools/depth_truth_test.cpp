@@ -2,7 +2,8 @@
 // places of the character in front of and behind its furniture, the character drawn
 // into the real scene (every drawn box of the scene in the depth buffer) and the
 // character drawn by the game's own frame (Game::frame, read back just before its
-// swap) over the view's depth picture, as roombuild wrote it, show the same pixels
+// swap) over the view's depth picture and the room's patches, as roombuild wrote
+// them (the truth then holds the objects' parts too), show the same pixels
 // hidden and the same visible. Places where the scenery hides between a fifth and
 // nine tenths of the character, in the hall, the closet and the tests' own room
 // with a tall cupboard and a low wall (tests/worlds/cupboard.scene), are judged one
@@ -152,6 +153,10 @@ protected:
         glColor3f(0.2f, 0.2f, 0.2f);
         for (int i = 0; i < scene.boxCount; ++i)
             if (scene.boxes[i].material >= 0) drawBoxFaces(scene.boxes[i]);
+        // The objects, part of the views' pictures through the rooms' patch files.
+        if (room.patches.present())
+            for (int o = 0; o < scene.objectCount; ++o)
+                for (int p = 0; p < scene.objects[o].partCount; ++p) drawBoxFaces(scene.objects[o].parts[p]);
         glDisable(GL_DEPTH_TEST);
         game.placeCharacter();
         game.character.draw(0);

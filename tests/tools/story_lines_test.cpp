@@ -1,4 +1,5 @@
-// The story lines of scene files (thing, carry, door, need, give, say): mistakes in
+// The story lines of scene files (thing, carry, door, need, give, say, state, hide,
+// look): mistakes in
 // one line are refused at their line; the scenes of a world are checked together by
 // roombuild run as the program it is (doors to rooms it does not build, arrivals
 // that are blocked or off camera, needs nothing gives, things given twice
@@ -66,6 +67,15 @@ TEST(StoryLines, MistakesAreRefusedAtTheirLine) {
         {object + "carry\n", 7, "carry needs one thing's name"},
         {manyDoors, 3 + kMaxSceneDoors, "more than 16 doors in one room"},
         {"dor 0 0 1 1 b.txt 0 0 0 walk\n", 3, "unknown line 'dor'; did you mean 'door'?"},
+        {"state lid_open\n", 3, "state belongs after a door or message line"},
+        {object + "state lid_open\n", 7, "state belongs after a door or message line"},
+        {door + "state Lid\n", 4, "state: 'Lid' is not a name"},
+        {door + "state lid\nstate lid\n", 5, "state lid is already declared at line 4"},
+        {door + "state\n", 4, "state needs one name"},
+        {"hide 0 0 0 1 1 1\n", 3, "hide before any state"},
+        {door + "state lid\nhide 0 0 0 1 1\n", 5, "hide needs"},
+        {"look m 0 0 0 1 1 1\n", 3, "look before any thing"},
+        {"thing key a key\nlook velvet 0 0 0 1 1 1\n", 4, "unknown material velvet"},
         {"after Empty.\n", 3, "after belongs after a message or object line"},
         {door + "after Empty.\n", 4, "after belongs after a message or object line"},
         {"message 0 0 1 1 A note.\nafter\n", 4, "after needs words"},
@@ -183,7 +193,8 @@ TEST_P(StoryWorld, RoombuildReportsTheWorldsMistakesAtTheirLine) {
 INSTANTIATE_TEST_SUITE_P(Story, StoryWorld, ::testing::ValuesIn(kWorldCases),
                          [](const ::testing::TestParamInfo<WorldCase>& info) { return info.param.name; });
 
-// The story file of a room with every kind of line, and none for a room without.
+// The story file of a room with every kind of line, and none for a room without;
+// the room's patch file and the pictures of its things.
 TEST(StoryFile, HoldsWhatTheGameReads) {
     const std::string world = "story-written";
     mkdir(world.c_str(), 0777);
@@ -198,7 +209,10 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
                           "text A lamp.\ncarry lamp\n"                                              // 18-19
                           "door -1 -4.6 1 -3.8 b.txt 0 0.5 -90 space\n"                            // 20
                           "need key use The door is locked.\n"                                      // 21
-                          "say The key turns.\n";                                                   // 22
+                          "say The key turns.\n"                                                    // 22
+                          "state door_open\n"                                                       // 23
+                          "hide -1 -1 -4.7 1 1.2 -4.5\n"                                            // 24
+                          "part m -1 -1 -4.55 -0.9 1 -3.5\n";                                       // 25
     writeFile(world + "/A.scene", a);
     writeFile(world + "/B.scene", walledRoom("b.txt", "w.bmp"));
     const ToolRun run = runTool("(cd " + world + " && " + GAME_ROOMBUILD_PATH + " --strict -q . A.scene B.scene)");
@@ -216,7 +230,28 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
               "need message 6 lamp keep Too_dark_to_see_the_lid.\n"
               "need door 0 key use The_door_is_locked.\n"
               "give message 6 key\n"
-              "say door 0 The_key_turns.\n");
+              "say door 0 The_key_turns.\n"
+              "state door 0 door_open\n");
+    // The lamp's picture (the object that carries it); the key, which nothing
+    // carries and no look line shows, has none.
+    const std::string lamp = readWholeFile(world + "/lamp.thing.bmp");
+    ASSERT_EQ(lamp.size(), 54u + 64 * 64 * 3);
+    EXPECT_EQ(lamp.substr(0, 2), "BM");
+    EXPECT_EQ(lamp[18], 64);
+    EXPECT_EQ(lamp[22], 64);
+    EXPECT_EQ(lamp[28], 24);
+    long magenta = 0;
+    for (size_t i = 54; i + 2 < lamp.size(); i += 3)
+        magenta += (uint8_t)lamp[i] == 255 && (uint8_t)lamp[i + 1] == 0 && (uint8_t)lamp[i + 2] == 255;
+    EXPECT_GT(magenta, 64 * 64 / 4) << "no transparent surround";
+    EXPECT_LT(magenta, 64 * 64 * 19 / 20) << "no lamp";
+    struct stat thing;
+    EXPECT_NE(stat((world + "/key.thing.bmp").c_str(), &thing), 0);
+    // The patch file: the lamp's patch, and the open door's, in the one view.
+    const std::string patches = readWholeFile(world + "/a.patch");
+    ASSERT_GE(patches.size(), 12u);
+    EXPECT_EQ(patches.substr(0, 8), "PATCH v1");
+    EXPECT_EQ(patches[8], 2);
     struct stat info;
     EXPECT_NE(stat((world + "/b.story").c_str(), &info), 0) << "a room without story lines has no story file";
     // The message box numbers are those of the room file: after the 4 solid walls,

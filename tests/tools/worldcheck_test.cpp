@@ -357,6 +357,48 @@ TEST(Worldcheck, DepthPicturesTheGameWouldRefuse) {
     }
 }
 
+// A room's patch file that the game would refuse is an error at the file, with the
+// reason; one for a view or an object the room lacks is a warning; a good one, or
+// none, is nothing to report. The sound hall has one view and one object.
+TEST(Worldcheck, PatchFilesAreReadAsTheGameReadsThem) {
+    auto patch = [](uint32_t kind, uint32_t index, uint32_t view, uint32_t extra) {
+        std::string out("PATCH v1", 8);
+        auto put = [&](uint32_t v) {
+            for (int k = 0; k < 4; ++k) out += (char)(v >> (8 * k));
+        };
+        put(1);
+        for (uint32_t v : {kind, index, view, 10u, 20u, 2u, 2u}) put(v);
+        out += std::string(4 * 4, '\xff');
+        for (int i = 0; i < 4; ++i) put(0x40a00000u);  // 5.0
+        return out + std::string(extra, 'x');
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;  // nullptr: nothing to report
+        bool error;
+    } cases[] = {
+        {"PatchGood", patch(0, 0, 0, 0), nullptr, false},
+        {"PatchRunsOn", patch(0, 0, 0, 3), "hall.patch:0: error: the patch file cannot be used: it runs on after its last patch", true},
+        {"PatchOfAnotherView", patch(0, 0, 4, 0), "hall.patch:0: warning: patch 0 is of view 4, but the room has views 0 to 0", false},
+        {"PatchOfAnotherObject", patch(0, 3, 0, 0), "hall.patch:0: warning: patch 0 is of object 3, but the room has 1 objects", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("worldcheck_") + c.name;
+        writeWorld(folder);
+        writeFile((folder + "/hall.patch").c_str(), c.bytes.data(), c.bytes.size());
+        const CheckResult result = runWorldcheck(folder);
+        if (!c.says) {
+            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.status, 0);
+            continue;
+        }
+        EXPECT_EQ(result.status, c.error ? 1 : 0);
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
+}
+
 // The story file beside the sound hall ("hall.story"): each fault once, as the exact
 // line worldcheck prints, with the room file and room list the case needs. The hall's
 // camera box covers x and z from -0.5 to 0.5; box 1 is its message box; it has one

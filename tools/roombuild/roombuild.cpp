@@ -121,6 +121,7 @@ const ToolOption kOptions[] = {
     {"--draft", nullptr, "render the views fast and noisy, for trying a scene out (about a second a view)"},
     {"--seed", "N", "the seed of the render's noise (default 1): one seed gives the same pictures every time"},
     {"--threads", "N", "render with N threads (default: every core)"},
+    {"--no-patches", nullptr, "write no patch files and no pictures of things: objects show as their sprites"},
 };
 
 // roombuild's usage line and --help text.
@@ -128,7 +129,9 @@ ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
-    "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
+    "sprite bitmap for every object, a patch file (.patch) putting the objects and\n"
+    "the changed scenery into each view, a 64 x 64 picture (NAME.thing.bmp) of\n"
+    "every thing, all written into OUT_FOLDER (which must exist),\n"
     "with a room's story file (.story) when its scene has doors or things, its sound\n"
     "file (.sound) and WAV files (copied into the world's sounds folder) when its\n"
     "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
@@ -140,7 +143,7 @@ ToolUsage kUsage = {
     "mesh line's glTF file must be a regular file of at most 256 MB, an image\n"
     "material's PNG of at most 64 MB; neither may be a link.\n"
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
-    kOptions, 7, 2, -1};
+    kOptions, 8, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
 std::string helpText() {
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
     }
     build.seed = (uint32_t)seed;
     build.threads = (int)threads;
+    build.patches = !command.has("--no-patches");
     // Taken before anything is read, so what a stopped run left is dealt with first.
     OutputSet files;
     // roombuild keeps the list of its files in the world, so a view renamed in a

@@ -32,10 +32,16 @@ const int kMaxSceneThings = 32;
 const int kMaxSceneNeeds = 32;
 const int kMaxSceneGives = 32;
 const int kMaxSceneCarries = kMaxObjects;
+const int kMaxSceneStates = kMaxSceneryStates;
+const int kMaxStateHides = 8;
 
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
 const float kAreaTop = 2.0f;
+
+// What part lines belong to: the latest object, or the latest state.
+const int kPartsOfObject = 0;
+const int kPartsOfState = 1;
 
 // What a scene says of the world's contact shadow.
 enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
@@ -121,6 +127,24 @@ struct SceneDoor {
 struct SceneThing {
     char name[kMaxThingName + 1];
     char words[kMaxNameLength + 1];
+    int line;
+    // The boxes its picture shows (look lines), for a thing no object carries.
+    SceneBox looks[kMaxObjectParts];
+    int lookCount;
+};
+
+// A piece of scenery that changes once the needs of a door or message area are met:
+// the drawn boxes lying wholly inside one of its hide regions are left out, and its
+// own parts are drawn instead (in the room's patches only; what blocks the player
+// stays as it was).
+struct SceneState {
+    char name[kMaxThingName + 1];
+    int kind;   // kStoryDoor or kStoryMessage
+    int index;  // door or area (in Scene.areas) index
+    SceneBox parts[kMaxObjectParts];
+    int partCount;
+    SceneBox hides[kMaxStateHides];
+    int hideCount;
     int line;
 };
 
@@ -287,6 +311,10 @@ struct Scene {
     int ceilingMaterial;
     float ceilingHeight;
     int ceilingLine;
+    SceneState states[kMaxSceneStates];
+    int stateCount;
+    // What the latest part line belongs to: kPartsOfObject or kPartsOfState.
+    int partOwner;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error. Mesh files are looked for in

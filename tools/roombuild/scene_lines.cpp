@@ -268,6 +268,7 @@ bool readObject(Scene& scene, SceneLine& line) {
     ++scene.objectCount;
     object.facing = line.words[2][0] == '+' ? 1 : -1;
     object.line = line.number;
+    scene.partOwner = kPartsOfObject;
     scene.storyKind = kStoryObject;
     scene.storyIndex = scene.objectCount - 1;
     return true;
@@ -283,14 +284,19 @@ SceneObject* latestObject(Scene& scene, SceneLine& line) {
 }
 
 bool readPart(Scene& scene, SceneLine& line) {
-    SceneObject* object = latestObject(scene, line);
-    if (!object || !line.shape(7, 7, 2, 6)) return false;
-    if (object->partCount >= kMaxObjectParts) return line.fail("more than %d parts", kMaxObjectParts);
-    SceneBox& part = object->parts[object->partCount];
+    // After a state line, parts are the state's until the next object.
+    const bool ofState = scene.partOwner == kPartsOfState && scene.stateCount > 0;
+    SceneObject* object = ofState ? nullptr : latestObject(scene, line);
+    if ((!ofState && !object) || !line.shape(7, 7, 2, 6)) return false;
+    SceneBox* parts = ofState ? scene.states[scene.stateCount - 1].parts : object->parts;
+    int& partCount = ofState ? scene.states[scene.stateCount - 1].partCount : object->partCount;
+    if (partCount >= kMaxObjectParts) return line.fail("more than %d parts", kMaxObjectParts);
+    SceneBox& part = parts[partCount];
     part.material = scene.findMaterial(line.words[1]);
     if (part.material < 0) return unknownMaterial(scene, line);
     line.boxInto(part);
-    ++object->partCount;
+    part.line = line.number;
+    ++partCount;
     return true;
 }
 
@@ -395,7 +401,8 @@ const SceneLineKind kSceneLineKinds[] = {
     {"camera", "VIEW X0 Z0 X1 Z1", "a floor area that switches to VIEW", readCamera},
     {"message", "X0 Z0 X1 Z1 TEXT", "a floor area where Space shows TEXT", readMessage},
     {"object", "SPRITE FACING", "an object to examine; FACING +z or -z, the side the views see", readObject},
-    {"part", "MATERIAL X0 Y0 Z0 X1 Y1 Z1", "a box of the latest object (drawn in its sprite only)", readPart},
+    {"part", "MATERIAL X0 Y0 Z0 X1 Y1 Z1",
+     "a box of the latest object (drawn in its sprite and patches), or of the latest state", readPart},
     {"zone", "X0 Z0 X1 Z1", "where the player stands to examine the latest object", readZone},
     {"text", "TEXT", "the latest object's message", readText},
     {"start", "X Z", "where the checks start the player (the first room's player starts at the origin)", readStart},
@@ -406,6 +413,11 @@ const SceneLineKind kSceneLineKinds[] = {
     {"need", "NAME keep|use WORDS", "the latest door, message or object needs NAME; WORDS without it", readNeed},
     {"give", "NAME", "the latest door, message or object gives NAME, once", readGive},
     {"say", "WORDS", "shown as the player goes through the latest door", readSay},
+    {"state", "NAME", "the latest door's or message's needs met, the scenery changes: its part and hide lines",
+     readState},
+    {"hide", "X0 Y0 Z0 X1 Y1 Z1", "the latest state leaves out the drawn boxes wholly inside", readHide},
+    {"look", "MATERIAL X0 Y0 Z0 X1 Y1 Z1", "a box of the latest thing's picture (a thing no object carries)",
+     readLook},
     {"after", "WORDS", "shown by the latest message or object once it has given what it gives", readAfter},
     {"end", "", "the latest message's or object's text closes the story: then the ending card", readEnd},
     {"sound", "EVENT FILE VOLUME",

@@ -189,6 +189,51 @@ bool readSay(Scene& scene, SceneLine& line) {
     return true;
 }
 
+bool readState(Scene& scene, SceneLine& line) {
+    if (scene.storyKind != kStoryDoor && scene.storyKind != kStoryMessage)
+        return line.fail("state belongs after a door or message line (its needs met, the scenery changes)");
+    if (line.args != 1) return line.fail("state needs one name");
+    if (scene.stateCount >= kMaxSceneStates) return line.fail("more than %d states in one room", kMaxSceneStates);
+    SceneState& state = scene.states[scene.stateCount];
+    if (!thingName(line.words[1]))
+        return line.fail("state: '%s' is not a name (1 to %d of a-z, 0-9, _ and -)", line.words[1], kMaxThingName);
+    for (int i = 0; i < scene.stateCount; ++i)
+        if (!strcmp(scene.states[i].name, line.words[1]))
+            return line.fail("state %s is already declared at line %d", line.words[1], scene.states[i].line);
+    memset(&state, 0, sizeof state);
+    strcpy(state.name, line.words[1]);
+    state.kind = scene.storyKind;
+    state.index = scene.storyIndex;
+    state.line = line.number;
+    ++scene.stateCount;
+    scene.partOwner = kPartsOfState;
+    return true;
+}
+
+bool readHide(Scene& scene, SceneLine& line) {
+    if (scene.stateCount == 0) return line.fail("hide before any state");
+    if (!line.shape(6, 6, 1, 6)) return false;
+    SceneState& state = scene.states[scene.stateCount - 1];
+    if (state.hideCount >= kMaxStateHides) return line.fail("more than %d hide lines in one state", kMaxStateHides);
+    SceneBox& region = state.hides[state.hideCount++];
+    line.boxInto(region);
+    region.material = -1;
+    return true;
+}
+
+bool readLook(Scene& scene, SceneLine& line) {
+    if (scene.thingCount == 0) return line.fail("look before any thing");
+    if (!line.shape(7, 7, 2, 6)) return false;
+    SceneThing& thing = scene.things[scene.thingCount - 1];
+    if (thing.lookCount >= kMaxObjectParts) return line.fail("more than %d look lines", kMaxObjectParts);
+    SceneBox& box = thing.looks[thing.lookCount];
+    box.material = scene.findMaterial(line.words[1]);
+    if (box.material < 0) return line.fail("unknown material %s", line.words[1]);
+    line.boxInto(box);
+    ++thing.lookCount;
+    return true;
+}
+
 bool readAfter(Scene& scene, SceneLine& line) {
     if (scene.storyKind != kStoryMessage && scene.storyKind != kStoryObject)
         return line.fail("after belongs after a message or object line");
@@ -220,7 +265,7 @@ bool readEnd(Scene& scene, SceneLine& line) {
 }
 
 bool Scene::hasStory() const {
-    return doorCount || thingCount || carryCount || needCount || giveCount || afterCount || hasEnd;
+    return doorCount || thingCount || carryCount || needCount || giveCount || afterCount || hasEnd || stateCount;
 }
 
 int Scene::triggerIndexOfArea(int areaIndex) const {
@@ -281,6 +326,9 @@ bool Scene::writeStoryFile(const char* fileName, const std::vector<std::string>&
         writeMessageWord(f, doors[i].say);
         fputc('\n', f);
     }
+    for (int i = 0; i < stateCount; ++i)
+        fprintf(f, "state %s %d %s\n", kKindWords[states[i].kind], target(states[i].kind, states[i].index),
+                states[i].name);
     for (int i = 0; i < afterCount; ++i) {
         fprintf(f, "after %s %d ", kKindWords[afters[i].kind], target(afters[i].kind, afters[i].index));
         writeMessageWord(f, afters[i].text);

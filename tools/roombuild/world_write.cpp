@@ -14,6 +14,7 @@
 #include "depth_write.h"
 #include "diagnostics.h"
 #include "image_write.h"
+#include "patches.h"
 #include "render.h"
 #include "world/depth_picture.h"
 #include "world_settings_write.h"
@@ -23,6 +24,14 @@ namespace {
 // Writes one output into the staging folder; false (reported) on failure. drawnView
 // is the view whose drawing the depth buffer holds (-1 for none): a depth picture is
 // read from that drawing, and its view is drawn again only when another came between.
+// The quality, seed and threads the build renders its views at.
+RenderSettings renderSettingsOf(const Build& build) {
+    RenderSettings settings = build.draft ? draftRenderSettings() : finalRenderSettings();
+    settings.seed = build.seed;
+    settings.threads = build.threads;
+    return settings;
+}
+
 bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer, int& drawnView,
                  OutputSet& files) {
     // The settings file is the world's, shared with chargen and its author: never
@@ -32,9 +41,7 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
     if (out.kind == kOutputView || out.kind == kOutputDepth) {
         // A view's picture and its depth picture come from one render.
         if (drawnView != out.index || renderer.lastView != out.index) {
-            renderer.settings = build.draft ? draftRenderSettings() : finalRenderSettings();
-            renderer.settings.seed = build.seed;
-            renderer.settings.threads = build.threads;
+            renderer.settings = renderSettingsOf(build);
             renderer.settings.label = build.progress ? build.scenes[out.scene]->views[out.index].picture : nullptr;
             renderer.renderView(out.index);
             drawnView = out.index;
@@ -57,6 +64,19 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         int width = 0, height = 0;
         const std::vector<uint8_t> sprite = renderer.renderSprite(out.index, width, height);
         ok = writeBitmap24(path.c_str(), width, height, sprite.data());
+    } else if (out.kind == kOutputPatches) {
+        std::vector<SceneMessage> problems;
+        // The patches' renders are the views' own, same quality and seed, so a view
+        // drawn without the objects is its background to the pixel.
+        renderer.settings = renderSettingsOf(build);
+        const std::vector<MadePatch> patches = makeRoomPatches(renderer, *build.scenes[out.scene], problems);
+        drawnView = -1;
+        for (const SceneMessage& p : problems) report(sourceOf(build, out), p.line, kSeverityWarning, "%s", p.text);
+        ok = writePatchFile(path.c_str(), patches);
+    } else if (out.kind == kOutputThingPicture) {
+        const std::vector<uint8_t> picture = renderThingPicture(renderer, *build.scenes[out.scene], out.index);
+        drawnView = -1;
+        ok = writeBitmap24(path.c_str(), kThingPictureSide, kThingPictureSide, picture.data());
     } else if (out.kind == kOutputRoomFile) {
         ok = build.scenes[out.scene]->writeRoomFile(path.c_str());
     } else if (out.kind == kOutputStory) {

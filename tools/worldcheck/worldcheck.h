@@ -69,3 +69,6 @@ void checkPicture(const char* picture, const DataFile& from, const char* what);
 // Reads a view's depth picture, when it has one, as the game would; reports why the
 // game would go without it.
 void checkDepthPicture(const char* picture, const DataFile& from, int view);
+// Reads a room's patch file, when it has one, as the game would; reports why the
+// game would go without it, and patches of views or objects the room lacks.
+void checkPatchFile(const char* roomFile, int views, int objects);
