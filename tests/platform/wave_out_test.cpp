@@ -156,9 +156,17 @@ TEST(LayerWaveOut, AnOpenWithNoDeviceLeavesTheNextOpenWorkingAndACloseStopsSdlsA
     EXPECT_EQ(waveOutUnprepareHeader(device, &header, sizeof header), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "one close stops what the failed open and this one started";
+    // The disk driver may play a device buffer of silence before the header is
+    // queued: the samples start after whole buffers of it (256 frames of 2 bytes),
+    // every one of them, and only silence follows.
     const std::vector<uint8_t> played = readAll("after-failure.raw");
-    ASSERT_GE(played.size(), header.dwBufferLength);
-    EXPECT_EQ(played[0] | played[1] << 8, 1234);
+    size_t at = 0;
+    while (at < played.size() && played[at] == 0) ++at;
+    EXPECT_EQ(at % 512, 0u);
+    ASSERT_GE(played.size(), at + header.dwBufferLength);
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(played[at + 2 * i] | played[at + 2 * i + 1] << 8, 1234) << i;
+    for (at += header.dwBufferLength; at < played.size(); ++at) ASSERT_EQ(played[at], 0) << at;
     unsetenv("SDL_AUDIODRIVER");
 }
 
