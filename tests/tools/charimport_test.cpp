@@ -534,6 +534,33 @@ TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
     EXPECT_TRUE(folderEntries("bad-junk").empty());
 }
 
+// An index names one of the primitive's corners: the last corner there is is taken,
+// the one past it (the corner count itself) and beyond are refused.
+TEST(Charimport, AnIndexUpToTheLastCornerIsTakenOnePastItIsRefused) {
+    const struct {
+        uint16_t corner;
+        bool taken;
+    } cases[] = {{2, true}, {3, false}, {65535, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corner);
+        Character character;
+        character.triangles = 2;
+        character.lastCorner = c.corner;
+        const std::string file = "corner-" + std::to_string(c.corner) + ".gltf";
+        writeTextFile(file.c_str(), characterText(character).c_str());
+        const std::string world = "corner-world-" + std::to_string(c.corner);
+        mkdir(world.c_str(), 0777);
+        const ToolRun result = charimport(file + " " + world);
+        EXPECT_EQ(result.status, c.taken ? 0 : 1) << result.output;
+        if (c.taken) {
+            EXPECT_FALSE(folderEntries(world).empty());
+        } else {
+            EXPECT_EQ(result.output, file + ": an index points past the primitive's vertices\n");
+            EXPECT_TRUE(folderEntries(world).empty());
+        }
+    }
+}
+
 TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
     const ToolRun help = charimport("--help");
     EXPECT_EQ(help.status, 0);
