@@ -900,8 +900,10 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         placePlayer(10, 0);
         runFrame();
         ASSERT_EQ(game.currentRoom, 1);
-        // Beyond the closet's camera boxes (z -20 ... 20), in the view asked for.
-        placePlayer(5, 25);
+        // Beyond the closet's camera boxes (z -20 ... 20), in the view asked for, at a
+        // place and heading that take all nine digits to write back exactly.
+        placePlayer(5.12345648f, 25);
+        game.room().player.heading = 2.71828175f;
         game.room().currentView = view;
         runFrame();
         ASSERT_EQ(game.room().currentView, view);
@@ -913,7 +915,9 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         press(VK_F9);
         ASSERT_EQ(shown(), "Game loaded.");
         EXPECT_EQ(game.currentRoom, 1);
-        EXPECT_FLOAT_EQ(game.room().player.position.z, 25);
+        EXPECT_EQ(game.room().player.position.x, 5.12345648f);
+        EXPECT_EQ(game.room().player.position.z, 25);
+        EXPECT_EQ(game.room().player.heading, 2.71828175f);
         EXPECT_EQ(game.room().currentView, view);
     }
 }

@@ -118,11 +118,58 @@ TEST(LayerWaveOutQueue, TakesSixtyFourHeadersAndRefusesTheSixtyFifth) {
     EXPECT_EQ(waveOutClose(device), (MMRESULT)WAVERR_STILLPLAYING);
     ASSERT_EQ(waveOutReset(device), (MMRESULT)MMSYSERR_NOERROR);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(headers[i].dwFlags & (WHDR_DONE | WHDR_INQUEUE), (DWORD)WHDR_DONE) << i;
-    // Room again once the queue is empty: a queue of 64 wraps and keeps its order.
-    EXPECT_EQ(waveOutWrite(device, &headers[64], sizeof(WAVEHDR)), (MMRESULT)MMSYSERR_NOERROR);
-    ASSERT_EQ(waveOutReset(device), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_NOERROR);
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// The queue is a ring of 64: 100 short headers written 50 at a time (the second
+// batch wraps past its end) all come back done and land in the file in order.
+TEST(LayerWaveOutQueue, ARingOfSixtyFourKeepsItsOrderAcrossTheWrap) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "ring.raw", 1);
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = 88200;
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL), (MMRESULT)MMSYSERR_NOERROR);
+    const int kHeaders = 100, kFrames = 40;
+    std::vector<int16_t> samples((size_t)kHeaders * kFrames);
+    for (int h = 0; h < kHeaders; ++h)
+        for (int i = 0; i < kFrames; ++i) samples[(size_t)h * kFrames + i] = (int16_t)(100 + h);
+    std::vector<WAVEHDR> headers(kHeaders);
+    for (int h = 0; h < kHeaders; ++h) {
+        headers[h] = WAVEHDR();
+        headers[h].lpData = (LPSTR)&samples[(size_t)h * kFrames];
+        headers[h].dwBufferLength = kFrames * 2;
+        ASSERT_EQ(waveOutPrepareHeader(device, &headers[h], sizeof(WAVEHDR)), (MMRESULT)MMSYSERR_NOERROR);
+    }
+    for (int batch = 0; batch < 2; ++batch) {
+        for (int h = batch * 50; h < batch * 50 + 50; ++h)
+            ASSERT_EQ(waveOutWrite(device, &headers[h], sizeof(WAVEHDR)), (MMRESULT)MMSYSERR_NOERROR) << h;
+        for (int h = batch * 50; h < batch * 50 + 50; ++h) {
+            bool done = false;
+            for (int i = 0; i < 5000 && !done; ++i) {
+                done = (((const volatile WAVEHDR&)headers[h]).dwFlags & WHDR_DONE) != 0;
+                if (!done) SDL_Delay(1);
+            }
+            ASSERT_TRUE(done) << h;
+        }
+    }
+    ASSERT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_NOERROR);
+    unsetenv("SDL_AUDIODRIVER");
+    // What was played, silence left out: each header's value, 40 times, in order.
+    FILE* f = fopen("ring.raw", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> played;
+    int16_t sample;
+    while (fread(&sample, 2, 1, f) == 1)
+        if (sample != 0) played.push_back(sample);
+    fclose(f);
+    EXPECT_TRUE(played == samples) << played.size() << " samples played of " << samples.size();
 }
 
 long long monotonicMicroseconds() {

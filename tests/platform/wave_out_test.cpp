@@ -78,9 +78,17 @@ TEST(LayerWaveOut, PlaysBuffersInOrderIntoTheDiskDriversFile) {
     ASSERT_EQ(waveOutGetPosition(device, &time, sizeof time), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(time.wType, (UINT)TIME_SAMPLES);
     EXPECT_GE(time.u.sample, (DWORD)(300 + 256 + 1000));
+    const DWORD samplesBefore = time.u.sample;
     time.wType = TIME_MS;
     ASSERT_EQ(waveOutGetPosition(device, &time, sizeof time), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(time.wType, (UINT)TIME_BYTES) << "asked for a kind it does not keep, it answers in bytes";
+    // Samples are frames of 4 bytes here: the bytes read between two sample counts lie
+    // between four times each (the device plays on meanwhile).
+    const DWORD bytes = time.u.cb;
+    time.wType = TIME_SAMPLES;
+    ASSERT_EQ(waveOutGetPosition(device, &time, sizeof time), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_LE((uint64_t)samplesBefore * 4, (uint64_t)bytes);
+    EXPECT_LE((uint64_t)bytes, (uint64_t)time.u.sample * 4);
 
     EXPECT_EQ(waveOutReset(device), (MMRESULT)MMSYSERR_NOERROR);
     for (int b = 0; b < 3; ++b) EXPECT_EQ(waveOutUnprepareHeader(device, &headers[b], sizeof(WAVEHDR)), (MMRESULT)MMSYSERR_NOERROR);
