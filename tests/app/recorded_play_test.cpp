@@ -334,3 +334,38 @@ TEST(RecordedPlay, RealKeysDuringAReplayAreIgnoredAndReachTheGameWithoutOne) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<UINT, LPARAM>> keyMessages;
+WNDPROC gameProcedure = nullptr;
+
+// Notes each key message and hands everything on to the game's own procedure.
+LRESULT CALLBACK notingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP) keyMessages.push_back({message, lParam});
+    return gameProcedure(window, message, wParam, lParam);
+}
+
+// The key messages a replay sends carry the lParam the system would: a count of 1,
+// bit 30 when the key was down before (a second press while held), bit 31 on release.
+TEST(RecordedPlay, ReplayedKeysCarryTheSystemsFlags) {
+    writeTextFile("flags.replay", "down Up\ndown Up\nwait 1\nup Up\nwait 1\n");
+    startRecordedPlay("flags.replay", nullptr, nullptr);
+    gameProcedure = game.window->procedure;
+    game.window->procedure = notingProcedure;
+    keyMessages.clear();
+    MSG message = {};
+    for (int i = 0; i < 50 && message.message != WM_QUIT; ++i) runLoopIteration(message);
+    game.window->procedure = gameProcedure;
+    recordedPlay.finish();
+    ASSERT_EQ(message.message, (UINT)WM_QUIT);
+    const std::vector<std::pair<UINT, LPARAM>> expected = {
+        {WM_KEYDOWN, 1}, {WM_KEYDOWN, 1 | (LPARAM)1 << 30}, {WM_KEYUP, 1 | (LPARAM)1 << 30 | (LPARAM)1 << 31}};
+    ASSERT_EQ(keyMessages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(keyMessages[i].first, expected[i].first) << i;
+        EXPECT_EQ((uint32_t)keyMessages[i].second, (uint32_t)expected[i].second) << i;
+    }
+}
+
+}  // namespace

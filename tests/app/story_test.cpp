@@ -562,6 +562,9 @@ TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
          "The saved game is damaged; it is not loaded."},
         {"a thing it lacks", std::string(good).replace(good.find("carried"), 7, "carried sword"),
          "The saved game is damaged; it is not loaded."},
+        {"an object it lacks taken", std::string(good).replace(good.find("state 0 0 "), 10, "state 0 4 "),
+         "The saved game is damaged; it is not loaded."},
+        {"a line after the end", good + "more\n", "The saved game is damaged; it is not loaded."},
         {"another world", otherWorld, "The saved game is of another world; it is not loaded."},
         {"a changed world", changedWorld, "The saved game is of a changed world; it is not loaded."},
     };
@@ -743,6 +746,42 @@ TEST_F(Story, ADoorThatUsesItsThingTakesItOnceAndStaysOpen) {
     EXPECT_EQ(carriedNames(), "key");
 }
 
+// A message box's give that does not fit among sixteen things carried is not lost:
+// it is given the next time the box is read with room for it.
+TEST_F(Story, AGiveThatDoesNotFitWaitsForRoom) {
+    std::string hall = hallWithThings(16);
+    hall.replace(hall.find("need message 0 key use The_chest_is_locked.\n"), 44, "");
+    writeWorld(hall.c_str(), kClosetStory);
+    startGame();
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(game.story.addCarried(game.story.findThing(("t" + std::to_string(i)).c_str())));
+    placePlayer(0, -5);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_FALSE(game.story.carries(game.story.findThing("map")));
+    game.story.dropCarried(game.story.findThing("t0"));
+    clearMessage();
+    press(VK_SPACE);
+    EXPECT_TRUE(game.story.carries(game.story.findThing("map")));
+    EXPECT_EQ(game.story.carriedCount, 16);
+}
+
+// A door whose corners are written the other way round (east before west, north
+// before south) covers the same place.
+TEST_F(Story, ADoorsCornersMayComeInEitherOrder) {
+    for (const char* corners : {"door 11 1 9 -1", "door 9 1 11 -1", "door 11 -1 9 1"}) {
+        SCOPED_TRACE(corners);
+        std::string hall = kHallStory;
+        hall.replace(hall.find("door 9 -1 11 1"), 14, corners);
+        writeWorld(hall.c_str(), kClosetStory);
+        startGame();
+        game.story.addCarried(game.story.findThing("lantern"));
+        placePlayer(10, 0.5f);
+        runFrame();
+        EXPECT_EQ(game.currentRoom, 1);
+    }
+}
+
 // Two message boxes over the same place: Space reads the first alone, and only
 // its needs and gives count (the second, with the same text, would give a map).
 TEST_F(Story, OverlappingMessageBoxesReadTheFirstAlone) {
@@ -775,6 +814,11 @@ TEST_F(Story, OverlappingMessageBoxesReadTheFirstAlone) {
 // box) and two objects.
 TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
     const std::string door = "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 ";
+    auto doors = [](int n) {
+        std::string lines;
+        for (int i = 0; i < n; ++i) lines += "door 20 20 21 21 0 0 0 0 walk\n";
+        return lines;
+    };
     const struct {
         const char* what;
         std::string hall;
@@ -796,6 +840,8 @@ TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
         {"give object 1", door + "0 3 0 90 walk\ngive object 1 lantern\n", "", true, 0},
         {"give object 2", door + "0 3 0 90 walk\ngive object 2 lantern\n",
          "hall.story:4: the room has no object 2 to give \"lantern\"", true, 0},
+        {"16 doors", door + "0 3 0 90 walk\n" + doors(15), "", true, 0},
+        {"17 doors", door + "0 3 0 90 walk\n" + doors(16), "hall.story:19: more than 16 doors", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
