@@ -193,7 +193,11 @@ TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
     // The frame of the change is black; the fade then lets the grey view through.
     EXPECT_EQ(readPixel(900, 700).r, 0);
     game.rooms[1].keys[VK_UP] = 0;
-    for (int i = 0; i < 20; ++i) runFrame();
+    // The fade lasts 250 ms: eight frames of 16 ms on, the black is 122/250 opaque
+    // over the grey (128 × 128/250 = 65.5); past its end the grey shows whole.
+    for (int i = 0; i < 8; ++i) runFrame();
+    EXPECT_NEAR(readPixel(900, 700).r, 65.5, 1.5);
+    for (int i = 0; i < 12; ++i) runFrame();
     EXPECT_EQ(readPixel(900, 700).r, 128);
     // The keyframe clock and the overlay are the game's, not the room's: they go on.
     EXPECT_EQ(game.currentRoom, 1);
