@@ -141,18 +141,38 @@ def character_gltf():
     return document, binary
 
 
+def textured_glb(document, binary):
+    """The character with its material's colour from a 2 x 2 PNG in the BIN chunk,
+    as exporters embed images: the image decoder's way in."""
+    document = json.loads(json.dumps(document))
+    image = png(2, 2, 8, b"\0\x10\x80\0\xff\x40")
+    binary = binary + image + bytes(-len(image) % 4)
+    document["bufferViews"].append({"buffer": 0, "byteOffset": len(binary) - len(image) - (-len(image) % 4),
+                                    "byteLength": len(image)})
+    document["buffers"] = [{"byteLength": len(binary)}]
+    document["images"] = [{"bufferView": len(document["bufferViews"]) - 1, "mimeType": "image/png"}]
+    document["textures"] = [{"source": 0}]
+    document["materials"] = [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}]
+    return glb_of(document, binary)
+
+
+def glb_of(document, binary):
+    chunk = json.dumps(document, separators=(",", ":")).encode()
+    chunk += b" " * (-len(chunk) % 4)
+    glb = b"glTF" + struct.pack("<II", 2, 12 + 8 + len(chunk) + 8 + len(binary))
+    return glb + struct.pack("<I", len(chunk)) + b"JSON" + chunk + struct.pack("<I", len(binary)) + b"BIN\0" + binary
+
+
 def gltf_seeds():
     document, binary = character_gltf()
     text = dict(document)
     text["buffers"] = [{"byteLength": len(binary),
                         "uri": "data:application/octet-stream;base64," + base64.b64encode(binary).decode()}]
-    chunk = json.dumps(document, separators=(",", ":")).encode()
-    chunk += b" " * (-len(chunk) % 4)
-    glb = b"glTF" + struct.pack("<II", 2, 12 + 8 + len(chunk) + 8 + len(binary))
-    glb += struct.pack("<I", len(chunk)) + b"JSON" + chunk + struct.pack("<I", len(binary)) + b"BIN\0" + binary
+    glb = glb_of(document, binary)
     stepped = json.loads(json.dumps(text))
     stepped["animations"][0]["samplers"][0]["interpolation"] = "STEP"
-    return {"character.gltf": json.dumps(text), "character.glb": glb, "step.gltf": json.dumps(stepped)}
+    return {"character.gltf": json.dumps(text), "character.glb": glb, "step.gltf": json.dumps(stepped),
+            "textured.glb": textured_glb(document, binary)}
 
 
 def png(width, height, bits, rows):

@@ -4,7 +4,9 @@
 # unit are not glTF's; charimport, asked to guess the up axis (--up auto), brings it
 # into a plain room seen from the side. The same character cut into rigid parts
 # under its joints (gltf_segment) is brought with no option, and stands on the
-# floor line as big as chargen's own.
+# floor line as big as chargen's own; and those parts under an armature that scales
+# them 100 (a centimetre export), turns them or squashes them show as the parts
+# without it do.
 # Standing, its lowest pixel is on the floor line and the picture is chargen's own
 # character's (the same character through its own files) and not its mirror image,
 # so it faces the way chargen's does; walking (Up, in recorded play), it moves
@@ -16,7 +18,7 @@ e2e_init "$@"
 
 tools="$BINARY_DIR/tools"
 for tool in "$tools/chargen/chargen" "$tools/charimport/charimport" "$tools/roombuild/roombuild" "$BINARY_DIR/tests/gltf_zup" \
-    "$BINARY_DIR/tests/gltf_segment"; do
+    "$BINARY_DIR/tests/gltf_segment" "$BINARY_DIR/tests/gltf_armature"; do
     [ -x "$tool" ] || e2e_fail "no $tool (build everything first)"
 done
 scene="$E2E_TMP/side.scene"
@@ -54,6 +56,17 @@ segmented=$(e2e_workdir)
 "$BINARY_DIR/tests/gltf_segment" "$E2E_TMP/sample.glb" "$E2E_TMP/segmented.glb" || e2e_fail "gltf_segment failed"
 "$tools/charimport/charimport" "$E2E_TMP/segmented.glb" "$segmented" | grep -q "from 13 meshes; left out: none" ||
     e2e_fail "charimport did not bring every part of the segmented character"
+# The same parts under an armature that scales them 100, turns, scales and moves
+# them, or squashes them on each axis (tests/fixtures/gltf_armature.cpp).
+armatures="scaled turned squashed"
+declare -A armature_world
+for mode in $armatures; do
+    armature_world[$mode]=$(e2e_workdir)
+    "$tools/roombuild/roombuild" "${armature_world[$mode]}" "$scene" >/dev/null 2>&1 || e2e_fail "roombuild failed"
+    "$BINARY_DIR/tests/gltf_armature" $mode "$E2E_TMP/segmented.glb" "$E2E_TMP/$mode.glb" || e2e_fail "gltf_armature failed"
+    "$tools/charimport/charimport" "$E2E_TMP/$mode.glb" "${armature_world[$mode]}" >/dev/null ||
+        e2e_fail "charimport refused the $mode armature"
+done
 
 # Measures over PPM copies of screenshots, in Python:
 #   body SHOT BMP: "lowest top left right n" of the pixels unlike the background
@@ -103,6 +116,7 @@ play() {
 play "$imported" imported
 play "$own" own
 play "$segmented" segmented
+for mode in $armatures; do play "${armature_world[$mode]}" $mode; done
 
 read -r low top left right n <<<"$(measure body "$E2E_TMP/imported-standing.ppm" "$imported/side.bmp")"
 echo "imported, standing: rows $top to $low, columns $left to $right, $n pixels"
@@ -130,6 +144,16 @@ on_floor "$seg_low" || e2e_fail "the segmented character's lowest pixel is row $
 # Every part hangs where chargen's skin puts it: the pictures all but agree.
 seg_same=$(measure unlike "$E2E_TMP/segmented-standing.ppm" "$E2E_TMP/own-standing.ppm")
 [ $(( seg_same * 50 )) -lt "$seg_n" ] || e2e_fail "the segmented character differs from chargen's in $seg_same pixels"
+# Under each armature: the same pixels and floor line as without it.
+for mode in $armatures; do
+    read -r sc_low sc_top sc_left sc_right sc_n <<<"$(measure body "$E2E_TMP/$mode-standing.ppm" "${armature_world[$mode]}/side.bmp")"
+    echo "segmented under the $mode armature, standing: rows $sc_top to $sc_low, $sc_n pixels"
+    [ "$sc_low" -eq "$seg_low" ] || e2e_fail "under the $mode armature the lowest row is $sc_low, not $seg_low"
+    sc_same=$(measure unlike "$E2E_TMP/$mode-standing.ppm" "$E2E_TMP/segmented-standing.ppm")
+    [ $(( sc_same * 100 )) -lt "$seg_n" ] && [ $(( (sc_n - seg_n) * 100 )) -le "$seg_n" ] &&
+        [ $(( (seg_n - sc_n) * 100 )) -le "$seg_n" ] ||
+        e2e_fail "under the $mode armature $sc_n pixels show, $sc_same unlike the plain parts' $seg_n"
+done
 
 previous=$(( (left + right) / 2 ))
 judged=0

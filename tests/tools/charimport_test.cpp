@@ -23,6 +23,8 @@
 #include "platform/bitmap.h"
 #include "sound/steps_file.h"
 #include "platform/linux/testing.h"
+#include "result_check.h"
+#include <tiny_gltf.h>
 #include "tiny_character.h"
 
 namespace {
@@ -88,6 +90,9 @@ TEST_P(RoundTrip, ChargensGltfComesBackAsChargensOwnFilesAtEveryKeyframe) {
     // Keyframe 0 is the walk's own first frame, the standing pose, found as the
     // frame most at rest.
     EXPECT_NE(imported.output.find("from frame 0"), std::string::npos) << imported.output;
+    // One image: one texture, no palette; taller than long or wide: no hint.
+    EXPECT_NE(imported.output.find(", 1 texture, into"), std::string::npos) << imported.output;
+    EXPECT_EQ(imported.output.find("--length"), std::string::npos) << imported.output;
 
     SkinnedModel ours, theirs;
     loadCharacter(ours, GAME_SAMPLE_WORLD_DIR);
@@ -375,6 +380,100 @@ TEST(Charimport, AScaledArmatureAboveTheJointsChangesNothing) {
     }
 }
 
+// The same character under an armature node as 3D packages export it (scaled 100
+// as a file in centimetres; turned, scaled and moved, with the skinned vertices
+// and inverse binds in the armature's space; squashed differently on each axis,
+// the parts without a skin scaled on their own) imports as its plain twin does,
+// pose for pose, to within 2% of its height: chargen's skinned character, the same
+// cut into parts under its joints, and the robot with parts, two hands skinned
+// apart and a prop.
+TEST(Charimport, AnArmatureThatScalesTurnsOrSquashesImportsAsItsPlainTwin) {
+    testGLContext();
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    ASSERT_EQ(run(std::string(GAME_GLTF_SEGMENT_PATH) + " sample.glb segmented.glb").status, 0);
+    robot::writeSegmentedRobot("robot");
+    const char* sources[] = {"sample.glb", "segmented.glb", "robot.gltf"};
+    const char* modes[] = {"scaled", "turned", "squashed"};
+    for (const char* source : sources) {
+        const std::string plain = std::string("plain-") + source;
+        mkdir(plain.c_str(), 0777);
+        const ToolRun twin = charimport(std::string(source) + " " + plain);
+        ASSERT_EQ(twin.status, 0) << twin.output;
+        SkinnedModel b;
+        loadCharacter(b, plain);
+        ASSERT_GT(b.triangleCount, 0);
+        float height = 0;
+        for (int i = 0; i < 3 * b.triangleCount; ++i) height = fmaxf(height, b.vertices[i].position.z);
+        for (const char* mode : modes) {
+            SCOPED_TRACE(testing::Message() << source << ", " << mode);
+            const std::string file = std::string(mode) + "-" + source + ".glb";
+            ASSERT_EQ(run(std::string(GAME_GLTF_ARMATURE_PATH) + " " + mode + " " + source + " " + file).status, 0);
+            const std::string world = file + "-world";
+            mkdir(world.c_str(), 0777);
+            const ToolRun imported = charimport(file + " " + world);
+            ASSERT_EQ(imported.status, 0) << imported.output;
+            SkinnedModel a;
+            loadCharacter(a, world);
+            ASSERT_EQ(a.keyframeCount, b.keyframeCount);
+            ASSERT_EQ(a.triangleCount, b.triangleCount);
+            float worst = 0;
+            for (int k = -1; k < a.keyframeCount; ++k) {  // the bind pose and every keyframe
+                skin(a, k < 0 ? a.bones : a.keyframes[k].bones);
+                skin(b, k < 0 ? b.bones : b.keyframes[k].bones);
+                for (int i = 0; i < 3 * a.triangleCount; ++i)
+                    worst = fmaxf(worst, distance(a.skinnedPositions[i], b.skinnedPositions[i]));
+            }
+            EXPECT_LT(worst, 0.02f * height) << "corners up to " << worst << " model units apart, height " << height;
+        }
+    }
+}
+
+// Inverse binds 100 times too large for their vertices, with nothing above the
+// joints to explain it: the mesh is far larger than its skeleton, and the file is
+// refused with the figures rather than written as a character of slivers.
+TEST(Charimport, AMeshItsSkeletonCannotCarryIsRefusedWithTheFigures) {
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    ASSERT_EQ(run(std::string(GAME_GLTF_ARMATURE_PATH) + " unexplained sample.glb unexplained.glb").status, 0);
+    mkdir("unexplained-world", 0777);
+    const ToolRun imported = charimport("unexplained.glb unexplained-world");
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.output.find("unexplained.glb: the mesh spans 1.75 units but its joints 0.0148: the mesh and its "
+                                   "skeleton disagree by 118 times"),
+              std::string::npos)
+        << imported.output;
+    EXPECT_EQ(imported.output.find("left out"), std::string::npos) << imported.output;
+    EXPECT_TRUE(folderEntries("unexplained-world").empty()) << "nothing is written";
+}
+
+// What the result check refuses, from its figures: the game's pose far from the
+// size asked for, or a mesh and joints more than ten times apart; a skeleton of
+// one joint, or a few joints inside a large rigid mesh, pass.
+TEST(Charimport, TheResultCheckRefusesSizesThatDoNotHoldTogether) {
+    const struct {
+        ResultSizes sizes;
+        const char* refusal;  // part of the message, or "" for none
+    } cases[] = {
+        {{1.75, 1.75, 1.75, 1.48}, ""},
+        {{1.75, 0.0175, 1.75, 1.48}, "measures 0.0175 units where it was scaled to 1.75"},
+        {{1.75, 5.6, 5.6, 4.0}, "measures 5.6 units where it was scaled to 1.75"},
+        {{1.75, 0.6, 1.75, 1.48}, ""},
+        {{1.75, 1.75, 1.75, 0.0148}, "disagree by 118 times"},
+        {{1.75, 1.75, 1.75, 180}, "disagree by 103 times"},
+        {{1.75, 1.75, 1.75, 0}, ""},
+        {{1.75, 1.75, 1.75, 0.2}, ""},
+        {{3.0, 3.0, 3.0, 2.2}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal = resultRefusal(c.sizes);
+        SCOPED_TRACE(testing::Message() << c.sizes.posed << " for " << c.sizes.intended << ", mesh " << c.sizes.meshExtent
+                                        << ", joints " << c.sizes.jointSpread << ": " << refusal);
+        if (!*c.refusal)
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos);
+    }
+}
+
 TEST(Charimport, AWalkThatTravelsIsMadeToWalkOnTheSpot) {
     // The game moves the character itself: a cycle that also carries the whole
     // skeleton forward over the floor comes in as the same cycle on the spot.
@@ -485,6 +584,97 @@ TEST(Charimport, TexturesKeepTheirColoursTheRightWayUp) {
     EXPECT_NEAR(second[2], 153, 5);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(colouredModel.vertices[k].uv[0], colouredModel.vertices[0].uv[0]);
     releaseBitmapImage(image);
+}
+
+// Chargen's own file with its embedded image's buffer view moved past its buffer,
+// or made longer than it: refused before any of the image is read (a view
+// starting a megabyte past its buffer crashed the image decoder), whatever view
+// it is; the file as chargen wrote it imports.
+TEST(Charimport, ABufferViewPastItsBufferIsRefusedBeforeAnythingReadsIt) {
+    ASSERT_EQ(run(std::string(GAME_CHARGEN_PATH) + " --gltf sample.glb").status, 0);
+    tinygltf::Model model;
+    tinygltf::TinyGLTF gltf;
+    std::string error, warning;
+    ASSERT_TRUE(gltf.LoadBinaryFromFile(&model, &error, &warning, "sample.glb")) << error;
+    ASSERT_FALSE(model.images.empty());
+    const int imageView = model.images[0].bufferView;
+    ASSERT_GE(imageView, 0);
+    const size_t bufferSize = model.buffers[0].data.size();
+    const tinygltf::BufferView kept = model.bufferViews[imageView];
+    const struct {
+        const char* name;
+        int view;  // -1: the image's
+        size_t offset, length;
+        const char* message;
+    } cases[] = {
+        {"as-written", -1, kept.byteOffset, kept.byteLength, ""},
+        {"a-megabyte-on", -1, 1000000, kept.byteLength, "image 0: its buffer view"},
+        {"one-byte-long", -1, bufferSize - kept.byteLength + 1, kept.byteLength, "image 0: its buffer view"},
+        {"two-gigabytes", -1, kept.byteOffset, 2147483647u, "image 0: its buffer view"},
+        {"positions-too-long", 0, 0, bufferSize + 1, "buffer view 0 reaches past its buffer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tinygltf::Model changed = model;
+        tinygltf::BufferView& view = changed.bufferViews[c.view < 0 ? imageView : c.view];
+        view.byteOffset = c.offset;
+        view.byteLength = c.length;
+        const std::string file = std::string(c.name) + ".glb", world = std::string(c.name) + "-world";
+        ASSERT_TRUE(gltf.WriteGltfSceneToFile(&changed, file, false, true, false, true));
+        mkdir(world.c_str(), 0777);
+        const ToolRun imported = charimport(file + " " + world);
+        if (!*c.message) {
+            EXPECT_EQ(imported.status, 0) << imported.output;
+            continue;
+        }
+        EXPECT_EQ(imported.status, 1) << imported.output;
+        EXPECT_NE(imported.output.find(file + ": " + c.message), std::string::npos) << imported.output;
+        EXPECT_TRUE(folderEntries(world).empty());
+    }
+}
+
+// What bounds the memory a file can ask for while it is read: its JSON (the
+// parser holds some twenty times its size) and its number of animations; at the
+// limits the file still imports.
+TEST(Charimport, JsonAndAnimationsPastTheirBoundsAreRefusedAtTheBound) {
+    const std::string base = fixtureText(Fixture());
+    const std::string idle = "{\"samplers\":[{\"input\":7,\"output\":8}],\"channels\":[{\"sampler\":0,"
+                             "\"target\":{\"node\":1,\"path\":\"rotation\"}}]},";
+    auto withAnimations = [&](size_t extra) {
+        std::string more;
+        for (size_t i = 0; i < extra; ++i) more += idle;
+        std::string text = base;
+        const size_t at = text.find("\"animations\":[") + 14;
+        return text.insert(at, more);
+    };
+    auto padded = [&](size_t bytes) {
+        std::string text = base;
+        return text.insert(text.size() - 1, std::string(bytes - text.size(), ' '));
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;  // "" where it imports
+    } cases[] = {
+        {"animations-at-bound", withAnimations(4096 - 2), ""},
+        {"animations-past-bound", withAnimations(4096 - 1), "4097 animations; charimport reads at most 4096"},
+        {"json-at-bound", padded(16u << 20), ""},
+        {"json-past-bound", padded((16u << 20) + 1), "its JSON is 17 MB; charimport reads at most 16 MB of it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".gltf", world = std::string(c.name) + "-world";
+        writeTextFile(file.c_str(), c.text.c_str());
+        mkdir(world.c_str(), 0777);
+        const ToolRun imported = charimport(file + " " + world);
+        if (!*c.message) {
+            EXPECT_EQ(imported.status, 0) << imported.output;
+            continue;
+        }
+        EXPECT_EQ(imported.status, 1);
+        EXPECT_EQ(imported.output, file + ": " + c.message + "\n");
+        EXPECT_TRUE(folderEntries(world).empty());
+    }
 }
 
 TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
@@ -792,6 +982,11 @@ TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
         mkdir(world.c_str(), 0777);
         const ToolRun imported = charimport(std::string(c.name) + ".gltf " + world);
         ASSERT_EQ(imported.status, 0) << imported.output;
+        // Scaled by its height, it is told of --length (an animal is sized by that).
+        EXPECT_NE(imported.output.find("tall: scaled by its height; for an animal, --length L sizes it by its length\n"),
+                  std::string::npos)
+            << imported.output;
+        EXPECT_NE(imported.output.find(", 1 palette, into"), std::string::npos) << imported.output;
         SkinnedModel model;
         loadCharacter(model, world);
         ASSERT_EQ(model.triangleCount, 12 * (int)c.figure.boxes.size());
@@ -809,6 +1004,12 @@ TEST(Charimport, FiguresWiderOrLongerThanTallStandUprightAsTheirFilesSay) {
         EXPECT_NEAR(depth / across, file[2] / file[0], 0.1 * file[2] / file[0]);
         EXPECT_NEAR(lo.z, 0, 0.01 * up);  // on the floor
         if (!c.fourFeet) continue;
+        // Sized by its length it is what was asked, and not told again.
+        const std::string sized = world + "-length";
+        mkdir(sized.c_str(), 0777);
+        const ToolRun byLength = charimport(std::string("--length 1.2 ") + c.name + ".gltf " + sized);
+        ASSERT_EQ(byLength.status, 0) << byLength.output;
+        EXPECT_EQ(byLength.output.find("--length"), std::string::npos) << byLength.output;
         // The head (the file's +Z) leads, at the model's -Y, and every foot is down:
         // the corners at the floor lie under all four legs.
         EXPECT_GT(-lo.y, hi.y * 1.2);

@@ -92,7 +92,7 @@ TEST(HostileInput, CharimportRefusesEachWithOneLineWritingNothingAndStaysUnderAG
     add("accessor-offset-2-64", c, "POSITION");
     c = Character();
     c.positionViewOffset = "18446744073709551600";
-    add("view-offset-2-64", c, "POSITION");
+    add("view-offset-2-64", c, "buffer view 0 reaches past its buffer");
     c = Character();
     c.positionOffset = "9223372036854775800";  // near 2^63: start + span would wrap
     add("accessor-offset-2-63", c, "POSITION");

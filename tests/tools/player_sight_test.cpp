@@ -104,7 +104,7 @@ TEST_F(PlayerSight, TheCheckSaysHiddenExactlyWhereTheGameHidesMostOfTheCharacter
     int hidden = 0, shown = 0;
     for (const auto& place : places) {
         const float x = place[0], z = place[1];
-        const SightCount check = scene.playerSight(0, x, z);
+        const SightCount check = scene.playerSight(0, x, z, sampleSightFigure());
         const int whole = drawnByGame(x, z, false);
         const int seen = drawnByGame(x, z, true);
         ASSERT_GT(whole, 200) << "the character should be on screen at " << x << " " << z;

@@ -476,7 +476,7 @@ TEST(SceneFile, ThePlayerIsJudgedHiddenAsThePictureDrawsTheScenery) {
         const std::string text = std::string("room r.txt\nmaterial m plain 1 1 1\n") + c.view + "\n" + c.wall + "\n";
         SceneMessage error = {};
         ASSERT_TRUE(scene.parse(text.c_str(), error)) << error.line << ": " << error.text;
-        const SightCount seen = scene.playerSight(0, 0, 0);
+        const SightCount seen = scene.playerSight(0, 0, 0, sampleSightFigure());
         EXPECT_EQ(seen.onScreen, seen.total);
         EXPECT_EQ(seen.hiddenPercent(), c.hidden);
         if (c.hidden) {

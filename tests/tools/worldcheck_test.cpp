@@ -16,6 +16,7 @@
 
 #include "character/character_files.h"
 #include "depth_write.h"
+#include "fixtures/standing_figures.h"
 #include "run_tool.h"
 
 namespace {
@@ -476,7 +477,7 @@ namespace {
 // wrote: a walled room of 10 by 10 seen from above its south wall (line 8 of the
 // scene), put another way in each case, built by the real roombuild with the sample
 // character beside it; worldcheck says what roombuild's own check says, from the
-// files alone.
+// files alone (the character judged by the world's own, measured from its files).
 TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
     const std::string walled =
         "room r.txt\nmaterial floor plain 0.5 0.5 0.5\nmaterial wall plain 0.7 0.7 0.6\n"
@@ -501,7 +502,7 @@ TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
         {"cupboard",
          walled + "camera 0 -4.6 -4.6 4.6 4.6\nbox wall -1 -1 -2 1 1 -1.5 solid\nobject chest.bmp +z\n"
                   "part velvet -0.3 -1 -3.2 0.3 -0.5 -2.8\nzone -0.5 -4 0.5 -3.4\ntext A small chest.\n",
-         "r.txt:9: warning: a player at -0.85 -1 -2.85 is hidden by scenery in view 0 (94% of the character, by its "
+         "r.txt:9: warning: a player at -0.85 -1 -2.85 is hidden by scenery in view 0 (95% of the character, by its "
          "depth picture); move the camera, or keep the camera box off that floor\n"
          "r.txt:11: warning: view 0 shows the sprite of this object over scenery in front of it (100% of the sprite, by "
          "the view's depth picture); the game draws sprites over the picture, so move the object\n"},
@@ -523,6 +524,41 @@ TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
         EXPECT_EQ(result.output, c.says);
         EXPECT_EQ(result.status, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A small four-legged character of the world's own, standing right behind a
+// table: the sample character's head and shoulders show over it, so with no
+// character in the world nothing is said; once the animal is the world's
+// character, roombuild and worldcheck both report the place it is hidden.
+TEST(Worldcheck, TheWorldsOwnCharacterIsJudgedBehindFurniture) {
+    const std::string scene =
+        "room r.txt\nmaterial floor plain 0.5 0.5 0.5\nmaterial wall plain 0.7 0.7 0.6\n"
+        "material wood plain 0.5 0.3 0.1\nview v.bmp 0 6 8 0 -1 0\nbox floor -5 -1.2 -5 5 -1 5\n"
+        "box wall -5 -1 -5 5 1 -4.6 solid\nbox wall -5 -1 4.6 5 1 5 solid\nbox wall -5 -1 -5 -4.6 1 5 solid\n"
+        "box wall 4.6 -1 -5 5 1 5 solid\nbox wood -2 -1 -2.5 2 0.3 -1.5 solid\ncamera 0 -4.6 -4.6 4.6 4.6\n";
+    const std::string folder = "wc-animal";
+    mkdir(folder.c_str(), 0777);
+    writeTextFile("animal.scene", scene.c_str());
+    const std::string roombuild = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                  std::string(GAME_ROOMBUILD_PATH) + " -q " + folder + " animal.scene";
+    const ToolRun before = runTool(roombuild);
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(before.err, "");
+    figures::writeStandingFigure("animal", figures::quadruped());
+    const ToolRun imported = runTool("ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_CHARIMPORT_PATH) +
+                                     " --length 1 animal.gltf " + folder);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const ToolRun after = runTool(roombuild);
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_NE(after.err.find("animal.scene:12: warning: a player at "), std::string::npos) << after.err;
+    EXPECT_NE(after.err.find("is hidden by scenery in view 0"), std::string::npos) << after.err;
+    const CheckResult checked = runWorldcheck(folder, "-q");
+    EXPECT_NE(checked.output.find("r.txt:9: warning: a player at "), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("is hidden by scenery in view 0"), std::string::npos) << checked.output;
 }
 
 }  // namespace

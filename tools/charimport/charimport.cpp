@@ -37,6 +37,7 @@
 #include "import_limits.h"
 #include "mesh.h"
 #include "placement.h"
+#include "result_check.h"
 #include "shading.h"
 #include "skeleton.h"
 #include "walk.h"
@@ -137,6 +138,37 @@ std::string keptAndLeftOut(const Source& s) {
     return text;
 }
 
+// The bitmaps the groups make, by what they are made from: "1 texture", "2
+// textures and 1 palette" (a palette holds a material's plain or vertex colours).
+std::string bitmapsMade(const Source& s) {
+    size_t textures = 0, palettes = 0;
+    for (const GroupSource& g : s.groups) (g.image >= 0 ? textures : palettes) += 1;
+    auto counted = [](size_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+    if (palettes == 0) return counted(textures, "texture");
+    if (textures == 0) return counted(palettes, "palette");
+    return counted(textures, "texture") + " and " + counted(palettes, "palette");
+}
+
+// For a character scaled by its height that stands longer or wider than tall (a
+// four-legged animal, say), the hint of --length; empty otherwise.
+std::string lengthHint(const std::vector<Vec3d>& points, Vec3d up, Vec3d forward, const Placement& place) {
+    const Vec3d across = cross(up, forward);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    for (const Vec3d& p : points) {
+        const double d[3] = {dot(up, p), dot(forward, p), dot(across, p)};
+        for (int i = 0; i < 3; ++i) lo[i] = fmin(lo[i], d[i]), hi[i] = fmax(hi[i], d[i]);
+    }
+    const double unit = place.scale / kModelPerUnitUp;  // file units to world units
+    const double tall = (hi[0] - lo[0]) * unit, length = (hi[1] - lo[1]) * unit, width = (hi[2] - lo[2]) * unit;
+    if (!(length > tall) && !(width > tall)) return "";
+    char text[256];
+    snprintf(text, sizeof text,
+             "%.3g long, %.3g wide and %.3g tall: scaled by its height; for an animal, --length L sizes it by its "
+             "length",
+             length, width, tall);
+    return text;
+}
+
 // Refuses a result holding a number that is not finite: values in range one by
 // one can still multiply past what a double holds.
 void refuseNonFinite(const Source& s, const Placement& place, const std::vector<BoneRecord>& bind,
@@ -207,6 +239,11 @@ int run(const Options& options) {
     const std::vector<BoneRecord> bind = bindRecords(s, place);
     const std::vector<std::vector<BoneRecord>> keyframes = keyframeRecords(s, place, walk.poses);
     refuseNonFinite(s, place, bind, keyframes);
+    // The character as the game will pose it, before it is called a success.
+    const ResultSizes sizes = measureResult(s, place, bind, keyframes[0], options.length > 0 ? forward : up,
+                                            options.length > 0 ? options.length : options.height);
+    const std::string refusal = resultRefusal(sizes);
+    if (!refusal.empty()) fail(refusal);
     // The keyframes where a foot is set down, for the game's footsteps.
     const std::vector<int> landings = footLandings(s, place, walk);
     // Leaving out more than a tenth of the file's triangles is worth a warning.
@@ -218,11 +255,14 @@ int run(const Options& options) {
         fprintf(stderr, "%s: warning: %s\n", options.file.c_str(), warning.c_str());
     }
     writeCharacter(s, place, bind, keyframes, landings, files);
-    printf("%s: %zu triangles, %zu bones, %zu keyframes (%s from frame %d), %zu texture%s, into %s\n",
+    printf("%s: %zu triangles, %zu bones, %zu keyframes (%s from frame %d), %s, into %s\n",
            options.file.c_str(), s.corners.size() / 3, bind.size(), keyframes.size(),
-           animationLabel(s.model, walkIndex).c_str(), restFrame, s.groups.size(), s.groups.size() == 1 ? "" : "s",
-           options.folder.c_str());
+           animationLabel(s.model, walkIndex).c_str(), restFrame, bitmapsMade(s).c_str(), options.folder.c_str());
     printf("%s: %s\n", options.file.c_str(), keptAndLeftOut(s).c_str());
+    if (options.length <= 0) {
+        const std::string hint = lengthHint(posedPoints(s, walk.poses[0]), up, forward, place);
+        if (!hint.empty()) printf("%s: %s\n", options.file.c_str(), hint.c_str());
+    }
     if (rootMotion > 0) printf("%s: the walk's travel over the floor taken out (%.3g world units a cycle)\n",
                                options.file.c_str(), rootMotion * place.scale / kModelPerUnitUp);
     return 0;

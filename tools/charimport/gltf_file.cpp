@@ -50,16 +50,37 @@ bool refuseExternalFile(std::vector<unsigned char>*, std::string* error, const s
     return false;
 }
 
-// Bytes of decoded images so far, against kMaxImageBytes.
+// Bytes of decoded images so far, against kMaxImageBytes, and the model being
+// read (its buffers and buffer views are read before its images).
 struct ImageBudget {
     uint64_t bytes = 0;
+    const tinygltf::Model* model = nullptr;
 };
+
+// Whether a buffer view lies inside its buffer, as read.
+bool viewFits(const tinygltf::Model& model, const tinygltf::BufferView& view) {
+    if (view.buffer < 0 || view.buffer >= (int)model.buffers.size()) return false;
+    const size_t size = model.buffers[view.buffer].data.size();
+    return view.byteOffset <= size && view.byteLength <= size - view.byteOffset;
+}
 
 // The image decoder: its size is probed first and an image too large is refused
 // before a pixel is decoded.
 bool loadBoundedImage(tinygltf::Image* image, const int index, std::string* error, std::string* warning, int width,
                       int height, const unsigned char* bytes, int size, void* user) {
     ImageBudget& budget = *static_cast<ImageBudget*>(user);
+    // An image in a buffer view is handed over as the view's bytes, unchecked:
+    // nothing of it is read unless the view lies inside its buffer.
+    if (image->bufferView >= 0) {
+        const tinygltf::Model& model = *budget.model;
+        if (image->bufferView >= (int)model.bufferViews.size() ||
+            !viewFits(model, model.bufferViews[image->bufferView])) {
+            if (error)
+                *error += "image " + std::to_string(index) + ": its buffer view " + std::to_string(image->bufferView) +
+                          " reaches past its buffer\n";
+            return false;
+        }
+    }
     int w = 0, h = 0, components = 0;
     if (stbi_info_from_memory(bytes, size, &w, &h, &components)) {
         const uint64_t decoded = (uint64_t)w * (uint64_t)h * 4 * (stbi_is_16_bit_from_memory(bytes, size) ? 2 : 1);
@@ -131,6 +152,9 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
     size_t jsonSize = bytes.size();
     if (binary && !glbJson(bytes, json, jsonSize)) jsonSize = 0;
     if (binary && !glbChunksFit(bytes)) fail("its BIN chunk reaches past the end of the file");
+    if (jsonSize > kMaxJsonBytes)
+        fail("its JSON is " + std::to_string((jsonSize + (1 << 20) - 1) >> 20) + " MB; charimport reads at most " +
+             std::to_string(kMaxJsonBytes >> 20) + " MB of it");
     if (nestsTooDeep(json, jsonSize))
         fail("its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     if (bytes.size() > 0xFFFFFFFFu) fail("larger than 4 GB");
@@ -139,6 +163,7 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
                                    nullptr, nullptr};
     loader.SetFsCallbacks(files);
     ImageBudget imageBudget;
+    imageBudget.model = &model;
     loader.SetImageLoader(loadBoundedImage, &imageBudget);
     std::string error, warning;
     bool ok = false;
@@ -179,6 +204,15 @@ void loadGltfBytes(const std::vector<unsigned char>& bytes, const std::string& b
             if (c == '\n') c = ';';
         fail(shortened(message));
     }
+    if (model.animations.size() > kMaxAnimations)
+        fail(std::to_string(model.animations.size()) + " animations; charimport reads at most " +
+             std::to_string(kMaxAnimations));
+    // Every buffer view inside its buffer, used or not, before anything reads one.
+    for (size_t v = 0; v < model.bufferViews.size(); ++v)
+        if (!viewFits(model, model.bufferViews[v]))
+            fail("buffer view " + std::to_string(v) + " reaches past its buffer (offset " +
+                 std::to_string(model.bufferViews[v].byteOffset) + ", length " +
+                 std::to_string(model.bufferViews[v].byteLength) + ")");
 }
 
 void loadGltf(const std::string& file, tinygltf::Model& model) {

@@ -6,7 +6,8 @@
 // Limits: the file, each external buffer and each image file at most kMaxInputBytes;
 // only regular files are read (a FIFO, folder or device is refused, named by a uri
 // too); images at most kMaxImageSide on a side and kMaxImageBytes decoded in all;
-// JSON nested at most kMaxJsonDepth deep; sparse accessors are not read; every
+// JSON at most kMaxJsonBytes, nested at most kMaxJsonDepth deep, with at most
+// kMaxAnimations animations; sparse accessors are not read; every
 // accessor at most the count its use allows, every value read within kLargestValue.
 #pragma once
 
@@ -33,6 +34,12 @@ const uint64_t kMaxImageBytes = 384u << 20;
 // The deepest nesting of JSON arrays and objects read (deeper would overflow the
 // parser's stack).
 const int kMaxJsonDepth = 256;
+// The most JSON text read (a .gltf file, or a GLB file's JSON chunk): the parser
+// holds some twenty times as many bytes while it reads, and a real character's
+// JSON, dozens of animations included, is a few megabytes at most.
+const uint64_t kMaxJsonBytes = 16u << 20;
+// The most animations a file may hold.
+const size_t kMaxAnimations = 4096;
 // The largest magnitude of any number read from the file: far beyond any real
 // character in any unit, far below where its products overflow.
 const double kLargestValue = 1e9;

@@ -134,8 +134,14 @@ std::vector<char> chooseJoints(Source& s) {
 }
 
 // The joints in an order where every parent comes first (by their depth in the
-// tree), each one's parent joint, its inverse bind (the first kept skin's that
-// names it, else its rest pose's inverse), and each kept skin's mapping.
+// tree), each one's parent joint, its inverse bind and each kept skin's mapping.
+// The skeleton's bind pose is its rest pose, in the scene's space: a skin's
+// inverse binds take its vertices from the space the file binds them in (the
+// armature's or the mesh's, which exporters may scale or turn) to each joint, and
+// the rest pose takes them on into the scene, so the corners, the bind pose and
+// every keyframe are in the one space whatever transforms stand above the joints
+// and meshes. Each corner follows one joint rigidly, so any bind pose gives the
+// same posed character; the file's own inverse binds are kept per skin.
 void orderJoints(Source& s, const std::vector<char>& isJoint) {
     const size_t nodeCount = s.model.nodes.size();
     std::vector<int> depth(nodeCount, 0);
@@ -156,7 +162,6 @@ void orderJoints(Source& s, const std::vector<char>& isJoint) {
         s.parentJoint.push_back(parent);
     }
     s.inverseBind.assign(s.joints.size(), Matrix4d::identity());
-    std::vector<char> bound(s.joints.size(), 0);
     s.jointOfSkinIndex.assign(s.model.skins.size(), {});
     s.skinInverseBind.assign(s.model.skins.size(), {});
     for (size_t k = 0; k < s.model.skins.size(); ++k) {
@@ -174,15 +179,10 @@ void orderJoints(Source& s, const std::vector<char>& isJoint) {
             for (size_t j = 0; j < skin.joints.size(); ++j)
                 for (int i = 0; i < 16; ++i) inverse[j].m[i % 4][i / 4] = m[16 * j + i];
         }
-        for (size_t j = 0; j < skin.joints.size(); ++j) {
-            const int joint = indexOfNode[skin.joints[j]];
-            s.jointOfSkinIndex[k].push_back(joint);
-            if (!bound[joint]) s.inverseBind[joint] = inverse[j];
-            bound[joint] = 1;
-        }
+        for (size_t j = 0; j < skin.joints.size(); ++j) s.jointOfSkinIndex[k].push_back(indexOfNode[skin.joints[j]]);
     }
     for (size_t k = 0; k < s.joints.size(); ++k)
-        if (!bound[k] && !invert(s.restGlobal[s.joints[k]], s.inverseBind[k]))
+        if (!invert(s.restGlobal[s.joints[k]], s.inverseBind[k]))
             fail("node " + std::to_string(s.joints[k]) + "'s transform at rest cannot be inverted");
 }
 

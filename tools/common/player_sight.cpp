@@ -25,7 +25,18 @@ bool SightCamera::project(const float point[3], float& px, float& py, float& dis
     return true;
 }
 
-int characterSightPoints(const float eye[3], float x, float z, float points[kSightPoints][3]) {
+SightFigure sampleSightFigure() {
+    SightFigure figure;
+    figure.height = kSightHeight;
+    for (int row = 0; row < kSightRows; ++row) {
+        const float up = kSightHeight * (row + 0.5f) / kSightRows;
+        figure.halfWidth[row] = up < kSightHips ? kSightLegsHalf : (up < kSightNeck ? kSightBodyHalf : kSightHeadHalf);
+    }
+    return figure;
+}
+
+int characterSightPoints(const float eye[3], float x, float z, const SightFigure& figure,
+                         float points[kSightPoints][3]) {
     // Across: level and square to the line from the eye to the place.
     float ax = -(z - eye[2]), az = x - eye[0];
     const float length = sqrtf(ax * ax + az * az);
@@ -33,11 +44,14 @@ int characterSightPoints(const float eye[3], float x, float z, float points[kSig
     else ax = 1, az = 0;
     int n = 0;
     for (int row = 0; row < kSightRows; ++row) {
-        const float up = kSightHeight * (row + 0.5f) / kSightRows;
-        const float half = up < kSightHips ? kSightLegsHalf : (up < kSightNeck ? kSightBodyHalf : kSightHeadHalf);
-        const int side = (int)(half / kSightStep + 0.5f);
+        const float up = figure.height * (row + 0.5f) / kSightRows;
+        const float half = figure.halfWidth[row];
+        // Nine points a row at the most: a wider row spreads them evenly.
+        int side = (int)(half / kSightStep + 0.5f);
+        float step = kSightStep;
+        if (side > 4) side = 4, step = half / 4;
         for (int column = -side; column <= side && n < kSightPoints; ++column) {
-            const float u = column * kSightStep;
+            const float u = column * step;
             points[n][0] = x + ax * u;
             points[n][1] = kSightFeet + up;
             points[n][2] = z + az * u;
@@ -71,10 +85,11 @@ SightCount countPointsSight(const SightCamera& camera, const float (*points)[3],
     return result;
 }
 
-SightCount countCharacterSight(const SightCamera& camera, float x, float z, SightHidden hidden, const void* context) {
+SightCount countCharacterSight(const SightCamera& camera, float x, float z, const SightFigure& figure,
+                               SightHidden hidden, const void* context) {
     float eye[3], points[kSightPoints][3];
     camera.eye(eye);
-    const int count = characterSightPoints(eye, x, z, points);
+    const int count = characterSightPoints(eye, x, z, figure, points);
     return countPointsSight(camera, points, count, hidden, context);
 }
 

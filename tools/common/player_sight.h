@@ -7,8 +7,9 @@
 // scenery stands in front of it. The asking is the caller's: roombuild casts rays
 // at the scene's boxes, worldcheck reads the view's depth picture, so both judge
 // by the same points. Also the rays through a list of boxes that roombuild uses.
-// Depends on the C library only. Limits: an outline of three widths, not the
-// model's own; a point nearer the scenery than kSightMargin counts as in front of it.
+// The outline is the sample character's, or the world's own character's
+// (character_figure.h). Depends on the C library only. Limits: a flat outline of a
+// width a row; a point nearer the scenery than kSightMargin counts as in front of it.
 #pragma once
 
 // The character's feet and height, and its half widths: the legs up to the hips,
@@ -60,10 +61,24 @@ struct SightCount {
     int hiddenPercent() const { return onScreen ? (hidden * 100 + onScreen / 2) / onScreen : 0; }
 };
 
-// The sample points of the character standing at (x, z), facing the eye; their count.
-int characterSightPoints(const float eye[3], float x, float z, float points[kSightPoints][3]);
-// Counts what the camera shows of the character at (x, z), asking hidden of each point.
-SightCount countCharacterSight(const SightCamera& camera, float x, float z, SightHidden hidden, const void* context);
+// The outline the sight checks sample: the character's height and, for each of
+// kSightRows rows up from its feet, the half width it stands across.
+struct SightFigure {
+    float height;
+    float halfWidth[kSightRows];
+};
+
+// The sample character's outline: the legs up to the hips, the body and arms up to
+// the neck, the head.
+SightFigure sampleSightFigure();
+
+// The sample points of the figure standing at (x, z), facing the eye (at most nine
+// a row, kSightStep apart or evenly over a wider row); their count.
+int characterSightPoints(const float eye[3], float x, float z, const SightFigure& figure,
+                         float points[kSightPoints][3]);
+// Counts what the camera shows of the figure at (x, z), asking hidden of each point.
+SightCount countCharacterSight(const SightCamera& camera, float x, float z, const SightFigure& figure,
+                               SightHidden hidden, const void* context);
 // Counts what the camera shows of any points (a sprite's, say), the same way.
 SightCount countPointsSight(const SightCamera& camera, const float (*points)[3], int count, SightHidden hidden,
                             const void* context);

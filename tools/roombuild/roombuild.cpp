@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "character_figure.h"
 #include "command_line.h"
 #include "diagnostics.h"
 #include "scene.h"
@@ -40,6 +41,9 @@ namespace {
 // Reads and checks every scene named on the command line into the build; reports
 // each mistake and problem (problems as errors with strict).
 void readScenes(const CommandLine& command, bool strict, Build& build) {
+    // A world that holds its character already is judged by that character's
+    // outline, so a small one hidden behind furniture is reported.
+    const SightFigure figure = sightFigureFor(build.folder);
     for (size_t i = 1; i < command.operands.size(); ++i) {
         const char* file = command.operands[i];
         std::unique_ptr<Scene> scene(new Scene());
@@ -49,7 +53,7 @@ void readScenes(const CommandLine& command, bool strict, Build& build) {
             continue;
         }
         std::vector<SceneMessage> problems;
-        scene->check(problems, i == 1);
+        scene->check(problems, i == 1, &figure);
         for (const SceneMessage& p : problems) report(file, p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
         build.sceneFiles.push_back(file);
         build.scenes.push_back(std::move(scene));

@@ -231,7 +231,9 @@ struct Scene {
     // show, messages that fit the line); puts each problem into problems. The first
     // room's player starts at the origin; in the others the player comes in by doors,
     // and the start line says where the checks begin.
-    void check(std::vector<SceneMessage>& problems, bool firstRoom = true) const;
+    // The character hidden or not is judged by figure's outline (the sample
+    // character's unless given: player_sight.h).
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const SightFigure* figure = nullptr) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
     // The solid box the player's box centred at x z would sink into, or -1.
@@ -245,9 +247,9 @@ struct Scene {
     void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
     // Whether view i puts this world point on screen (in front of the near plane).
     bool viewShows(int viewIndex, const float point[3]) const;
-    // What view i shows of the character standing at (x, z): its sample points on
-    // screen and those of them the drawn boxes hide (scene_sight.cpp).
-    SightCount playerSight(int viewIndex, float x, float z) const;
+    // What view i shows of the character of outline figure standing at (x, z): its
+    // sample points on screen and those of them the drawn boxes hide (scene_sight.cpp).
+    SightCount playerSight(int viewIndex, float x, float z, const SightFigure& figure) const;
     // The same for any points (an object's sprite, say).
     SightCount pointsSight(int viewIndex, const float (*points)[3], int count) const;
     // Writes the room file; false if it cannot be written.

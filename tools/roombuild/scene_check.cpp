@@ -92,6 +92,7 @@ struct SceneCheck {
     const Scene& scene;
     std::vector<SceneMessage>& problems;
     int lineChars;
+    SightFigure figure;
     FloorReach reach;
     bool reachKnown;
 
@@ -109,7 +110,7 @@ struct SceneCheck {
                 const float x = nx == 1 ? (area.x0 + area.x1) * 0.5f : area.x0 + step * (i + 0.5f);
                 const float z = nz == 1 ? (area.z0 + area.z1) * 0.5f : area.z0 + step * (k + 0.5f);
                 if (!scene.canStand(x, z) || (reachKnown && !reach.reachedAt(x, z))) continue;
-                const SightCount seen = scene.playerSight(area.targetView, x, z);
+                const SightCount seen = scene.playerSight(area.targetView, x, z, figure);
                 if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
             }
         if (worst.total == 0) return;
@@ -313,9 +314,10 @@ struct SceneCheck {
 
 }  // namespace
 
-void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom) const {
+void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const SightFigure* figure) const {
     problems.clear();
-    SceneCheck run{*this, problems, messageLineCharacters(), FloorReach(), false};
+    SceneCheck run{*this, problems, messageLineCharacters(), figure ? *figure : sampleSightFigure(), FloorReach(),
+                   false};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     if (firstRoom && hasStart && (sx != 0 || sz != 0))

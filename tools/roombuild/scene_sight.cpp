@@ -47,9 +47,9 @@ SightCamera sightCamera(const Scene& scene, int view) {
 
 }  // namespace
 
-SightCount Scene::playerSight(int viewIndex, float x, float z) const {
+SightCount Scene::playerSight(int viewIndex, float x, float z, const SightFigure& figure) const {
     const SceneRays rays(*this, viewIndex);
-    return countCharacterSight(sightCamera(*this, viewIndex), x, z, hiddenByBoxes, &rays);
+    return countCharacterSight(sightCamera(*this, viewIndex), x, z, figure, hiddenByBoxes, &rays);
 }
 
 SightCount Scene::pointsSight(int viewIndex, const float (*points)[3], int count) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "character_figure.h"
 #include "floor_reach.h"
 #include "player_sight.h"
 #include "world/depth_picture.h"
@@ -46,7 +47,8 @@ FloorRect rectOf(const SightBox& box) { return FloorRect{box.min[0], box.min[2],
 // Reports the place of a camera box's floor where its view hides the player the most,
 // when that is more than kHiddenShare of the character.
 void checkCameraBox(const std::string& file, const RoomSight::Trigger& camera, const RoomSight::View& view,
-                    const DepthPicture& depth, const std::vector<SightBox>& solids, const FloorReach* reach) {
+                    const DepthPicture& depth, const std::vector<SightBox>& solids, const FloorReach* reach,
+                    const SightFigure& figure) {
     const SightBox box = boxOf(camera);
     const float step = 0.5f;
     const int nx = std::min(80, std::max(1, (int)floorf((box.max[0] - box.min[0]) / step)));
@@ -58,7 +60,7 @@ void checkCameraBox(const std::string& file, const RoomSight::Trigger& camera, c
             const float x = nx == 1 ? camera.centre[0] : box.min[0] + step * (i + 0.5f);
             const float z = nz == 1 ? camera.centre[2] : box.min[2] + step * (k + 0.5f);
             if (!standsClear(solids.data(), (int)solids.size(), x, z) || (reach && !reach->reachedAt(x, z))) continue;
-            const SightCount seen = countCharacterSight(view.camera, x, z, hiddenByDepth, &depth);
+            const SightCount seen = countCharacterSight(view.camera, x, z, figure, hiddenByDepth, &depth);
             if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
         }
     if (worst.total == 0) return;
@@ -94,6 +96,9 @@ void checkSprite(const std::string& file, const RoomSight::Object& object, int v
 }  // namespace
 
 void checkRoomSight(const std::string& file, const RoomSight& room) {
+    // The world's own character's outline (worldcheck runs in the world folder),
+    // measured once.
+    static const SightFigure figure = sightFigureFor(".");
     std::vector<std::unique_ptr<DepthPicture>> depths;
     for (const RoomSight::View& view : room.views) {
         char name[kDepthFileNameSize];
@@ -114,7 +119,8 @@ void checkRoomSight(const std::string& file, const RoomSight& room) {
     for (const RoomSight::Trigger& t : room.triggers) {
         if (t.kind != kTriggerCamera || t.target < 0 || t.target >= (int)room.views.size()) continue;
         if (!depths[t.target]->loaded()) continue;
-        checkCameraBox(file, t, room.views[t.target], *depths[t.target], solids, reachKnown ? &reach : nullptr);
+        checkCameraBox(file, t, room.views[t.target], *depths[t.target], solids, reachKnown ? &reach : nullptr,
+                       figure);
     }
     for (const RoomSight::Object& o : room.objects)
         for (const RoomSight::Trigger& t : room.triggers) {
