@@ -143,7 +143,7 @@ TEST(PlayerSightBoxes, AnInvisibleBlockHidesNothingADrawnBoxOfItsCornersHides) {
         SCOPED_TRACE(c.what);
         SceneMessage error = {0, ""};
         ASSERT_TRUE(scene.parse((std::string(kRoom) + c.line).c_str(), error)) << error.line << ": " << error.text;
-        const SightCount check = scene.playerSight(0, 0, -3.5f);
+        const SightCount check = scene.playerSight(0, 0, -3.5f, sampleSightFigure());
         EXPECT_EQ(check.hiddenByScenery(), c.hides) << check.hiddenPercent() << "% hidden";
         EXPECT_EQ(check.hiddenPercent(), c.hides ? 100 : 0);
     }
