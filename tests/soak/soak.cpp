@@ -6,7 +6,9 @@
 // frame 500 rises more than the allowance above what it was at frame 500. Every
 // view of every room is drawn once before the run (the game reads a view's depth
 // picture when it is first shown), so that what a first visit costs counts in the
-// first reading.
+// first reading; and the first reading waits until the depth reader's worker has
+// read ahead all it is to read (on a busy machine the worker may still be reading
+// at frame 500, and what it reads later would count as growth).
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
@@ -19,6 +21,7 @@
 
 #include "app/game.h"
 #include "app/recorded_play.h"
+#include "world/depth_reader.h"  // waitForDepthReaderIdle, before the first reading
 
 namespace {
 
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
         }
         ++drawn;
         if (drawn % kReadingEvery != 0) continue;
+        if (drawn == kReadingEvery) waitForDepthReaderIdle();
         const long kb = residentKb();
         if (drawn == kReadingEvery) baseKb = kb;
         if (kb > highestKb) highestKb = kb;
