@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "app/recorded_play.h"  // the kept frame of the closing message
+#include "app/screenshot.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 
@@ -213,6 +215,15 @@ TEST(SampleAdventure, PlaysFromTheStartToTheClosingMessage) {
     platformCaptureMessageBoxes(false);
 
     if (const char* file = getenv("GAME_ADVENTURE_RECORD")) {
+        // One more frame with the closing message up, kept as this process drew it:
+        // the picture of the message line the replayed game must end on (FILE.end.ppm).
+        recordedPlay.keepNextFrame = true;
+        recordedPlay.keptFrame = nullptr;
+        frame16();
+        recordedPlay.keepNextFrame = false;
+        ASSERT_NE(recordedPlay.keptFrame, nullptr);
+        EXPECT_EQ(std::string(game.overlay.text), "The lost pie recipe! Dinner is saved. The end.");
+        EXPECT_TRUE(writeScreenshot((std::string(file) + ".end.ppm").c_str(), recordedPlay.keptFrame));
         record += "shot end.ppm\n";
         setKey(VK_F5, true);
         frame16();

@@ -5,7 +5,7 @@
 # (GAME_ADVENTURE_RECORD). The real game plays them back (GAME_REPLAY) in a copy of the
 # sample world under Xvfb: it must end with status 0, with a screenshot in each of the
 # three rooms (each lit, each unlike the others), the closing message on screen at the
-# end, and the save written by the F5 that ends the recording standing in the study
+# end (its letters those of the same frame as the walkthrough drew it), and the save written by the F5 that ends the recording standing in the study
 # with the recipe carried. Then the first part alone, to the closet and F5, is played
 # and the game quit; started again, F9 puts the player back in the closet with the
 # same things carried (its own F5 writes the same save). Skips while the executable
@@ -40,7 +40,8 @@ dir=$(e2e_workdir)
 cp "$world"/* "$dir"/
 export XDG_DATA_HOME=$E2E_TMP/data
 play "$dir" "$replay"
-python3 - "$dir" <<'PY' || e2e_fail "the rooms' screenshots are not three lit, different rooms"
+[ -s "$replay.end.ppm" ] || e2e_fail "the walkthrough wrote no picture of its closing message"
+python3 - "$dir" "$replay.end.ppm" <<'PY' || e2e_fail "the rooms' screenshots are not three lit, different rooms, or the end not the closing message"
 import sys
 from screenshot import load
 folder = sys.argv[1]
@@ -53,12 +54,18 @@ for a in range(3):
     for b in range(a + 1, 3):
         differ = sum(1 for i in range(0, 600 * 1024 * 3, 3) if abs(shots[a][i] - shots[b][i]) > 40)
         assert differ > 50000, f"rooms {a} and {b} look alike ({differ} pixels differ)"
-# The closing message: white letters on the message line.
+# The closing message, by its text: the white letters of the message line are those
+# of the same frame as the walkthrough's game drew it with the closing message up
+# (the walkthrough checked that text), letter for letter.
 w, h, end = load(f"{folder}/end.ppm")
-white = sum(1 for y in range(620, 730) for x in range(1024)
-            if min(end[(y * w + x) * 3: (y * w + x) * 3 + 3]) > 200)
-print(f"closing message: {white} white pixels")
-assert white > 300
+_, _, expected = load(sys.argv[2])
+def letters(picture):
+    return {(x, y) for y in range(620, 730) for x in range(1024)
+            if min(picture[(y * w + x) * 3: (y * w + x) * 3 + 3]) > 200}
+shown, wanted = letters(end), letters(expected)
+print(f"closing message: {len(shown)} letter pixels, {len(shown ^ wanted)} unlike the expected line's {len(wanted)}")
+assert len(wanted) > 300
+assert len(shown ^ wanted) <= len(wanted) // 100, "the message line does not hold the closing message"
 PY
 saves | grep -q '^room 2$' || e2e_fail "the save after the end is not in the study: $(saves)"
 saves | grep -q '^carried lantern iron_key recipe$' || e2e_fail "the save after the end does not carry the recipe: $(saves)"
