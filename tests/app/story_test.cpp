@@ -831,8 +831,8 @@ TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
         int doorRoom;  // the first door's room after the check
     } cases[] = {
         {"door to room 1", door + "1 3 0 90 walk\n", "", true, 1},
-        {"door to room 2", door + "2 3 0 90 walk\n", "hall.story:3: door 0 leads to room 2, but the world has 2 rooms",
-         true, -1},
+        {"door to room 2", door + "2 3 0 90 walk\nneed door 0 lantern keep Dark.\nsay door 0 Out.\n",
+         "hall.story:3: door 0 leads to room 2, but the world has 2 rooms", true, -1},
         {"door to room 0", door + "0 3 0 90 walk\n", "", true, 0},
         {"say door 0", door + "0 3 0 90 walk\nsay door 0 Out.\n", "", true, 0},
         {"say door 1", door + "0 3 0 90 walk\nsay door 1 Out.\n",
@@ -866,6 +866,18 @@ TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
         }
         EXPECT_EQ(game.story.rooms[1].file[0] != 0, c.hallRead);
         if (c.hallRead) EXPECT_EQ(game.story.rooms[1].doors[0].room, c.doorRoom);
+        if (c.doorRoom >= 0) continue;
+        // A door that leads nowhere does nothing at all: no message, no sound of a
+        // door, the lantern it would need not looked at.
+        game.currentRoom = 1;
+        game.rooms[1].player.speed = 0.003f;
+        game.rooms[1].player.box.size.set(1, 5, 1);
+        clearMessage();
+        placePlayer(10, 0);
+        runFrame();
+        runFrame();
+        EXPECT_EQ(game.currentRoom, 1);
+        EXPECT_EQ(shown(), "");
     }
 }
 
@@ -953,6 +965,7 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         // Beyond the closet's camera boxes (z -20 ... 20), in the view asked for, at a
         // place and heading that take all nine digits to write back exactly.
         placePlayer(5.12345648f, 25);
+        game.room().player.position.y = 0.375f;
         game.room().player.heading = 2.71828175f;
         game.room().currentView = view;
         runFrame();
@@ -967,6 +980,8 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         EXPECT_EQ(game.currentRoom, 1);
         EXPECT_EQ(game.room().player.position.x, 5.12345648f);
         EXPECT_EQ(game.room().player.position.z, 25);
+        EXPECT_EQ(game.room().player.position.y, 0.375f);
+        EXPECT_EQ(game.room().player.box.centre.y, 0.375f);
         EXPECT_EQ(game.room().player.heading, 2.71828175f);
         EXPECT_EQ(game.room().currentView, view);
     }

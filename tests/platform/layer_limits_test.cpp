@@ -191,7 +191,7 @@ TEST(LayerTimedWaits, AWaitThatTimesOutLastsAtLeastItsMilliseconds) {
     struct Case {
         HANDLE handle;
         DWORD milliseconds;
-    } cases[] = {{event, 3}, {event, 40}, {thread, 25}};
+    } cases[] = {{event, 1}, {event, 3}, {event, 40}, {thread, 1}, {thread, 25}};
     for (const Case& c : cases) {
         const long long before = monotonicMicroseconds();
         EXPECT_EQ(WaitForSingleObject(c.handle, c.milliseconds), (DWORD)WAIT_TIMEOUT);
