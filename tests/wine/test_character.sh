@@ -66,8 +66,7 @@ set -- $walked
 moved=$(( $6 - start_x ))
 [ "$moved" -ge 30 ] && [ "$moved" -le 200 ] || wine_fail "Up moved the character $moved pixels to the right"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

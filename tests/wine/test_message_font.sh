@@ -51,8 +51,7 @@ wine_tap "$GAME_WINDOW" space 0.2
 wine_wait_screen 10 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
     wine_fail "Space did not take the message down: $(wine_bright_box "$dir/down.png" $band)"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

@@ -35,8 +35,7 @@ wine_expect_pixel "$dir/after.png" $upper_point "$dark"
 yellow_left=$(wine_match_box "$dir/after.png" 0 0 1024 768 "r > 200 and g > 180 and b < 80")
 [ "$yellow_left" = "0" ] || wine_fail "the object is still drawn: $yellow_left"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

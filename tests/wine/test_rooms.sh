@@ -69,8 +69,7 @@ done
 grep -q '^carried lamp' "$save" || wine_fail "the save does not carry the lamp: $(cat "$save")"
 ls "$save.tmp" >/dev/null 2>&1 && wine_fail "the save's temporary file was left behind"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

@@ -27,8 +27,7 @@ play() {
     wine_key "$GAME_WINDOW" space
     sleep 0.5
     [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box is on the screen"
-    wine_key "$GAME_WINDOW" Escape
-    wine_wait_exit 20 || wine_fail "Escape: exit status $?"
+    wine_escape_exit || wine_fail "Escape: exit status $?"
 }
 
 # 1. With a device that writes what it plays into a file.
