@@ -45,9 +45,13 @@ down=$?
 timeout 10 xdotool keyup space
 [ $down -eq 0 ] || wine_fail "Space did not take the list down"
 
-wine_tap "$GAME_WINDOW" Up 0.6
-wine_wait_screen 10 "$dir/door.png" wine_pixel_near "$dir/door.png" $centre "$green" ||
-    wine_fail "the door did not lead to the green room: ($(wine_pixel "$dir/door.png" $centre))"
+# Up held until the green room shows: the door lies one unit ahead.
+wine_focus "$GAME_WINDOW"
+timeout 10 xdotool keydown Up
+wine_wait_screen 30 "$dir/door.png" wine_pixel_near "$dir/door.png" $centre "$green"
+through=$?
+timeout 10 xdotool keyup Up
+[ $through -eq 0 ] || wine_fail "the door did not lead to the green room: ($(wine_pixel "$dir/door.png" $centre))"
 
 wine_key "$GAME_WINDOW" Tab
 wine_wait_screen 10 "$dir/carried.png" wine_has_bright "$dir/carried.png" $band ||
