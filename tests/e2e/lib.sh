@@ -142,6 +142,30 @@ e2e_walked() {
          on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$1"
 }
 
+# e2e_escape_exit SECONDS: holds Escape down until the game has ended (bounded by
+# SECONDS) and returns its exit status. The game quits while Escape is held in a
+# frame, so a tap may fall between two frames of a busy machine; held, it cannot.
+e2e_escape_exit() {
+    xdotool keydown Escape
+    e2e_wait_exit "$1"
+    local status=$?
+    xdotool keyup Escape
+    return $status
+}
+
+# e2e_wait_screen SECONDS FILE COMMAND...: takes screenshots into FILE until COMMAND
+# is true (at most SECONDS of trying); false when it never is.
+e2e_wait_screen() {
+    local seconds=$1 file=$2 end
+    shift 2
+    end=$(( $(date +%s) + seconds ))
+    while :; do
+        e2e_screenshot "$file" && "$@" && return 0
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 # e2e_window_count: how many mapped top-level windows the screen shows.
 e2e_window_count() {
     xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l
