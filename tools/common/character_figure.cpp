@@ -8,7 +8,6 @@
 
 #include "character/placement.h"
 #include "character/skinned_model.h"
-#include "tool_gl.h"
 
 namespace {
 
@@ -21,9 +20,10 @@ bool isPlainFile(const std::string& path) {
 }  // namespace
 
 bool worldSightFigure(const std::string& folder, SightFigure& figure) {
-    if (!isPlainFile(folder + "/terror.txt") || !toolGLContext()) return false;
+    if (!isPlainFile(folder + "/terror.txt")) return false;
     // The model names its pictures from the world folder, as the game reads it
-    // from there.
+    // from there. No GL context is made for it: without one the textures are read
+    // and checked but nothing is put into GL.
     const int here = open(".", O_RDONLY | O_DIRECTORY);
     if (here < 0 || chdir(folder.c_str()) != 0) {
         if (here >= 0) close(here);

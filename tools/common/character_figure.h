@@ -3,8 +3,8 @@
 // (keyframe 0, or the bind pose without one), measured in world units as the game
 // places it: its height, and for each row up from its feet the farthest any of it
 // reaches from the upright through its feet, the way a camera on any side may see.
-// Depends on the game's character code and texture reading (through the tools' GL
-// context, tool_gl.h) and player_sight.h. Limits: the standing pose alone.
+// Depends on the game's character code and texture reading (no GL context needed)
+// and player_sight.h. Limits: the standing pose alone.
 #pragma once
 
 #include <string>
