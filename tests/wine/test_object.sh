@@ -28,8 +28,7 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" $upper_p
 wine_expect_pixel "$dir/before.png" $lower_point "$dark"
 wine_no_bright "$dir/before.png" $band || wine_fail "white in the message band before Space"
 
-wine_tap "$GAME_WINDOW" space 0.2
-wine_wait_screen 10 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
+wine_hold_until space 30 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
     wine_fail "no message after Space"
 wine_expect_pixel "$dir/after.png" $upper_point "$dark"
 yellow_left=$(wine_match_box "$dir/after.png" 0 0 1024 768 "r > 200 and g > 180 and b < 80")

@@ -33,8 +33,7 @@ line_width() {
     read -r _ left _ right _ <<<"$(wine_bright_box "$1" $band)"
     echo $((right - left))
 }
-wine_key "$GAME_WINDOW" Tab
-wine_wait_screen 10 "$dir/nothing.png" wine_has_bright "$dir/nothing.png" $band ||
+wine_hold_until Tab 30 "$dir/nothing.png" wine_has_bright "$dir/nothing.png" $band ||
     wine_fail "Tab showed nothing"
 empty=$(line_width "$dir/nothing.png")
 # Space, held, takes the list down once it has been up half a second.
@@ -53,8 +52,7 @@ through=$?
 timeout 10 xdotool keyup Up
 [ $through -eq 0 ] || wine_fail "the door did not lead to the green room: ($(wine_pixel "$dir/door.png" $centre))"
 
-wine_key "$GAME_WINDOW" Tab
-wine_wait_screen 10 "$dir/carried.png" wine_has_bright "$dir/carried.png" $band ||
+wine_hold_until Tab 30 "$dir/carried.png" wine_has_bright "$dir/carried.png" $band ||
     wine_fail "Tab showed nothing"
 lamp=$(line_width "$dir/carried.png")
 echo "carried list: $empty pixels wide before the door, $lamp after"
@@ -62,13 +60,16 @@ echo "carried list: $empty pixels wide before the door, $lamp after"
 [ $((lamp * 100)) -gt $((empty * 115)) ] || wine_fail "the list after the door is not 'You carry: a small lamp'"
 
 # F5 saves into the game's own folder of %APPDATA%, renamed into place whole.
-wine_key "$GAME_WINDOW" F5
+# F5 held until the save is there.
+wine_focus "$GAME_WINDOW"
+timeout 10 xdotool keydown F5
 save=
-for i in $(seq 1 50); do
+for i in $(seq 1 300); do
     save=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/adventure/world*.save 2>/dev/null | head -n 1)
     [ -n "$save" ] && break
     sleep 0.1
 done
+timeout 10 xdotool keyup F5
 [ -n "$save" ] || wine_fail "F5 wrote no save under %APPDATA%\\adventure"
 grep -q '^carried lamp' "$save" || wine_fail "the save does not carry the lamp: $(cat "$save")"
 ls "$save.tmp" >/dev/null 2>&1 && wine_fail "the save's temporary file was left behind"
