@@ -3,7 +3,10 @@
 // turning and pressing Space on a fixed schedule of the game's own clock, played as
 // recorded play of 16 ms frames (so every run walks the same way), while the
 // process's resident memory is read every 500 frames. It fails when memory after
-// frame 500 rises more than the allowance above what it was at frame 500. Every
+// frame 500 rises more than the allowance above what it was at frame 500; each
+// reading also says how many depth pictures the worker has read and how many
+// pictures still wait for their textures, the start-up work that comes later on a
+// busy machine. Every
 // view of every room is drawn once before the run (the game reads a view's depth
 // picture when it is first shown), so that what a first visit costs counts in the
 // first reading; and the first reading waits until the depth reader's worker has
@@ -22,6 +25,7 @@
 #include "app/game.h"
 #include "app/recorded_play.h"
 #include "world/depth_reader.h"  // waitForDepthReaderIdle, before the first reading
+#include "world/texture.h"       // texturePendingUploads, in each reading
 
 namespace {
 
@@ -160,9 +164,10 @@ int main(int argc, char** argv) {
         if (drawn == kReadingEvery) baseKb = kb;
         if (kb > highestKb) highestKb = kb;
         const struct mallinfo2 heap = mallinfo2();
-        printf("frame %ld: room %d, %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
+        printf("frame %ld: room %d, %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s, "
+               "%d depth pictures read, %d pictures waiting\n",
                drawn, game.currentRoom, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
-               (GetTickCount() - startTick) / 1000.0);
+               (GetTickCount() - startTick) / 1000.0, (int)depthReaderReadCount(), texturePendingUploads());
         fflush(stdout);
     }
     if (drawn < frames) {
