@@ -41,6 +41,28 @@ void Game::advanceClock(uint32_t tick) {
     scaledFrameMs = timeScale * frameMs;
 }
 
+void Game::pressKey(int code) {
+    code &= 0xFF;
+    room().keys[code] = 1;
+    keysPressedSinceFrame[code] = 1;
+    keysReleasedEarly[code] = 0;
+}
+
+void Game::releaseKey(int code) {
+    code &= 0xFF;
+    if (keysPressedSinceFrame[code]) keysReleasedEarly[code] = 1;
+    else room().keys[code] = 0;
+}
+
+void Game::endFrameKeys() {
+    uint8_t* keys = room().keys;
+    for (int code = 0; code < 256; ++code) {
+        if (keysReleasedEarly[code]) keys[code] = 0;
+        keysReleasedEarly[code] = 0;
+        keysPressedSinceFrame[code] = 0;
+    }
+}
+
 void Game::placeCharacter() {
     const PlayerState& player = room().player;
     multiplyCharacterPlacement(player.position, player.heading);
@@ -67,7 +89,8 @@ void Game::drawFrame() {
     const bool scenery = putViewDepth();
     drawContactShadow();
     if (scenery) testAgainstScenery(true);
-    room().player.update();
+    if (settings.headingLine) room().player.update();
+    else room().player.place();
     if (scenery) testAgainstScenery(false);
     interact(currentRoom);
     playStory();
@@ -75,8 +98,12 @@ void Game::drawFrame() {
     placeCharacter();
     character.draw(frameMs);
     drawFade();
-    const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0);
-    timeScale = shown ? 0.0f : 1.0f;
+    const bool shown = overlay.draw(frameMs, room().keys[VK_SPACE] != 0 && !spaceSwallowed);
+    panel.draw(story, overlay.font);
+    drawEnding();
+    if (!finished) playedMs += frameMs;
+    // A notice holds nobody still; the panel and the ending do.
+    timeScale = (shown && !overlay.notice) || panel.open || finished ? 0.0f : 1.0f;
 }
 
 void Game::fillPictures() {
@@ -133,6 +160,7 @@ void Game::frame() {
         // The depth pictures are read on a worker from here on, the first view's first.
         if (startDepthReader(rooms, roomCount)) followDepthReader(currentRoom, room().currentView);
         loadStories();
+        if (story.present) panel.loadPictures(story);
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);
@@ -160,5 +188,7 @@ void Game::frame() {
         if (laterDrawingPrepared != kPreparedAll) prepareLaterDrawing();
     }
 
-    if (room().keys[VK_ESCAPE]) PostQuitMessage(0);
+    // Escape that closed the panel does not also quit.
+    if (room().keys[VK_ESCAPE] && !escapeSwallowed) PostQuitMessage(0);
+    endFrameKeys();
 }

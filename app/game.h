@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "app/carried_panel.h"
 #include "character/skinned_model.h"
 #include "platform/platform.h"
 #include "text/message_overlay.h"
@@ -19,6 +20,8 @@ const int kMaxRooms = 10;
 static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
+// The ending's fade from the game to the card.
+const float kEndingFadeMs = 1000.0f;
 // The steps of Game::prepareLaterDrawing done, as bits.
 const uint8_t kPreparedDepth = 1;
 const uint8_t kPreparedFade = 2;
@@ -150,6 +153,18 @@ struct Game {
     // The current room.
     Room& room() { return rooms[currentRoom]; }
 
+    // Keys pressed since the last frame began, and of those the ones already
+    // released: a press always counts as held for at least the next frame.
+    uint8_t keysPressedSinceFrame[256];
+    uint8_t keysReleasedEarly[256];
+    // The window procedure's key press: held in the current room's key table.
+    void pressKey(int code);
+    // The window procedure's key release: the key table entry is cleared, unless the
+    // key was pressed since the last frame began, when it is cleared after that frame.
+    void releaseKey(int code);
+    // After a frame: the releases that waited for it take effect.
+    void endFrameKeys();
+
     // Doors, things carried, needs, gives and saved games (app/story_start.cpp,
     // player/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
     // app/saved_game.cpp). Without story files none of it acts.
@@ -184,6 +199,35 @@ struct Game {
     void drawFade();
     // Draws the fade's black once with no area, so the driver readies that drawing.
     void prepareFade();
+    // The carried panel (Tab or I), open over the view while the player stands still.
+    CarriedPanel panel;
+    // Space or Escape closed the panel and is still held: it does nothing more until
+    // let go (Space reads no sign, Escape does not quit).
+    uint8_t spaceSwallowed;
+    uint8_t escapeSwallowed;
+    // The closing message of the story is up: the ending comes once it is taken down.
+    uint8_t endingArmed;
+    // The story has ended: the fade to the ending card, then the card, until the
+    // player leaves with Space or Escape.
+    uint8_t finished;
+    float endingMs;
+    // Milliseconds of play, unscaled, up to the ending.
+    float playedMs;
+
+    // Whether Space may act on the world this frame: not while the panel is open,
+    // while the Space that closed it is still held, or after the ending.
+    bool actionAllowed() const { return !panel.open && !spaceSwallowed && !finished; }
+    // The words a message box or object shows once it has given all it gives, or
+    // null when it has not or has none.
+    const char* storyAfterText(int roomIndex, int kind, int index) const;
+    // Whether the text of that message box or object closes the story.
+    bool storyEnds(int roomIndex, int kind, int index) const;
+    // The things the player has been given in this game, and the world's things.
+    int thingsFound() const;
+    // Starts the ending: the fade to the card.
+    void startEnding();
+    // Draws the ending's fade and card over the frame while the game is finished.
+    void drawEnding();
     // F5: writes this game to the world's save file; says so or why not.
     void saveGame();
     // F9: puts back the game saved last in this world; says so or why not.

@@ -1,6 +1,6 @@
 // Saved games: F5 writes the game of this world (the room, the player's place,
 // heading and view, what each room has lost, given and had opened, and what is
-// carried) as a short text file; F9 reads it back. A save names its world folder and
+// carried, and whether the story has ended) as a short text file; F9 reads it back. A save names its world folder and
 // carries the fingerprint of the world's files, so a save of another world or of a
 // changed world is refused, as is a damaged one; each refusal says why on the message
 // line and on stderr, and play goes on untouched. Depends on the game record, the
@@ -20,7 +20,7 @@ const size_t kMaxSaveBytes = 65536;
 
 // Shows text on the message line and writes it, with detail, on stderr.
 void tell(MessageOverlay& overlay, const char* text, const char* detail) {
-    overlay.show(text, true);
+    overlay.notify(text);
     if (detail && detail[0]) fprintf(stderr, "%s %s\n", text, detail);
     else fprintf(stderr, "%s\n", text);
 }
@@ -51,6 +51,9 @@ struct SavedGame {
     uint32_t taken[kMaxRooms];
     unsigned long long given[kMaxRooms];
     uint32_t needsMet[kMaxRooms];
+    // The story had ended, after so many milliseconds of play.
+    bool finished;
+    float playedMs;
 };
 
 // Reads text into saved; false when it is not a whole save. Thing names are looked
@@ -89,7 +92,14 @@ bool readSave(char* text, const Story& story, int roomCount, SavedGame& saved) {
         saved.given[r] = given;
         saved.needsMet[r] = needs;
     }
-    if (!nextLine(at, line, sizeof line) || strcmp(line, "end") != 0) return false;
+    if (!nextLine(at, line, sizeof line)) return false;
+    // A game saved after its ending says so before the end line.
+    if (strncmp(line, "finished ", 9) == 0) {
+        if (sscanf(line, "finished %f %c", &saved.playedMs, &end) != 1 || !(saved.playedMs >= 0)) return false;
+        saved.finished = true;
+        if (!nextLine(at, line, sizeof line)) return false;
+    }
+    if (strcmp(line, "end") != 0) return false;
     return !nextLine(at, line, sizeof line);
 }
 
@@ -119,6 +129,8 @@ void Game::saveGame() {
         used += snprintf(text + used, sizeof text - used, "\nstate %d %x %llx %x", r, p.taken,
                          (unsigned long long)p.given, p.needsMet);
     }
+    if (finished && used > 0 && (size_t)used < sizeof text)
+        used += snprintf(text + used, sizeof text - used, "\nfinished %.0f", playedMs);
     if (used > 0 && (size_t)used < sizeof text) used += snprintf(text + used, sizeof text - used, "\nend\n");
     if (used <= 0 || (size_t)used >= sizeof text) {
         tell(overlay, "The game cannot be saved.", "(the save is too long)");
@@ -191,5 +203,13 @@ void Game::loadGame() {
     room().player.position.y = saved.y;
     room().player.box.centre = room().player.position;
     room().currentView = saved.view;
+    // A finished game comes back to its ending card.
+    endingArmed = 0;
+    panel.open = 0;
+    finished = saved.finished ? 1 : 0;
+    if (saved.finished) {
+        playedMs = saved.playedMs;
+        endingMs = kEndingFadeMs;
+    }
     tell(overlay, "Game loaded.", path);
 }

@@ -1,6 +1,8 @@
 // The program's entry point and its contact with the window system: the window
 // class and popup window, the message loop that runs a frame whenever no message
-// is pending, and the window procedure that fills the current room's key table.
+// is pending, and the window procedure that fills the current room's key table
+// (a key pressed since the last frame stays held for the next one, even when it is
+// released before that frame runs).
 // An optional first argument of the command line names the world folder, which
 // becomes the working folder before anything is read. Recorded play (GAME_RECORD,
 // GAME_REPLAY) is read from the environment first and runs the loop's frames when
@@ -23,10 +25,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
-        game.room().keys[wParam & 0xFF] = 1;
+        game.pressKey((int)(wParam & 0xFF));
         return 0;
     case WM_KEYUP:
-        game.room().keys[wParam & 0xFF] = 0;
+        game.releaseKey((int)(wParam & 0xFF));
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);

@@ -50,6 +50,14 @@ inline void checkStory(const Game& g) {
         }
         for (int i = 0; i < room.giveCount; ++i)
             fuzzCheck(room.gives[i].thing >= -1 && room.gives[i].thing < s.thingCount, "a give of no thing");
+        fuzzCheck(room.afterCount >= 0 && room.afterCount <= kMaxAfters, "after count out of its limit");
+        for (int a = 0; a < room.afterCount; ++a) {
+            fuzzCheck(room.afters[a].kind == kStoryMessage || room.afters[a].kind == kStoryObject, "an after of a door");
+            fuzzCheck(terminatedWithin(room.afters[a].words, sizeof room.afters[a].words), "after words unterminated");
+        }
+        fuzzCheck(!room.hasEnd || room.endKind == kStoryMessage || room.endKind == kStoryObject, "an end on a door");
+        for (int d = 0; d < room.doorCount; ++d)
+            fuzzCheck((room.doors[d].intoX == 0) != (room.doors[d].intoZ == 0), "a door with no way in along an axis");
         fuzzCheck(g.rooms[r].objectCount <= s.progress[r].objectTotal || !s.present, "more objects than the file had");
     }
     fuzzCheck(g.currentRoom >= 0 && g.currentRoom < kMaxRooms, "current room out of range");

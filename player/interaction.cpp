@@ -6,7 +6,9 @@
 // message overlay in the game record. A camera box naming a view the room never
 // loaded is ignored, so the view in use always indexes a loaded view. With story
 // files, message boxes and objects may need a thing carried and give things
-// (player/story_rules.cpp); without them they act as they always did.
+// (player/story_rules.cpp), show an after-text once they have given all they give,
+// and one may close the story; without them they act as they always did. Space does
+// nothing here while the carried panel is open or after the ending.
 #include "app/game.h"
 #include "player/box_test.h"
 
@@ -19,7 +21,7 @@ void Game::interact(int roomIndex) {
     if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
     Room& r = rooms[roomIndex];
     PlayerState& player = r.player;
-    const bool actionHeld = r.keys[VK_SPACE] != 0;
+    const bool actionHeld = r.keys[VK_SPACE] != 0 && actionAllowed();
 
     Vec3 push(0, 0, 0);
     bool messageTried = false;
@@ -36,12 +38,17 @@ void Game::interact(int roomIndex) {
             if (actionHeld && !messageTried) {
                 // A box that needs a thing not carried shows its other text; one whose
                 // own text goes up now meets its needs and gives.
+                // One that has given all it gives shows its after-text, when it has one.
                 const char* refusal = nullptr;
-                if (storyNeedsMet(roomIndex, kStoryMessage, i, &refusal)) {
+                const char* after = storyAfterText(roomIndex, kStoryMessage, i);
+                if (after) {
+                    overlay.show(after, false);
+                } else if (storyNeedsMet(roomIndex, kStoryMessage, i, &refusal)) {
                     overlay.show(trigger.text, false);
                     if (overlay.visible && overlay.sinceShownMs == 0 && strcmp(overlay.text, trigger.text) == 0) {
                         meetStoryNeeds(roomIndex, kStoryMessage, i);
                         doStoryGives(roomIndex, kStoryMessage, i);
+                        if (storyEnds(roomIndex, kStoryMessage, i)) endingArmed = 1;
                     }
                 } else {
                     overlay.show(refusal, false);
@@ -59,6 +66,11 @@ void Game::interact(int roomIndex) {
             // among those carried, shows why and stays.
             const int original = originalObject(roomIndex, i);
             const char* refusal = nullptr;
+            const char* after = storyAfterText(roomIndex, kStoryObject, original);
+            if (after) {
+                overlay.show(after, false);
+                continue;
+            }
             if (!storyNeedsMet(roomIndex, kStoryObject, original, &refusal)) {
                 overlay.show(refusal, false);
                 continue;
@@ -70,6 +82,7 @@ void Game::interact(int roomIndex) {
             overlay.show(r.objects[i].zone.text, true);
             meetStoryNeeds(roomIndex, kStoryObject, original);
             doStoryGives(roomIndex, kStoryObject, original);
+            if (storyEnds(roomIndex, kStoryObject, original)) endingArmed = 1;
             removeObject(roomIndex, i);
         }
     }

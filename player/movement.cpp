@@ -56,11 +56,15 @@ void Game::movePlayer() {
 }
 
 void PlayerState::update() {
+    place();
+    drawHeading();
+}
+
+void PlayerState::place() {
     direction.set(1, 0, 0);
     direction.rotateY(heading);
     box.size = kPlayerBoxSize;
     box.centre = position;
-    drawHeading();
 }
 
 void PlayerState::drawHeading() {

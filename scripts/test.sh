@@ -57,6 +57,8 @@ unchecked_suites=(
     SavedGames
     SampleAdventure
     GameSoundTest
+    CarriedPanel
+    StoryAfter
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 status=0

@@ -44,6 +44,8 @@ void GameSound::start(Game& game) {
     soundRoom = -1;
     for (int i = 0; i < kMaxAmbiences; ++i) ambienceVoices[i] = -1;
     lastKeyframe = game.character.currentKeyframe;
+    lastPlace = game.room().player.position;
+    lastPlaceRoom = game.currentRoom;
     lastVisible = game.overlay.visible;
     lastSinceShown = game.overlay.sinceShownMs;
     lastObjectCount = game.room().objectCount;
@@ -107,7 +109,15 @@ void GameSound::frame(Game& game) {
     const Vec3& p = room.player.position;
 
     const int keyframe = game.character.currentKeyframe;
-    if (game.character.moving && keyframe != lastKeyframe && steps.lands(keyframe)) {
+    // Less than this in a frame is no walk: a push back out of a wall leaves the
+    // place where it was but for rounding.
+    const float kLeastStep = 1e-4f;
+    const Vec3 moved = p - lastPlace;
+    const bool placeChanged = game.currentRoom != lastPlaceRoom || moved.x > kLeastStep || moved.x < -kLeastStep ||
+                              moved.z > kLeastStep || moved.z < -kLeastStep;
+    lastPlace = p;
+    lastPlaceRoom = game.currentRoom;
+    if (game.character.moving && placeChanged && keyframe != lastKeyframe && steps.lands(keyframe)) {
         const SoundCue cue = sounds.stepAt(p.x, p.z);
         if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
             fprintf(trace, "play step %u\n", position);
@@ -129,8 +139,8 @@ void GameSound::frame(Game& game) {
         mixer.setVolume(ambienceVoices[i], sounds.ambiences[i].volumeAt(p.x, p.z));
 
     if (trace)
-        fprintf(trace, "frame %u %u %d %d %d %u\n", (unsigned)game.lastTick, position, keyframe,
-                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten);
+        fprintf(trace, "frame %u %u %d %d %d %u %d\n", (unsigned)game.lastTick, position, keyframe,
+                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten, placeChanged ? 1 : 0);
     output.pump(mixer);
 }
 

@@ -1,8 +1,9 @@
 // The game's sound: reads the world's sound side files at start-up, opens the
 // device once the first frame is on the screen when there is anything to play (a
 // device can take a while to open, and the first frame needs none), and once a frame starts what the frame
-// calls for (a footstep when the walk reaches a keyframe where a foot lands, with
-// the sound of the floor under the player; a sound when a message goes up, when an
+// calls for (a footstep when the walk reaches a keyframe where a foot lands and the
+// player's place has changed since the frame before, with the sound of the floor
+// under the player; a sound when a message goes up, when an
 // object is taken, when a door is used or is locked), keeps the room's ambiences
 // looping at the volume the player's place gives them, and refills the device.
 // Depends on the game record, the sound modules and the platform's waveOut calls.
@@ -10,7 +11,8 @@
 // with no device the game plays on silent after one line on standard error.
 // GAME_MUTE=1 starts it muted; the M key turns sound off and on. GAME_SOUND_TRACE
 // names a file that gets one line a frame (tick, device position, keyframe,
-// walking, message up, frames written to the device before the frame) and one a
+// walking, message up, frames written to the device before the frame, whether the
+// player's place changed) and one a
 // sound started, for tests to line sound up with frames.
 #pragma once
 
@@ -37,6 +39,11 @@ struct GameSound {
     int32_t ambienceVoices[kMaxAmbiences];
     // What the previous frame left, to see what this one changed.
     int32_t lastKeyframe;
+    // Where the player stood in the frame before, and in which room: a step sounds
+    // only when the place has changed (not when turning on the spot or walking into
+    // a wall).
+    Vec3 lastPlace;
+    int32_t lastPlaceRoom;
     uint8_t lastVisible;
     float lastSinceShown;
     int32_t lastObjectCount;

@@ -8,11 +8,17 @@
 struct BitmapFont {
     HDC deviceContext;
     GLuint listBase;
+    // The first of 256 more lists, one per code: the glyph, then the raster moved on
+    // to exactly the font's width from where it began, whatever the glyph's own
+    // advance (0 until create). Text is printed with these.
+    GLuint fixedBase;
 
     // Stores the device context the font is selected into and made from.
     void setDeviceContext(HDC dc);
-    // Makes the bold font faceName of the given width and height and its 256 glyph
-    // lists. Needs the rendering context current.
+    // Makes the bold fixed-pitch font faceName of the given width and height, its 256
+    // glyph lists and the 256 lists that advance each by exactly width pixels. Needs
+    // the rendering context current and a projection under which the raster position
+    // at the message's place is valid.
     void create(const char* faceName, int width, int height);
     // Formats the text (cut to 255 characters) and draws it from raster position
     // (x, y, z) in the current colour.

@@ -8,7 +8,8 @@
 #include <string.h>
 
 void MessageOverlay::show(const char* message, bool force) {
-    if (force) {
+    // A notice gives way to any message.
+    if (force || (visible && notice)) {
         visible = 0;
         sinceShownMs = kMessageHoldMs;
     }
@@ -17,7 +18,19 @@ void MessageOverlay::show(const char* message, bool force) {
         if (message) strncpy(text, message, sizeof(text) - 1);
         visible = 1;
         sinceShownMs = 0;
+        notice = 0;
+        note[0] = 0;
     }
+}
+
+void MessageOverlay::notify(const char* message) {
+    show(message, true);
+    notice = 1;
+}
+
+void MessageOverlay::setNote(const char* words) {
+    note[0] = 0;
+    if (words) strncat(note, words, sizeof note - 1);
 }
 
 void MessageOverlay::dismiss() {
@@ -32,9 +45,16 @@ void MessageOverlay::dismiss() {
 bool MessageOverlay::draw(float frameMs, bool actionHeld) {
     if (actionHeld) dismiss();
     sinceShownMs = sinceShownMs + frameMs;
+    if (visible && notice && sinceShownMs > kNoticeMs) {
+        // Gone by itself; the next message may come at once.
+        visible = 0;
+        notice = 0;
+        sinceShownMs = kMessageHoldMs;
+    }
     if (!visible) return false;
     glLoadIdentity();
     glColor4f(1, 1, 1, 1);
+    if (note[0]) font.print(kMessageX, kNoteY, kMessageZ, "%s", note);
     font.print(kMessageX, kMessageY, kMessageZ, "%s", text);
     return true;
 }

@@ -77,6 +77,8 @@ struct PlayerState {
     // Rebuilds the direction from the heading, centres the box on the position and
     // draws the heading line.
     void update();
+    // The same without the heading line: direction and box only.
+    void place();
     // Draws a one-unit red line from one unit below the position along the direction.
     void drawHeading();
 };

@@ -6,7 +6,7 @@
 // with fixed arrays; the file reader is world/story_file.cpp, the rules that use it
 // live in player/story_rules.cpp. Depends on the room record. Limits: 64 things in a
 // world, per room 16 doors, 32 declared things, 32 carry lines, 32 needs and 32
-// gives; 16 things carried at once.
+// gives, 32 after lines and one end line; 16 things carried at once.
 #pragma once
 
 #include <stdint.h>
@@ -55,11 +55,25 @@ struct StoryDoor {
     // Shown as the player passes through; empty for none.
     char say[kStoryTextSize];
     int32_t line;
+    // The way into the door, a unit vector along x or z: towards the solid box
+    // nearest beyond one of its sides (the wall it is in); set by Story::resolve.
+    float intoX, intoZ;
 
     // Whether the point (px, pz), the middle of the player, lies in the door's floor
     // area, edges included.
     bool holds(float px, float pz) const;
+    // The same for the door's area widened by reach on every side: a player whose
+    // box reaches that far from its middle touches the area.
+    bool touches(float px, float pz, float reach) const;
 };
+
+// What a message box or object shows once it has given all it gives.
+struct StoryAfter {
+    int32_t kind;
+    int32_t index;
+    char words[kStoryTextSize];
+};
+const int kMaxAfters = 32;
 
 // A thing a door, message box or object needs; thing is -1 when the name names
 // nothing in the world, so the need can never be met.
@@ -93,6 +107,12 @@ struct RoomStory {
     // The give and carry lines (a carry line is a give on an object), in file order.
     StoryGive gives[kMaxGives + kMaxCarryLines];
     int32_t giveCount;
+    StoryAfter afters[kMaxAfters];
+    int32_t afterCount;
+    // The message box or object whose text closes the story, when hasEnd.
+    uint8_t hasEnd;
+    int32_t endKind;
+    int32_t endIndex;
 };
 
 // What has happened to one room in this game; saved and loaded whole.

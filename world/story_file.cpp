@@ -127,6 +127,8 @@ struct StoryParse {
         else if (strcmp(kind, "need") == 0) needed = 6;
         else if (strcmp(kind, "give") == 0) needed = 4;
         else if (strcmp(kind, "say") == 0) needed = 4;
+        else if (strcmp(kind, "after") == 0) needed = 4;
+        else if (strcmp(kind, "end") == 0) needed = 3;
         else return fail(number, "unknown line kind \"%s\"; the story file is not used", kind);
         if (l.count < needed) return fail(number, "the %s line is cut short; the story file is not used", kind);
         if (l.count > needed) return fail(number, "the %s line has words left over; the story file is not used", kind);
@@ -209,6 +211,27 @@ struct StoryParse {
             ++room.needCount;
             return true;
         }
+        if (strcmp(kind, "after") == 0 || strcmp(kind, "end") == 0) {
+            // after message|object INDEX WORDS, end message|object INDEX.
+            int32_t what = 0, index = 0;
+            if (!readKind(l.words[1], what) || what == kStoryDoor)
+                return fail(number, "\"%s\" is not message or object; the story file is not used", l.words[1]);
+            if (!readIndex(l.words[2], index))
+                return fail(number, "\"%s\" is not a number; the story file is not used", l.words[2]);
+            if (kind[0] == 'e') {
+                if (room.hasEnd) return fail(number, "a second end line%s; the story file is not used", "");
+                room.hasEnd = 1;
+                room.endKind = what;
+                room.endIndex = index;
+                return true;
+            }
+            if (room.afterCount == kMaxAfters) return fail(number, "more than 32 after lines%s; the story file is not used", "");
+            StoryAfter& a = room.afters[room.afterCount++];
+            a.kind = what;
+            a.index = index;
+            copyText(a.words, l.words[3]);
+            return true;
+        }
         // say door INDEX WORDS: the door must be declared above.
         int32_t index = 0;
         if (strcmp(l.words[1], "door") != 0)
@@ -223,6 +246,48 @@ struct StoryParse {
 }  // namespace
 
 bool StoryDoor::holds(float px, float pz) const { return px >= x0 && px <= x1 && pz >= z0 && pz <= z1; }
+
+bool StoryDoor::touches(float px, float pz, float reach) const {
+    return px >= x0 - reach && px <= x1 + reach && pz >= z0 - reach && pz <= z1 + reach;
+}
+
+namespace {
+
+// The way into a door: towards the solid box nearest beyond one of its four sides,
+// among those across from that side. With none, away from the room's origin along
+// the axis the door's middle lies further out on (+x for a door at the origin).
+void findWayIn(StoryDoor& door, const Room* room) {
+    const float mx = (door.x0 + door.x1) / 2, mz = (door.z0 + door.z1) / 2;
+    const bool alongX = (mx < 0 ? -mx : mx) >= (mz < 0 ? -mz : mz);
+    door.intoX = alongX ? (mx < 0 ? -1.0f : 1.0f) : 0.0f;
+    door.intoZ = alongX ? 0.0f : (mz < 0 ? -1.0f : 1.0f);
+    if (!room) return;
+    float best = 1e30f;
+    const int count = room->triggerCount < kMaxTriggers ? room->triggerCount : kMaxTriggers;
+    for (int i = 0; i < count; ++i) {
+        const TriggerBox& b = room->triggers[i];
+        if (b.kind != kTriggerSolid) continue;
+        const float bx0 = b.centre.x - b.size.x / 2, bx1 = b.centre.x + b.size.x / 2;
+        const float bz0 = b.centre.z - b.size.z / 2, bz1 = b.centre.z + b.size.z / 2;
+        const bool acrossZ = bz1 > door.z0 && bz0 < door.z1;  // beside the door's x sides
+        const bool acrossX = bx1 > door.x0 && bx0 < door.x1;  // beside its z sides
+        struct Side { bool across; float gap; float x, z; } sides[] = {
+            {acrossZ, door.x0 - bx1, -1, 0}, {acrossZ, bx0 - door.x1, 1, 0},
+            {acrossX, door.z0 - bz1, 0, -1}, {acrossX, bz0 - door.z1, 0, 1},
+        };
+        for (const Side& side : sides) {
+            // A box reaching into the door's area from that side counts as touching it.
+            const float gap = side.gap < 0 ? 0 : side.gap;
+            const bool beyond = side.x < 0 ? bx0 < door.x0 : side.x > 0 ? bx1 > door.x1 : side.z < 0 ? bz0 < door.z0 : bz1 > door.z1;
+            if (!side.across || !beyond || gap >= best) continue;
+            best = gap;
+            door.intoX = side.x;
+            door.intoZ = side.z;
+        }
+    }
+}
+
+}  // namespace
 
 bool storyFileName(const char* roomFile, char* storyName, int size) {
     if (!roomFile || !roomFile[0] || size <= 0) return false;
@@ -330,6 +395,7 @@ void Story::resolve(const Room* roomList, int roomCount) {
         const int objects = room ? room->objectCount : 0;
         for (int d = 0; d < s.doorCount; ++d) {
             StoryDoor& door = s.doors[d];
+            findWayIn(door, room);
             if (door.room >= roomCount) {
                 report(s.file, door.line, "door %d leads to room %d, but the world has %d rooms; it does nothing", d,
                        door.room, roomCount);

@@ -351,6 +351,34 @@ void Texture::loadColourKeyTexture(const char* fileName) {
     releaseBitmapImage(image);
 }
 
+bool Texture::loadMagentaKeyTexture(const char* fileName, int width, int height) {
+    BitmapImage* image = readWithinBound(fileName, nullptr, nullptr);
+    if (!image) return false;
+    if (image->width != width || image->height != height) {
+        releaseBitmapImage(image);
+        return false;
+    }
+    const size_t count = (size_t)width * (size_t)height;
+    uint8_t* rgba = (uint8_t*)malloc(count * 4);
+    if (!rgba) {
+        releaseBitmapImage(image);
+        return false;
+    }
+    const uint8_t* rgb = image->pixels;
+    for (size_t i = 0; i < count; ++i) {
+        rgba[i * 4] = rgb[i * 3];
+        rgba[i * 4 + 1] = rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = rgb[i * 3 + 2];
+        const bool magenta = rgb[i * 3] == 255 && rgb[i * 3 + 1] == 0 && rgb[i * 3 + 2] == 255;
+        rgba[i * 4 + 3] = magenta ? 0 : 255;
+    }
+    id = newLinearTexture();
+    upload(GL_RGBA, width, height, 4, rgba, id);
+    free(rgba);
+    releaseBitmapImage(image);
+    return true;
+}
+
 void Texture::useNearestFiltering() {
     if (!id) return;
     glBindTexture(GL_TEXTURE_2D, id);

@@ -28,6 +28,10 @@ struct Texture {
     // Reads the bitmap file into a new RGBA texture whose alpha is 0 for dark pixels
     // (red + green + blue below kColourKeyThreshold) and 255 for all others.
     void loadColourKeyTexture(const char* fileName);
+    // Reads the bitmap file into a new RGBA texture whose alpha is 0 for magenta
+    // (255, 0, 255) pixels and 255 for all others; false, with no texture made, when
+    // it cannot be read or is not width x height.
+    bool loadMagentaKeyTexture(const char* fileName, int width, int height);
     // Samples the nearest texel instead of blending four: for a picture drawn texel
     // for pixel (a background), the same screen for less work. Leaves it bound.
     void useNearestFiltering();

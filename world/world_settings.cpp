@@ -29,6 +29,20 @@ bool nameAndValue(const char* line, char* name, char* value) {
     return true;
 }
 
+// The words after the line's first word, blanks at either end left off, into title
+// (at most kMaxWorldTitle characters).
+void keepTitle(const char* line, char* title) {
+    const char* blanks = " \t\r\n";
+    const char* at = line + strspn(line, blanks);
+    at += strcspn(at, blanks);
+    at += strspn(at, blanks);
+    size_t n = strlen(at);
+    while (n > 0 && strchr(blanks, at[n - 1])) --n;
+    if (n > (size_t)kMaxWorldTitle) n = kMaxWorldTitle;
+    memcpy(title, at, n);
+    title[n] = 0;
+}
+
 }  // namespace
 
 void WorldSettings::load(const char* fileName) {
@@ -47,6 +61,8 @@ void WorldSettings::load(const char* fileName) {
         lineStart = whole;
         if (!read || !nameAndValue(line, name, value)) continue;
         if (!strcmp(name, "shadow")) contactShadow = !strcmp(value, "on");
+        if (!strcmp(name, "heading_line")) headingLine = strcmp(value, "off") != 0;
+        if (!strcmp(name, "title")) keepTitle(line, title);
     }
     fclose(file);
 }

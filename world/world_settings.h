@@ -5,7 +5,11 @@
 // Format: plain text, one setting a line, its name and then its value, separated by
 // blanks; '#' starts a comment line; blank lines are skipped. Names the game does
 // not know are skipped, so a world may carry settings of a later game.
-//   shadow on|off      the soft dark ellipse under the character (default off)
+//   shadow on|off        the soft dark ellipse under the character (default off)
+//   heading_line on|off  the short red line at the feet that shows the facing
+//                        (default on; only "off" turns it off)
+//   title WORDS          the world's title, the rest of the line, for the ending
+//                        card (default none; cut to kMaxWorldTitle characters)
 // Depends on the C library and platform/regular_file.h. Limits: a line is read up
 // to kMaxSettingLine characters, the rest of a longer line is skipped; a value
 // other than "on" leaves its setting off; only a regular file is read.
@@ -15,14 +19,20 @@
 const char kWorldSettingsFile[] = "Settings.txt";
 // Longest line read whole.
 const int kMaxSettingLine = 255;
+// Longest world title kept.
+const int kMaxWorldTitle = 48;
 
 // Every world setting, off unless the file turns it on.
 struct WorldSettings {
     // A soft shadow on the floor under the character.
     bool contactShadow;
+    // The red heading line at the player's feet.
+    bool headingLine;
+    // The world's title; empty for none.
+    char title[kMaxWorldTitle + 1];
 
-    // Everything off.
-    WorldSettings() : contactShadow(false) {}
+    // Everything as a world without the file has it: no shadow, the heading line, no title.
+    WorldSettings() : contactShadow(false), headingLine(true), title() {}
     // Reads the settings file, replacing what was held; a missing file, or one that
     // is no regular file, leaves every setting off.
     void load(const char* fileName);

@@ -243,6 +243,21 @@ TEST(HeadingLine, ShowsOnTheRugAtTheStart) {
     EXPECT_EQ(notRed, 0);
 }
 
+// "heading_line off" draws exactly the frame with no line; any other value, or none,
+// draws the line as before.
+TEST(HeadingLine, TheWorldsSettingsCanTurnItOff) {
+    startIn(linkedWorld("with", "shadow on\n"));
+    const std::vector<uint8_t> line = frameAt(0, 0, 0), noLine = frameAt(0, 0, 0, kNoLine);
+    ASSERT_FALSE(line == noLine);
+    startIn(linkedWorld("off", "shadow on\nheading_line off\n"));
+    EXPECT_FALSE(game.settings.headingLine);
+    EXPECT_TRUE(frameAt(0, 0, 0) == noLine) << "the heading line is drawn though turned off";
+    for (const char* settings : {"shadow on\nheading_line on\n", "shadow on\nheading_line Off\n"}) {
+        startIn(linkedWorld("on", settings));
+        EXPECT_TRUE(frameAt(0, 0, 0) == line) << settings;
+    }
+}
+
 TEST(HeadingLine, NeverOnTheCharacterSeenFromAbove) {
     startIn(linkedWorld("with", "shadow on\n"));
     // South of the rug the cameras look almost straight down; headings all round

@@ -202,6 +202,39 @@ TEST(FrameDriver, TimeScaleFreezesThePlayerFromTheNextFrameOn) {
     }
 }
 
+// A notice (the game's own word, "Game saved.") holds nobody still: the walk goes on
+// under it, it goes by itself after 3 s, and a message box's text replaces it at once.
+TEST(FrameDriver, ANoticeHoldsNobodyStillAndGoesByItself) {
+    startGame();
+    Room& r = game.room();
+    uint32_t tick = 1000;
+    game.startClock(tick);
+    runFrame(tick, 100);  // sets the facing direction
+    r.keys[VK_UP] = 1;
+    game.overlay.notify("Game saved.");
+    for (int i = 0; i < 29; ++i) {
+        SCOPED_TRACE(i);
+        const float before = r.player.position.x;
+        runFrame(tick, 100);
+        EXPECT_NEAR(r.player.position.x - before, 0.3f, 1e-5);
+        EXPECT_TRUE(game.overlay.visible);
+        EXPECT_EQ(game.timeScale, 1.0f);
+    }
+    runFrame(tick, 200);  // past 3 s
+    EXPECT_FALSE(game.overlay.visible);
+    // Up again, and replaced by a sign's text, which does hold the player.
+    game.overlay.notify("Game saved.");
+    runFrame(tick, 100);
+    TriggerBox sign = box(r.player.position.x, 0, 0, 20, 4, 20, kTriggerMessage);
+    strcpy(sign.text, "A sign");
+    r.triggers[r.triggerCount++] = sign;
+    r.keys[VK_SPACE] = 1;
+    runFrame(tick, 100);
+    EXPECT_STREQ(game.overlay.text, "A sign");
+    EXPECT_FALSE(game.overlay.notice);
+    EXPECT_EQ(game.timeScale, 0.0f);
+}
+
 // Up held towards a wall across the walk, its near face 2 units ahead, for at least
 // three seconds of frames: whatever the frame time and the wall's thickness, the
 // player walks up to the wall and stays on its near side, touching it.

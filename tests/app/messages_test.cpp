@@ -47,6 +47,7 @@ TEST_F(Messages, WindowProcedureFillsTheKeyTableAndQuitsOnDestroy) {
     EXPECT_EQ(game.rooms[0].keys[VK_UP], 1);
     windowProc(w, WM_KEYDOWN, VK_UP, 1 << 30);  // auto-repeat
     EXPECT_EQ(game.rooms[0].keys[VK_UP], 1);
+    game.endFrameKeys();  // a frame has seen the press
     EXPECT_EQ(windowProc(w, WM_KEYUP, VK_UP, 0), 0);
     EXPECT_EQ(game.rooms[0].keys[VK_UP], 0);
 
@@ -66,6 +67,7 @@ TEST_F(Messages, RealKeyEventsReachTheKeyTableAsVirtualKeys) {
         pushKey(k.sdl, true);
         runUntilIdle();
         EXPECT_EQ(game.rooms[0].keys[k.vk], 1) << k.vk;
+        game.endFrameKeys();  // a frame has seen the press
         pushKey(k.sdl, false);
         runUntilIdle();
         EXPECT_EQ(game.rooms[0].keys[k.vk], 0) << k.vk;
@@ -85,17 +87,30 @@ TEST_F(Messages, KeysWithAltAndF10AreSystemKeysAndNeverReachTheTable) {
     EXPECT_EQ(game.rooms[0].keys[VK_F10], 0);
 }
 
-TEST_F(Messages, KeyPressedAndReleasedBetweenFramesNeverReachesAFrame) {
+// Unlike a bare key table, where such a press would never be seen by any frame.
+TEST_F(Messages, KeyPressedAndReleasedBetweenFramesIsHeldForTheNextFrame) {
     pushKey(SDLK_SPACE, true);
     pushKey(SDLK_SPACE, false);
-    // The first turn takes a message; frames run only once the queue is empty.
+    // The first turns take the messages; frames run only once the queue is empty.
     MSG message = {};
     runLoopIteration(message);
     EXPECT_EQ(message.message, (UINT)WM_KEYDOWN);
     EXPECT_EQ(game.rooms[0].keys[VK_SPACE], 1);
     runLoopIteration(message);
     EXPECT_EQ(message.message, (UINT)WM_KEYUP);
+    EXPECT_EQ(game.rooms[0].keys[VK_SPACE], 1) << "the release waits for a frame";
+    // The next turn runs a frame, which sees Space held; after it the key is up.
+    message = {};
+    runLoopIteration(message);
+    EXPECT_EQ(message.message, 0u);
     EXPECT_EQ(game.rooms[0].keys[VK_SPACE], 0);
+    // A key held across frames is released at once.
+    pushKey(SDLK_LEFT, true);
+    runUntilIdle();
+    runLoopIteration(message);  // a frame
+    pushKey(SDLK_LEFT, false);
+    runUntilIdle();
+    EXPECT_EQ(game.rooms[0].keys[VK_LEFT], 0);
 }
 
 TEST_F(Messages, QuitIsTakenOnlyOnceNothingElseIsPendingAndEndsTheLoop) {

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <math.h>
+
 #include <algorithm>
 
 #include <string>
@@ -112,6 +114,18 @@ void runFrame(uint32_t ms = 16) {
 // Puts the player of the current room at (x, z).
 void placePlayer(float x, float z) { game.room().player.position.set(x, 0, z); }
 
+// One frame of walking forward from (x, z) at heading (radians): a walk-in door takes
+// only a player walking into it. Up stays held when keepUp.
+void walkInto(float x, float z, float heading = 0, bool keepUp = false) {
+    placePlayer(x, z);
+    game.room().player.heading = heading;
+    game.room().player.direction.set(cosf(heading), 0, sinf(heading));
+    game.room().keys[VK_UP] = 1;
+    runFrame();
+    if (!keepUp) game.room().keys[VK_UP] = 0;
+}
+const float kWest = 3.14159265f;
+
 // Presses key for one frame and lets go of it in the next.
 void press(int key) {
     game.room().keys[key] = 1;
@@ -148,18 +162,17 @@ protected:
 };
 
 TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0);
     EXPECT_EQ(game.currentRoom, 0);
     EXPECT_EQ(shown(), "It is too dark.");
     // Standing on, it does not say it again every frame; stepping out and in does.
     clearMessage();
     runFrame();
+    walkInto(10, 0);
     EXPECT_EQ(shown(), "");
     placePlayer(0, 0);
     runFrame();
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0);
     EXPECT_EQ(shown(), "It is too dark.");
 
     // Take the lantern: it is carried under its name, and gone from the hall.
@@ -176,9 +189,7 @@ TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
     clearMessage();
     placePlayer(0, 0);
     runFrame();
-    game.room().keys[VK_UP] = 1;
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0, 0, true);
     ASSERT_EQ(game.currentRoom, 1);
     const PlayerState& player = game.rooms[1].player;
     EXPECT_FLOAT_EQ(player.position.x, 3);
@@ -203,21 +214,33 @@ TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
     EXPECT_EQ(game.currentRoom, 1);
 }
 
-// The hall's door covers x 9 to 11, z -1 to 1: it acts where the middle of the
-// player is, edges included, not where the box reaches.
-TEST_F(Story, ADoorActsWhereTheMiddleOfThePlayerIs) {
+// The hall's door covers x 9 to 11, z -1 to 1, its way in +x (the room has no walls:
+// away from the middle): it acts where the middle of the player is, edges included,
+// not where the box reaches, and only for a player walking forward heading within 60
+// degrees of into it (the frame's step, 0.048 along the heading, comes first).
+TEST_F(Story, AWalkInDoorActsWhereTheMiddleOfAPlayerWalkingIntoItIs) {
+    const float kDegree = 3.14159265f / 180;
     const struct {
-        float x, z;
-        bool through;
+        float x, z, degrees;
+        bool up, down, through;
     } cases[] = {
-        {8.9f, 0, false}, {9, 0, true}, {11, 0, true}, {11.1f, 0, false},
-        {10, 1, true}, {10, -1, true}, {10, 1.1f, false}, {8.6f, 0.6f, false},
+        {8.9f, 0, 0, true, false, false}, {8.96f, 0, 0, true, false, true}, {10.95f, 0, 0, true, false, true},
+        {11.1f, 0, 0, true, false, false}, {10, 1, 0, true, false, true}, {10, -1, 0, true, false, true},
+        {10, 1.1f, 0, true, false, false}, {8.6f, 0.6f, 0, true, false, false},
+        // Standing in it, walking backwards or holding both, along its wall, turned off.
+        {10, 0, 0, false, false, false}, {10, 0, 180, false, true, false}, {10, 0, 0, true, true, false},
+        {10, 0, 90, true, false, false}, {10, 0, -90, true, false, false}, {10, 0, 180, true, false, false},
+        {10, 0, 59, true, false, true}, {10, 0, -59, true, false, true}, {10, 0, 61, true, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z << " at " << c.degrees);
         startGame();
         game.story.addCarried(game.story.findThing("lantern"));
         placePlayer(c.x, c.z);
+        game.room().player.heading = c.degrees * kDegree;
+        game.room().player.direction.set(cosf(c.degrees * kDegree), 0, sinf(c.degrees * kDegree));
+        game.room().keys[VK_UP] = c.up;
+        game.room().keys[VK_DOWN] = c.down;
         runFrame();
         EXPECT_EQ(game.currentRoom, c.through ? 1 : 0);
     }
@@ -239,11 +262,13 @@ TEST_F(Story, EachRoomKeepsWhatWasTakenAndObjectsKeepTheirNumbers) {
     EXPECT_EQ(game.story.progress[0].taken, 3u);
 
     // Through the door and back: the hall is as it was left.
-    placePlayer(10, 0);
+    clearMessage();
     runFrame();
+    walkInto(10, 0);
     ASSERT_EQ(game.currentRoom, 1);
-    placePlayer(-5, 0);
+    clearMessage();  // what the door said
     runFrame();
+    walkInto(-5, 0, kWest);
     ASSERT_EQ(game.currentRoom, 0);
     EXPECT_FLOAT_EQ(game.room().player.position.x, 8);
     EXPECT_EQ(game.rooms[0].objectCount, 0);
@@ -271,38 +296,144 @@ TEST_F(Story, AMessageBoxNeedsItsKeyUsesItAndGivesOnce) {
     EXPECT_EQ(carriedNames(), "");
 }
 
-TEST_F(Story, TabAndIShowWhatIsCarriedOncePerPress) {
+// A thing's 64 x 64 picture: colour inside, a magenta (transparent) border of 8.
+void writeThingPicture(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    const int size = 64, row = size * 3;
+    std::vector<uint8_t> file(54 + row * size, 0);
+    const uint8_t header[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 64, 0, 0, 0, 64, 0, 0, 0, 1, 0, 24};
+    memcpy(file.data(), header, sizeof header);
+    const uint32_t total = (uint32_t)file.size();
+    memcpy(&file[2], &total, 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            uint8_t* p = &file[54 + y * row + x * 3];
+            const bool border = x < 8 || y < 8 || x >= size - 8 || y >= size - 8;
+            p[0] = border ? 255 : b;
+            p[1] = border ? 0 : g;
+            p[2] = border ? 255 : r;
+        }
+    writeFile(name, file.data(), file.size());
+}
+
+// The carried panel: Tab or I opens it over the view, Tab, I, Escape or Space closes
+// it; the player stands still meanwhile, the Space that closes it reads nothing and
+// the Escape that closes it does not quit. A thing with a picture shows it (magenta
+// keyed out), one without shows only its words.
+TEST(CarriedPanel, OpensAndClosesWithItsKeysAndShowsThePictures) {
+    platformCaptureMessageBoxes(true);
+    writeWorld(kHallStory, kClosetStory);
+    writeThingPicture("lantern.thing.bmp", 255, 0, 0);
+    remove("key.thing.bmp");
+    startGame();
+    remove("lantern.thing.bmp");
+    ASSERT_NE(game.panel.pictures[game.story.findThing("lantern")].id, 0u);
+    EXPECT_EQ(game.panel.pictures[game.story.findThing("key")].id, 0u);
+    game.story.addCarried(game.story.findThing("lantern"));
+    game.story.addCarried(game.story.findThing("key"));
+    placePlayer(0, -5);  // at the chest: Space there would open it
+    runFrame();
+    // The first row's picture: x 116 to 180, y 600 to 664.
     const struct {
-        int key;
-        const char* carried[3];
-        const char* text;
-    } cases[] = {
-        {VK_TAB, {}, "You carry nothing."},
-        {'I', {"lantern"}, "You carry: a brass lantern"},
-        {VK_TAB, {"lantern", "key"}, "You carry: a brass lantern, a small key"},
-    };
+        int open, close;
+    } cases[] = {{VK_TAB, VK_TAB}, {'I', 'I'}, {VK_TAB, VK_ESCAPE}, {'I', VK_SPACE}, {VK_TAB, 'I'}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        game.story.carriedCount = 0;
-        for (const char* name : c.carried)
-            if (name) game.story.addCarried(game.story.findThing(name));
-        clearMessage();
-        press(c.key);
-        EXPECT_EQ(shown(), c.text);
+        SCOPED_TRACE(testing::Message() << c.open << " then " << c.close);
+        press(c.open);
+        ASSERT_TRUE(game.panel.open);
+        const Rgb inside = readPixel(148, 632), border = readPixel(120, 604), beside = readPixel(300, 200);
+        EXPECT_GT(inside.r, 200);
+        EXPECT_LT(inside.g, 40);
+        EXPECT_LT(border.r, 90) << "the magenta border is keyed out";
+        EXPECT_LT(beside.r, 90) << "the panel darkens the white view";
+        // Standing still while it is open, whatever is held.
+        game.room().keys[VK_UP] = 1;
+        game.room().keys[VK_LEFT] = 1;
+        runFrame();
+        runFrame();
+        game.room().keys[VK_UP] = 0;
+        game.room().keys[VK_LEFT] = 0;
+        EXPECT_FLOAT_EQ(game.room().player.position.x, 0);
+        EXPECT_FLOAT_EQ(game.room().player.heading, 0);
+        MSG message = {};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
+        game.room().keys[c.close] = 1;
+        runFrame();
+        EXPECT_FALSE(game.panel.open);
+        runFrame();  // still held
+        bool quit = false;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) quit = quit || message.message == WM_QUIT;
+        EXPECT_FALSE(quit) << "closing the panel does not quit";
+        EXPECT_EQ(shown(), "") << "closing the panel reads nothing";
+        EXPECT_FALSE(game.panel.open);
+        game.room().keys[c.close] = 0;
+        runFrame();
+        EXPECT_GT(readPixel(300, 200).r, 200) << "the view is back";
     }
-    // Held, it does not put the list up again once it has been taken down.
-    game.room().keys[VK_TAB] = 1;
+    // Space let go and pressed again opens the chest with the key, and says so.
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_STREQ(game.overlay.note, "You use the small key.");
+    platformCaptureMessageBoxes(false);
+}
+
+// Sixteen things carried all fit in the panel, each row's words inside the screen.
+TEST(CarriedPanel, SixteenThingsFit) {
+    platformCaptureMessageBoxes(true);
+    std::string hall = kHallStory;
+    for (int i = 0; i < 14; ++i) hall += "thing extra" + std::to_string(i) + " a_thing_with_a_rather_long_name_number_" + std::to_string(i) + "\n";
+    writeWorld(hall.c_str(), kClosetStory);
+    startGame();
+    for (int i = 0; i < game.story.thingCount && game.story.carriedCount < kMaxCarried; ++i) game.story.addCarried(i);
+    ASSERT_EQ(game.story.carriedCount, 16);
     runFrame();
-    clearMessage();
+    press(VK_TAB);
+    ASSERT_TRUE(game.panel.open);
+    // Light text in every one of the 16 rows (38 pixels each below the title), and
+    // nothing drawn past the panel's right edge.
+    const std::vector<uint8_t> frame = readFrame();
+    auto lit = [&](int x, int y) { return frame[(y * 1024 + x) * 3] > 150; };
+    for (int r = 0; r < 16; ++r) {
+        const int top = 736 - 56 - 10 - r * 38;
+        int count = 0;
+        for (int y = top - 38; y < top; ++y)
+            for (int x = 96; x < 928; ++x) count += lit(x, y);
+        EXPECT_GT(count, 50) << "row " << r;
+    }
+    int outside = 0;
+    for (int y = 40; y < 700; ++y)
+        for (int x = 930; x < 1024; ++x) outside += !lit(x, y) ? 0 : 1;
+    // The white view shows beside the panel; nothing of the text does.
+    EXPECT_EQ(outside, (700 - 40) * (1024 - 930));
+    platformCaptureMessageBoxes(false);
+}
+
+// With an after line, the chest that has given its map shows the after-text from
+// then on and gives nothing; saying that the key was used when it opened.
+TEST(StoryAfter, AMessageBoxThatHasGivenShowsItsAfterText) {
+    platformCaptureMessageBoxes(true);
+    writeWorld((std::string(kHallStory) + "after message 0 The_chest_is_empty.\n").c_str(), kClosetStory);
+    startGame();
+    game.story.addCarried(game.story.findThing("key"));
+    placePlayer(0, -5);
     runFrame();
-    EXPECT_EQ(shown(), "");
-    game.room().keys[VK_TAB] = 0;
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_STREQ(game.overlay.note, "You use the small key.");
+    EXPECT_EQ(carriedNames(), "map");
+    game.story.dropCarried(game.story.findThing("map"));
+    for (int round = 0; round < 2; ++round) {
+        clearMessage();
+        press(VK_SPACE);
+        EXPECT_EQ(shown(), "The chest is empty.");
+        EXPECT_STREQ(game.overlay.note, "");
+        EXPECT_EQ(carriedNames(), "");
+    }
+    platformCaptureMessageBoxes(false);
 }
 
 TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
-    placePlayer(10, 0);
     game.story.addCarried(game.story.findThing("lantern"));
-    runFrame();
+    walkInto(10, 0);
     ASSERT_EQ(game.currentRoom, 1);
     placePlayer(5, 0);
     runFrame();
@@ -316,15 +447,37 @@ TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
 
     // Arriving right inside the walking door back to the hall: it waits until the
     // player has stepped out and comes in again.
-    game.enterRoom(1, -5, 0, 0);
+    game.enterRoom(1, -5, 0, kWest);
+    game.room().keys[VK_UP] = 1;
     runFrame();
     runFrame();
+    game.room().keys[VK_UP] = 0;
     EXPECT_EQ(game.currentRoom, 1);
+    clearMessage();  // what the hall's door said
     placePlayer(-3, 0);
     runFrame();
-    placePlayer(-5, 0);
-    runFrame();
+    walkInto(-5, 0, kWest);
     EXPECT_EQ(game.currentRoom, 0);
+}
+
+// A Space door answers wherever the player's box touches its area, as a message box
+// does: the closet's covers x 4 to 6, z -1 to 1, and the box reaches 0.5 round the middle.
+TEST_F(Story, ASpaceDoorAnswersWithinTheReachOfThePlayersBox) {
+    const struct {
+        float x, z;
+        bool through;
+    } cases[] = {{3.5f, 0, true}, {3.4f, 0, false}, {6.5f, 0, true}, {6.6f, 0, false},
+                 {5, 1.5f, true}, {5, -1.5f, true}, {5, 1.6f, false}, {3.5f, 1.5f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        startGame();
+        game.enterRoom(1, 0, 0, 0);
+        runFrame();
+        placePlayer(c.x, c.z);
+        runFrame();
+        press(VK_SPACE);
+        EXPECT_FLOAT_EQ(game.room().player.position.x, c.through ? -3.0f : c.x);
+    }
 }
 
 // The width of a texture's picture as filled so far (0: nothing is in yet), seen
@@ -343,9 +496,8 @@ TEST_F(Story, TheRoomEnteredHasItsPicturesFilledFirstItsViewInUseFirstOfAll) {
     const uint32_t view1 = game.rooms[1].views[1].background.texture.id;
     ASSERT_EQ(filledWidth(view0), 0);
     ASSERT_EQ(filledWidth(view1), 0);
-    placePlayer(10, 0);
     game.story.addCarried(game.story.findThing("lantern"));
-    runFrame();
+    walkInto(10, 0);
     ASSERT_EQ(game.currentRoom, 1);
     ASSERT_EQ(game.rooms[1].currentView, 1);
     EXPECT_EQ(filledWidth(view1), 2) << "the view in use is filled first after the crossing";
@@ -402,6 +554,9 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
          "hall.story:3: the need names \"torch\", which no story file declares", true},
         {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
         {"no such box", "story 1\nneed message 1 map keep No.\n", "hall.story:2: the room has no message box 1", true},
+        {"after on a door", "story 1\nafter door 0 Gone.\n", "hall.story:2: \"door\" is not message or object", false},
+        {"after cut short", "story 1\nafter message 0\n", "hall.story:2: the after line is cut short", false},
+        {"two ends", "story 1\nend object 0\nend object 1\n", "hall.story:3: a second end line", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,8 +629,9 @@ protected:
         placePlayer(-5, 0);
         runFrame();
         press(VK_SPACE);
-        placePlayer(10, 0);
+        clearMessage();
         runFrame();
+        walkInto(10, 0);
         ASSERT_EQ(game.currentRoom, 1);
         placePlayer(7.5f, 1.25f);
         game.room().player.heading = 2.5f;
@@ -707,8 +863,7 @@ TEST_F(Story, SixteenThingsAreCarriedAndASeventeenthIsRefused) {
 
 TEST_F(Story, SpaceHeldIntoASpaceDoorDoesNotOpenItAPressInsideDoes) {
     game.story.addCarried(game.story.findThing("lantern"));
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0);
     ASSERT_EQ(game.currentRoom, 1);
     // Space pressed outside the space door (4..6) and held while stepping in.
     placePlayer(2, 0);
@@ -733,19 +888,18 @@ TEST_F(Story, ADoorThatUsesItsThingTakesItOnceAndStaysOpen) {
     startGame();
     game.story.addCarried(game.story.findThing("lantern"));
     game.story.addCarried(game.story.findThing("key"));
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0);
     ASSERT_EQ(game.currentRoom, 1);
     EXPECT_EQ(carriedNames(), "key") << "the lantern is used up going through";
     EXPECT_EQ(game.story.progress[0].needsMet, 1u);
     // Back in the hall, the door opens again without the lantern.
-    placePlayer(-5, 0);
+    clearMessage();
     runFrame();
+    walkInto(-5, 0, kWest);
     ASSERT_EQ(game.currentRoom, 0);
     placePlayer(0, 0);
     runFrame();
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0);
     EXPECT_EQ(game.currentRoom, 1);
     EXPECT_EQ(carriedNames(), "key");
 }
@@ -780,8 +934,7 @@ TEST_F(Story, ADoorsCornersMayComeInEitherOrder) {
         writeWorld(hall.c_str(), kClosetStory);
         startGame();
         game.story.addCarried(game.story.findThing("lantern"));
-        placePlayer(10, 0.5f);
-        runFrame();
+        walkInto(10, 0.5f);
         EXPECT_EQ(game.currentRoom, 1);
     }
 }
@@ -873,9 +1026,9 @@ TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
         game.rooms[1].player.speed = 0.003f;
         game.rooms[1].player.box.size.set(1, 5, 1);
         clearMessage();
-        placePlayer(10, 0);
+        walkInto(10, 0, 0, true);
         runFrame();
-        runFrame();
+        game.room().keys[VK_UP] = 0;
         EXPECT_EQ(game.currentRoom, 1);
         EXPECT_EQ(shown(), "");
     }
@@ -959,8 +1112,7 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         SCOPED_TRACE(view);
         startGame();
         game.story.addCarried(game.story.findThing("lantern"));
-        placePlayer(10, 0);
-        runFrame();
+        walkInto(10, 0);
         ASSERT_EQ(game.currentRoom, 1);
         // Beyond the closet's camera boxes (z -20 ... 20), in the view asked for, at a
         // place and heading that take all nine digits to write back exactly.
@@ -1003,8 +1155,7 @@ TEST_F(SavedGames, TheLastRoomOfTenLoadsAndTheEleventhIsDamaged) {
     startGame();
     ASSERT_EQ(game.roomCount, 10);
     game.story.addCarried(game.story.findThing("lantern"));
-    placePlayer(10, 0);
-    runFrame();
+    walkInto(10, 0);
     ASSERT_EQ(game.currentRoom, 9);
     placePlayer(6, 2);
     runFrame();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Doors, the things carried and saved games in the real game with real key events:
 # the player walks (Up held) from a dark blue room through a door that gives a lamp
-# into a dark green room; Tab shows the carried list; F5 saves there. The game is
-# quit and started again: it starts fresh in the blue room, F9 puts the player back
-# in the green room, and Tab shows the same list, letter for letter. The rooms,
+# into a dark green room; Tab shows the carried panel; F5 saves there; Tab closes the
+# panel. The game is quit and started again: it starts fresh in the blue room, F9
+# puts the player back in the green room, and Tab shows the same panel, letter for
+# letter; Escape closes it without quitting, and a second Escape quits. The rooms,
 # pictures and story files are written here; saves go to a data folder of the
 # test's own ($XDG_DATA_HOME). Every wait polls the screen for the result, bounded.
 set -u
@@ -41,8 +42,9 @@ printf 'story 1\n' >"$dir/green.story"
 centre() { e2e_pixel "$1" 512 300; }
 is_blue() { [ "$(centre "$1")" = "20 20 90" ]; }
 is_green() { [ "$(centre "$1")" = "20 90 20" ]; }
-# The message line's white letters alone, as a black and white picture.
-letters() { convert "$1" -crop 1024x110+0+620 +repage -colorspace Gray -threshold 80% "$2"; }
+# The carried panel's title and first rows, white letters alone, as a black and
+# white picture.
+letters() { convert "$1" -crop 832x150+96+32 +repage -colorspace Gray -threshold 80% "$2"; }
 bright_letters() { convert "$1" -format '%[fx:int(mean*w*h+0.5)]' info:; }
 # wait_for SECONDS NAME TEST: screenshots into $shots/NAME.png until TEST passes on one.
 wait_for() {
@@ -79,6 +81,9 @@ for i in $(seq 1 50); do
 done
 ls "$XDG_DATA_HOME"/adventure/*.save >/dev/null 2>&1 || e2e_fail "F5 wrote no save under $XDG_DATA_HOME/adventure"
 grep -q '^carried lamp$' "$XDG_DATA_HOME"/adventure/*.save || e2e_fail "the save does not carry the lamp"
+no_letters() { letters "$1" "$1.letters.png"; [ "$(bright_letters "$1.letters.png")" -lt 20 ]; }
+e2e_key Tab
+wait_for 10 closed no_letters || e2e_fail "Tab did not close the panel"
 e2e_key Escape
 e2e_wait_exit 5 || e2e_fail "exit status $?"
 
@@ -90,6 +95,9 @@ e2e_key Tab
 wait_for 10 carried-again same_letters_as_first ||
     e2e_fail "after F9, Tab does not show the list it showed before the save"
 grep -q "Game loaded." "$E2E_TMP/game.err" || e2e_fail "no \"Game loaded.\" on stderr"
+e2e_key Escape
+wait_for 10 closed-by-escape no_letters || e2e_fail "Escape did not close the panel"
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the Escape that closed the panel quit the game"
 e2e_key Escape
 e2e_wait_exit 5 || e2e_fail "exit status $?"
 echo "ok"

@@ -11,7 +11,11 @@
 #  2. The hall's room tone alone, standing: it is heard, and it loops without a
 #     click (no step between two samples beyond the tone's own largest).
 #  3. GAME_MUTE=1: the same walk and Space play nothing but silence.
-#  4. No audio device (a driver that does not exist): the game plays the walk, says
+#  4. The hall's footsteps alone: walking east into the wall and on into it, then
+#     turning on the spot. A footstep starts only for a landing keyframe of a frame
+#     in which the player's place changed: none while walking into the wall or
+#     turning, though the walk animation goes on.
+#  5. No audio device (a driver that does not exist): the game plays the walk, says
 #     so in one line on standard error, shows no box (one would hold the replay up
 #     until it is dismissed), and ends by itself with status 0.
 # The play is recorded play (GAME_REPLAY); onsets are found by an energy detector
@@ -53,6 +57,8 @@ wait 40
 REPLAY
 # Stand for five seconds.
 printf 'step 16\nwait 300\n' >"$E2E_TMP/stand.replay"
+# East for 2.5 s to the wall, 2.5 s more into it, then 3 s of turning on the spot.
+printf 'step 16\nwait 30\nhold Up 320\nwait 20\nhold Right 190\nwait 20\n' >"$E2E_TMP/still.replay"
 
 cat >"$E2E_TMP/judge.py" <<'PY'
 import struct, sys
@@ -71,7 +77,9 @@ def trace(name):
     for line in open(name):
         w = line.split()
         if w and w[0] == "frame":
-            frames.append((int(w[2]), int(w[3]), w[4] == "1", w[5] == "1", int(w[6])))
+            # The last item, whether the place changed, is 1 in traces without it.
+            frames.append((int(w[2]), int(w[3]), w[4] == "1", w[5] == "1", int(w[6]),
+                           len(w) < 8 or w[7] == "1"))
     return frames
 
 
@@ -80,7 +88,7 @@ def dry_ends(frames):
     plays what was written back to back, with silence of its own inserted whenever
     its position passes the end of what was written (the trace gives both)."""
     ends, silence = [], 0
-    for position, key, moving, visible, written in frames:
+    for position, key, moving, visible, written, moved in frames:
         if position > written + silence:
             silence = position - written
             ends.append(position)
@@ -125,12 +133,12 @@ if mode == "walk":
     frames, marked = trace(folder + "/trace.txt"), steps(folder)
     starts = onsets(s, 1000)
     landings, shown, last_key = [], [], None
-    for position, key, moving, visible, written in frames:
-        if moving and last_key is not None and key != last_key and key in marked:
+    for position, key, moving, visible, written, moved in frames:
+        if moving and moved and last_key is not None and key != last_key and key in marked:
             landings.append(position)
         last_key = key
     previous = False
-    for position, key, moving, visible, written in frames:
+    for position, key, moving, visible, written, moved in frames:
         if visible and not previous:
             shown.append(position)
         previous = visible
@@ -166,6 +174,29 @@ if mode == "walk":
             problems.append("sounds start while standing: %s" % standing)
     print("%d footsteps and %d chime heard, the latest %.1f ms after its frame" %
           (len(landings), len(shown), latest * 1000.0 / RATE))
+elif mode == "still":
+    frames, marked = trace(folder + "/trace.txt"), steps(folder)
+    starts = onsets(s, 1000)
+    walked, still, last_key = [], [], None
+    for position, key, moving, visible, written, moved in frames:
+        if moving and last_key is not None and key != last_key and key in marked:
+            (walked if moved else still).append(position)
+        last_key = key
+    problems = []
+    if len(walked) < 6:
+        problems.append("only %d footstep frames while the place changed" % len(walked))
+    if len(still) < 20:
+        problems.append("only %d landing frames into the wall or turning" % len(still))
+    resumed = [o for o in starts if any(e <= o <= e + 768 for e in dry_ends(frames))]
+    for o in starts:
+        if o in resumed or any(p <= o <= p + WITHIN for p in walked):
+            continue
+        problems.append("a sound starts at %d with no step of a changed place behind it" % o)
+    for p in walked:
+        if not any(p <= o <= p + WITHIN for o in starts):
+            problems.append("no footstep starts within 50 ms of the frame at %d" % p)
+    print("%d footsteps while walking; %d landing frames into the wall or turning, none heard" %
+          (len(walked), len(still)))
 elif mode == "ambience":
     frames = trace(folder + "/trace.txt")
     # The room tone's own largest step, at the volume the hall plays it.
@@ -226,11 +257,17 @@ world_in "$muted" '.'
 replay_heard "$muted" "$E2E_TMP/walk.replay" GAME_MUTE=1
 python3 "$E2E_TMP/judge.py" silent "$muted" || e2e_fail "GAME_MUTE=1 is not silent"
 
-# 4. No audio device: one line, no box, the game plays the walk and ends well.
+# 4. Footsteps only where the place changes: not into the wall, not turning.
+still=$(e2e_workdir)
+world_in "$still" '^(sound|#|floor) '
+replay_heard "$still" "$E2E_TMP/still.replay"
+python3 "$E2E_TMP/judge.py" still "$still" || e2e_fail "footsteps sound where the player's place does not change"
+
+# 5. No audio device: one line, no box, the game plays the walk and ends well.
 none=$(e2e_workdir)
 world_in "$none" '.'
 e2e_replay "$none" "$E2E_TMP/walk.replay" "$none/last.ppm" SDL_AUDIODRIVER=no-such-driver
 cat "$E2E_TMP/game.err"
 [ "$(wc -l <"$E2E_TMP/game.err")" -eq 1 ] || e2e_fail "not one line on standard error without a device"
 grep -q "^adventure: no sound: " "$E2E_TMP/game.err" || e2e_fail "the line does not say there is no sound"
-echo "ok: footsteps and chime on their frames, a seamless room tone, muting, and no device"
+echo "ok: footsteps and chime on their frames, none in place, a seamless room tone, muting, and no device"

@@ -317,8 +317,14 @@ TEST_F(GameSoundTest, DoorsSoundAsUsedOrLockedAndTheNextRoomBringsItsOwnAir) {
     EXPECT_EQ(voicesOf(otherAir), 0) << "its refusal gets no chime of its own";
     step();
 
-    game.rooms[0].player.position.set(4, 0, 0);
+    // Walked into, facing +x, the way into a door on the room's +x side, once the
+    // refusal is down (a message holds the player still).
+    game.overlay.visible = 0;
     step();
+    game.rooms[0].player.position.set(4, 0, 0);
+    game.rooms[0].keys[VK_UP] = 1;
+    step();
+    game.rooms[1].keys[VK_UP] = 0;
     ASSERT_EQ(game.currentRoom, 1) << "the door was walked through";
     EXPECT_EQ(voicesOf(used), 1) << "the door sounds";
     EXPECT_EQ(voicesOf(air), 0) << "the first room's air stops";

@@ -141,3 +141,42 @@ TEST(BitmapFont, PrintWithoutAFormatDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every code prints with an advance of exactly the font's width, the space and the
+// codes without a glyph too, even from a face whose own glyphs advance by their own
+// widths: a proportional face asked for by name keeps its glyph lists' advances,
+// and the printed text still steps 20 pixels a character, as Wine's faces must.
+TEST(BitmapFont, EveryCodeAdvancesExactlyTheFontsWidth) {
+    static BitmapFont proportional = {};
+    proportional.setDeviceContext(testGLContext());
+    startFrame();
+    proportional.create("DejaVu Sans", 20, 30);
+    for (BitmapFont* font : {&messageFont(), &proportional}) {
+        std::vector<float> own;
+        for (int code = 0; code < 256; ++code) {
+            startFrame();
+            const char text[2] = {(char)code, 0};
+            if (code) font->print(kX, kY, kZ, "%s", text);
+            else {
+                glListBase(font->fixedBase);
+                glRasterPos3f(kX, kY, kZ);
+                const GLubyte zero = 0;
+                glCallLists(1, GL_UNSIGNED_BYTE, &zero);
+            }
+            EXPECT_FLOAT_EQ(rasterAdvance(), 20.0f) << code;
+            startFrame();
+            glRasterPos3f(kX, kY, kZ);
+            glCallList(font->listBase + code);
+            own.push_back(rasterAdvance());
+        }
+        startFrame();
+        font->print(kX, kY, kZ, "%s", "A brass lantern, still warm.");
+        EXPECT_FLOAT_EQ(rasterAdvance(), 28 * 20.0f);
+        if (font == &proportional) EXPECT_NE(own['i'], own['W']) << "the face is not proportional";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

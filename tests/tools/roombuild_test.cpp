@@ -405,6 +405,18 @@ TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
          "10: view 0 does not show the object"},
         {"object o.bmp +z\npart m 1 -1 1 1.5 0 1.2\nzone 0 0 2 2\ntext An object's text that is much too long for the line.\n",
          "12: the object's text is 52 characters long; the line on screen holds 48"},
+        // A bar 0.4 in front of the corner block: nobody stands against the block there.
+        {"box m 1 -1 -1.6 4.6 1 -1.2 solid\nmessage 2.5 -2 3.5 -1.8 Behind the bar.\n",
+         "10: a player standing against the box of line 8 (the solid box nearest it) does not touch the message area"},
+        // In front of the block's south face, a player against it touches the area.
+        {"message 2.5 -1.4 3.5 -1.1 In front of the block.\n", nullptr},
+        // A walk-in door in the south-east corner, its way in +z (the south wall): the
+        // path along the east wall runs south into it. One in the middle of the south
+        // wall is only crossed along its wall, which it does not take.
+        {"door 3.6 3.6 4.6 4.6 b.txt 0 0 0 walk\n", "9: a player walking along the box of line 7 walks into the door"},
+        {"door -0.5 3.6 0.5 4.6 b.txt 0 0 0 walk\n", nullptr},
+        // A Space door in the corner block's side: a player against the block touches it.
+        {"door 1.5 -3 2 -2.5 b.txt 0 0 0 space\n", nullptr},
     };
     static Scene scene;
     for (const Case& c : cases) {

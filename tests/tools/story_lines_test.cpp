@@ -64,6 +64,15 @@ TEST(StoryLines, MistakesAreRefusedAtTheirLine) {
         {object + "carry\n", 7, "carry needs one thing's name"},
         {manyDoors, 3 + kMaxSceneDoors, "more than 16 doors in one room"},
         {"dor 0 0 1 1 b.txt 0 0 0 walk\n", 3, "unknown line 'dor'; did you mean 'door'?"},
+        {"after Empty.\n", 3, "after belongs after a message or object line"},
+        {door + "after Empty.\n", 4, "after belongs after a message or object line"},
+        {"message 0 0 1 1 A note.\nafter\n", 4, "after needs words"},
+        {"message 0 0 1 1 A note.\nafter Empty.\nafter Still empty.\n", 5, "already has an after text (line 4)"},
+        {"end\n", 3, "end belongs after a message or object line"},
+        {object + "end now\n", 7, "end takes no words"},
+        {object + "end\nmessage 0 0 1 1 A note.\nend\n", 9, "the room already has an end (line 7)"},
+        {"heading_line maybe\n", 3, "heading_line needs one word: on or off"},
+        {"title\n", 3, "title needs words"},
     };
     static Scene scene;
     for (const Case& c : cases) {
@@ -73,6 +82,26 @@ TEST(StoryLines, MistakesAreRefusedAtTheirLine) {
         EXPECT_EQ(error.line, c.line) << error.text;
         EXPECT_NE(strstr(error.text, c.error), nullptr) << "got: " << error.text;
     }
+}
+
+// After and end lines go into the story file as the game reads them: a message area
+// by its trigger box's number (after the solid boxes), an object by its own.
+TEST(StoryLines, AfterAndEndAreWrittenForTheGame) {
+    static Scene scene;
+    SceneMessage error = {};
+    ASSERT_TRUE(scene.parse((walledRoom("r.txt", "r.bmp") +
+                             "message 1 1 2 2 A chest.\ngive key\nafter The chest is empty.\n"
+                             "thing key a_key\nobject o.bmp +z\npart m 0 -1 0 1 0 0.2\nzone 0 0 1 1\ntext The end.\nend\n"
+                             "heading_line off\ntitle A Small World\n").c_str(),
+                            error))
+        << error.line << ": " << error.text;
+    EXPECT_EQ(scene.headingLine, kShadowOff);
+    EXPECT_STREQ(scene.title, "A Small World");
+    ASSERT_TRUE(scene.writeStoryFile("r.story", {"r.txt"}));
+    const std::string story = readWholeFile("r.story");
+    // Four solid walls, then the camera area (trigger 4): the message is trigger 5.
+    EXPECT_NE(story.find("\ngive message 5 key\nafter message 5 The_chest_is_empty.\n"), std::string::npos) << story;
+    EXPECT_NE(story.find("\nend object 0\n"), std::string::npos) << story;
 }
 
 // Two rooms, a.txt (A.scene) and b.txt (B.scene), each walled with the lines above; a
@@ -91,7 +120,7 @@ void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
 const char* const kDoorAB = "door -1 -4.6 1 -3.8 b.txt 0 0 90 walk\n";
 const char* const kDoorBA = "door -1 -4.6 1 -3.8 a.txt 0 2 -90 walk\n";
 
-const char* const kWestOfAWall = "camera 0 -4.6 -4.6 1 4.6\nbox m 1 -1 -5 1.4 2 5 solid\n";
+const char* const kWestOfAWall = "camera 0 -4.6 -4.6 2 4.6\nbox m 2 -1 -5 2.4 2 5 solid\n";
 
 const WorldCase kWorldCases[] = {
     {"DoorsBothWays", kDoorAB, kDoorBA, nullptr},
@@ -103,7 +132,7 @@ const WorldCase kWorldCases[] = {
      "A.scene:9: error: the door's arrival place 7 0 in b.txt is outside every camera area there"},
     // The room arrived in is the one whose boxes and camera areas count, not the door's
     // own: each place is covered in one room of the two and not in the other (a wall
-    // at x 1 shuts off the floor east of it, which no camera area covers).
+    // at x 2 shuts off the floor east of it, which no camera area covers).
     {"ArrivalInACameraAreaOfTheRoomArrivedIn", "door -1 -4.6 1 -3.8 b.txt 3 0 90 walk\n", "", nullptr,
      kWestOfAWall},
     {"ArrivalInACameraAreaOfTheDoorsRoomOnly", "door -1 -4.6 1 -3.8 b.txt 3 0 90 walk\n", kDoorBA,

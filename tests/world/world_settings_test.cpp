@@ -47,6 +47,33 @@ TEST(WorldSettings, ReadsTheShadowLine) {
     }
 }
 
+TEST(WorldSettings, ReadsTheHeadingLineAndTheTitle) {
+    struct Case {
+        std::string text;
+        bool headingLine;
+        const char* title;
+    } cases[] = {
+        {"", true, ""},
+        {"heading_line off\n", false, ""},
+        {"heading_line on\n", true, ""},
+        {"heading_line Off\n", true, ""},  // only "off" turns it off
+        {"heading_line\n", true, ""},
+        {"heading_line off\nheading_line on\n", true, ""},
+        {"title The Lost Pie Recipe\n", true, "The Lost Pie Recipe"},
+        {"title \t  Two  blanks  inside \r\n", true, "Two  blanks  inside"},
+        {"title\n", true, ""},
+        {"title " + std::string(100, 'T') + "\n", true, "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT"},
+        {"shadow on\ntitle A\nheading_line off\n", false, "A"},
+    };
+    for (const Case& c : cases) {
+        writeTextFile("Settings.txt", c.text.c_str());
+        WorldSettings settings;
+        settings.load("Settings.txt");
+        EXPECT_EQ(settings.headingLine, c.headingLine) << c.text;
+        EXPECT_STREQ(settings.title, c.title) << c.text;
+    }
+}
+
 TEST(WorldSettings, NoFileAFolderOrAFifoIsNoSettings) {
     remove("Settings.txt");
     WorldSettings settings;

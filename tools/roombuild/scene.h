@@ -139,6 +139,16 @@ struct SceneGive {
     int line;
 };
 
+// An after line: the words a message area or object shows once it has given what
+// it gives.
+struct SceneAfter {
+    int kind;
+    int index;
+    char text[kMaxNameLength + 1];
+    int line;
+};
+const int kMaxSceneAfters = 32;
+
 // A point light.
 struct Lamp {
     float position[3];
@@ -218,6 +228,20 @@ struct Scene {
     // file is left alone when no scene says).
     ShadowSetting shadow;
     int shadowLine;
+    // After lines, and the one end line (the message area or object whose text
+    // closes the story), if any.
+    SceneAfter afters[kMaxSceneAfters];
+    int afterCount;
+    bool hasEnd;
+    int endKind;
+    int endIndex;
+    int endLine;
+    // The world's heading line (kShadowUnsaid, kShadowOn, kShadowOff) and title, as
+    // this scene's heading_line and title lines say, for its Settings.txt.
+    ShadowSetting headingLine;
+    int headingLineLine;
+    char title[kMaxNameLength + 1];
+    int titleLine;
     SceneSound sounds[kMaxSceneSounds];
     int soundCount;
 

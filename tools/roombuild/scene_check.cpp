@@ -54,6 +54,10 @@ int flatAxis(const float min[3], const float max[3], int axes) {
     return -1;
 }
 
+// How far across the floor a message area, object zone or Space door may lie from
+// the solid box it is about: a player's width.
+const float kAboutReach = 1.0f;
+
 // Names of the axes by index, for reports.
 const char kAxisNames[] = "xyz";
 }  // namespace
@@ -214,7 +218,10 @@ struct SceneCheck {
     void area(const SceneArea& area) {
         const char* what = area.kind == kTriggerCamera ? "camera area" : "message area";
         const int views = scene.viewCount;
-        if (!flatArea(area, what)) unreachable(area, what);
+        if (!flatArea(area, what)) {
+            unreachable(area, what);
+            if (area.kind == kTriggerMessage) againstItsBox(area, what);
+        }
         if (area.kind == kTriggerCamera && area.targetView >= views)
             problem(problems, area.line, "the camera area names view %d; the room has %s", area.targetView,
                     views == 0 ? "no views" : views == 1 ? "only view 0" : ("views 0 to " + std::to_string(views - 1)).c_str());
@@ -284,7 +291,10 @@ struct SceneCheck {
         if (object.spriteAsGiven[0])
             problem(problems, object.line, "the sprite is written as %s, not %s: the game reads bitmaps only; name it %s",
                     object.sprite, object.spriteAsGiven, object.sprite);
-        if (!flatArea(object.zone, "object's zone")) unreachable(object.zone, "object's zone");
+        if (!flatArea(object.zone, "object's zone")) {
+            unreachable(object.zone, "object's zone");
+            againstItsBox(object.zone, "object's zone");
+        }
         objectSeen(i);
         if ((int)strlen(object.text) > lineChars)
             problem(problems, object.textLine, "the object's text is %d characters long; the line on screen holds %d",
@@ -292,7 +302,8 @@ struct SceneCheck {
         if (strchr(object.text, '_')) problem(problems, object.textLine, "the game shows '_' as a space");
     }
 
-    // A door is a floor area the player's middle must be able to get inside.
+    // A walk-in door is a floor area the player's middle must be able to get inside;
+    // a Space door answers wherever the player's box touches it.
     void door(const SceneDoor& door) {
         SceneArea area = {};
         area.x0 = door.x0;
@@ -300,7 +311,118 @@ struct SceneCheck {
         area.x1 = door.x1;
         area.z1 = door.z1;
         area.line = door.line;
-        if (!flatArea(area, "door")) unreachable(area, "door", true);
+        if (flatArea(area, "door")) return;
+        unreachable(area, "door", !door.space);
+        if (door.space) againstItsBox(area, "Space door");
+        else alongAWall(door);
+    }
+
+    // Whether solid box b stands in the player's height.
+    static bool blocksPlayer(const SceneBox& b) {
+        return b.solid && b.max[1] > -kPlayerHalf[1] && b.min[1] < kPlayerHalf[1];
+    }
+
+    // The solid box nearest the floor rectangle (closest across the floor; of those
+    // touching it, the one it overlaps most, so a wall behind the thing comes after
+    // the thing itself), or -1 for none.
+    int nearestSolid(const FloorRect& r) const {
+        int best = -1;
+        float bestGap = 1e30f, bestOverlap = -1;
+        for (int b = 0; b < scene.boxCount; ++b) {
+            const SceneBox& box = scene.boxes[b];
+            if (!blocksPlayer(box)) continue;
+            const float gx = fmaxf(0, fmaxf(box.min[0] - r.x1, r.x0 - box.max[0]));
+            const float gz = fmaxf(0, fmaxf(box.min[2] - r.z1, r.z0 - box.max[2]));
+            const float gap = gx * gx + gz * gz;
+            const float overlap = fmaxf(0, fminf(box.max[0], r.x1) - fmaxf(box.min[0], r.x0)) *
+                                  fmaxf(0, fminf(box.max[2], r.z1) - fmaxf(box.min[2], r.z0));
+            if (gap < bestGap || (gap == bestGap && overlap > bestOverlap)) bestGap = gap, bestOverlap = overlap, best = b;
+        }
+        return best;
+    }
+
+    // Calls at(x, z, dx, dz) for places a twentieth of a unit apart where the player's
+    // middle stands against each side of box b, with the way along that side.
+    template <typename At>
+    void alongSides(const SceneBox& b, At at) const {
+        const float step = 0.05f, hx = kPlayerHalf[0], hz = kPlayerHalf[2];
+        for (float z = b.min[2] - hz + step; z < b.max[2] + hz; z += step) {
+            at(b.min[0] - hx, z, 0.0f, 1.0f);
+            at(b.max[0] + hx, z, 0.0f, 1.0f);
+        }
+        for (float x = b.min[0] - hx + step; x < b.max[0] + hx; x += step) {
+            at(x, b.min[2] - hz, 1.0f, 0.0f);
+            at(x, b.max[2] + hz, 1.0f, 0.0f);
+        }
+    }
+
+    // Whether the player can stand at (x, z): nothing solid there and, when known,
+    // reached from the start.
+    bool standsAt(float x, float z) const { return scene.canStand(x, z) && (!reachKnown || reach.reachedAt(x, z)); }
+
+    // A message area, object zone or Space door must be touched by a player standing
+    // against the box it is about: the solid box touching it or nearest it, within
+    // kAboutReach across the floor (an area further from every solid box is about
+    // the open floor, and any player on it touches it).
+    void againstItsBox(const SceneArea& area, const char* what) {
+        const FloorRect r = rectOf(area);
+        const int b = nearestSolid(r);
+        if (b < 0) return;
+        const SceneBox& box = scene.boxes[b];
+        const float gx = fmaxf(0, fmaxf(box.min[0] - r.x1, r.x0 - box.max[0]));
+        const float gz = fmaxf(0, fmaxf(box.min[2] - r.z1, r.z0 - box.max[2]));
+        if (gx * gx + gz * gz > kAboutReach * kAboutReach) return;
+        bool touched = false;
+        alongSides(scene.boxes[b], [&](float x, float z, float, float) {
+            if (touched || !standsAt(x, z)) return;
+            touched = x + kPlayerHalf[0] >= r.x0 && x - kPlayerHalf[0] <= r.x1 && z + kPlayerHalf[2] >= r.z0 &&
+                      z - kPlayerHalf[2] <= r.z1;
+        });
+        if (!touched)
+            problem(problems, area.line,
+                    "a player standing against the box of line %d (the solid box nearest it) does not touch the %s: "
+                    "widen the %s to that box",
+                    scene.boxes[b].line, what, what);
+    }
+
+    // A walk-in door acts for a player walking into it (heading within 60 degrees of
+    // the way in: towards the solid box nearest beyond one of its sides). A player
+    // following a wall whose path runs through the door that way is taken without
+    // meaning to go there, as in a door in a corner.
+    void alongAWall(const SceneDoor& door) {
+        float intoX = 0, intoZ = 0, best = 1e30f;
+        for (int b = 0; b < scene.boxCount; ++b) {
+            const SceneBox& box = scene.boxes[b];
+            if (!blocksPlayer(box)) continue;
+            const bool acrossZ = box.max[2] > door.z0 && box.min[2] < door.z1;
+            const bool acrossX = box.max[0] > door.x0 && box.min[0] < door.x1;
+            const struct { bool ok; float gap, x, z; } sides[] = {
+                {acrossZ && box.min[0] < door.x0, door.x0 - box.max[0], -1, 0},
+                {acrossZ && box.max[0] > door.x1, box.min[0] - door.x1, 1, 0},
+                {acrossX && box.min[2] < door.z0, door.z0 - box.max[2], 0, -1},
+                {acrossX && box.max[2] > door.z1, box.min[2] - door.z1, 0, 1},
+            };
+            for (const auto& side : sides) {
+                const float gap = fmaxf(side.gap, 0);
+                if (side.ok && gap < best) best = gap, intoX = side.x, intoZ = side.z;
+            }
+        }
+        if (best > 1e29f) return;
+        for (int b = 0; b < scene.boxCount; ++b) {
+            if (!blocksPlayer(scene.boxes[b])) continue;
+            bool found = false;
+            alongSides(scene.boxes[b], [&](float x, float z, float dx, float dz) {
+                if (found || x < door.x0 || x > door.x1 || z < door.z0 || z > door.z1 || !standsAt(x, z)) return;
+                found = fabsf(dx * intoX + dz * intoZ) >= 0.5f;
+            });
+            if (found) {
+                problem(problems, door.line,
+                        "a player walking along the box of line %d walks into the door: move the door off that path, "
+                        "or the box",
+                        scene.boxes[b].line);
+                return;
+            }
+        }
     }
 
     // A text of a story line, which the message line shows too.

@@ -285,6 +285,21 @@ bool readShadow(Scene& scene, SceneLine& line) {
     return true;
 }
 
+bool readHeadingLine(Scene& scene, SceneLine& line) {
+    if (line.args != 1 || (strcmp(line.words[1], "on") && strcmp(line.words[1], "off")))
+        return line.fail("heading_line needs one word: on or off");
+    scene.headingLine = strcmp(line.words[1], "on") ? kShadowOff : kShadowOn;
+    scene.headingLineLine = line.number;
+    return true;
+}
+
+bool readTitle(Scene& scene, SceneLine& line) {
+    if (line.args < 1 || !copyText(scene.title, line.rest[1]))
+        return line.fail("title needs words of at most %d characters", kMaxNameLength);
+    scene.titleLine = line.number;
+    return true;
+}
+
 }  // namespace
 
 const SceneLineKind kSceneLineKinds[] = {
@@ -310,6 +325,8 @@ const SceneLineKind kSceneLineKinds[] = {
     {"need", "NAME keep|use WORDS", "the latest door, message or object needs NAME; WORDS without it", readNeed},
     {"give", "NAME", "the latest door, message or object gives NAME, once", readGive},
     {"say", "WORDS", "shown as the player goes through the latest door", readSay},
+    {"after", "WORDS", "shown by the latest message or object once it has given what it gives", readAfter},
+    {"end", "", "the latest message's or object's text closes the story: then the ending card", readEnd},
     {"sound", "EVENT FILE VOLUME",
      "a WAV file played at VOLUME (0..1) for EVENT: steps (footsteps anywhere), message, take, door, locked",
      readSoundLine},
@@ -318,6 +335,9 @@ const SceneLineKind kSceneLineKinds[] = {
     {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
      readAmbience},
     {"shadow", "on|off", "the world's contact shadow under the character, set in its Settings.txt", readShadow},
+    {"heading_line", "on|off", "the red line at the character's feet (on unless said), set in its Settings.txt",
+     readHeadingLine},
+    {"title", "WORDS", "the world's title, shown on the ending card, set in its Settings.txt", readTitle},
 };
 const int kSceneLineKindCount = (int)(sizeof kSceneLineKinds / sizeof kSceneLineKinds[0]);
 

@@ -188,7 +188,39 @@ bool readSay(Scene& scene, SceneLine& line) {
     return true;
 }
 
-bool Scene::hasStory() const { return doorCount || thingCount || carryCount || needCount || giveCount; }
+bool readAfter(Scene& scene, SceneLine& line) {
+    if (scene.storyKind != kStoryMessage && scene.storyKind != kStoryObject)
+        return line.fail("after belongs after a message or object line");
+    for (int i = 0; i < scene.afterCount; ++i)
+        if (scene.afters[i].kind == scene.storyKind && scene.afters[i].index == scene.storyIndex)
+            return line.fail("this %s already has an after text (line %d)", kKindWords[scene.storyKind],
+                             scene.afters[i].line);
+    if (scene.afterCount >= kMaxSceneAfters) return line.fail("more than %d after lines in one room", kMaxSceneAfters);
+    SceneAfter& after = scene.afters[scene.afterCount];
+    if (line.args < 1 || !copyText(after.text, line.rest[1]))
+        return line.fail("after needs words of at most %d characters", kMaxNameLength);
+    after.kind = scene.storyKind;
+    after.index = scene.storyIndex;
+    after.line = line.number;
+    ++scene.afterCount;
+    return true;
+}
+
+bool readEnd(Scene& scene, SceneLine& line) {
+    if (scene.storyKind != kStoryMessage && scene.storyKind != kStoryObject)
+        return line.fail("end belongs after a message or object line");
+    if (line.args != 0) return line.fail("end takes no words");
+    if (scene.hasEnd) return line.fail("the room already has an end (line %d)", scene.endLine);
+    scene.hasEnd = true;
+    scene.endKind = scene.storyKind;
+    scene.endIndex = scene.storyIndex;
+    scene.endLine = line.number;
+    return true;
+}
+
+bool Scene::hasStory() const {
+    return doorCount || thingCount || carryCount || needCount || giveCount || afterCount || hasEnd;
+}
 
 int Scene::triggerIndexOfArea(int areaIndex) const {
     int solids = 0;
@@ -248,6 +280,12 @@ bool Scene::writeStoryFile(const char* fileName, const std::vector<std::string>&
         writeMessageWord(f, doors[i].say);
         fputc('\n', f);
     }
+    for (int i = 0; i < afterCount; ++i) {
+        fprintf(f, "after %s %d ", kKindWords[afters[i].kind], target(afters[i].kind, afters[i].index));
+        writeMessageWord(f, afters[i].text);
+        fputc('\n', f);
+    }
+    if (hasEnd) fprintf(f, "end %s %d\n", kKindWords[endKind], target(endKind, endIndex));
     if (fclose(f) != 0) ok = false;
     return ok;
 }

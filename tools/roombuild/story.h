@@ -19,3 +19,7 @@ bool readNeed(Scene& scene, SceneLine& line);
 bool readGive(Scene& scene, SceneLine& line);
 // say WORDS: shown as the player goes through the latest door.
 bool readSay(Scene& scene, SceneLine& line);
+// after WORDS: shown by the latest message area or object once it has given all it gives.
+bool readAfter(Scene& scene, SceneLine& line);
+// end: the latest message area's or object's text closes the story.
+bool readEnd(Scene& scene, SceneLine& line);

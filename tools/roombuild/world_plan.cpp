@@ -25,16 +25,21 @@ bool sameBackground(const Build& build, const PlannedOutput& a, const PlannedOut
     return !strcmp(build.scenes[a.scene]->views[a.index].picture, build.scenes[b.scene]->views[b.index].picture);
 }
 
-// The scene whose shadow line sets the world's shadow, or -1 when none has one; a
-// later scene that says otherwise is reported.
+// Whether a scene says anything of the world's settings file.
+bool saysSettings(const Scene& scene) {
+    return scene.shadow != kShadowUnsaid || scene.headingLine != kShadowUnsaid || scene.title[0];
+}
+
+// The scene whose lines set the world's settings (shadow, heading line, title), or -1
+// when none has one; a later scene whose shadow says otherwise is reported.
 int shadowScene(const Build& build) {
     int first = -1;
     for (size_t s = 0; s < build.scenes.size(); ++s) {
         const Scene& scene = *build.scenes[s];
-        if (scene.shadow == kShadowUnsaid) continue;
+        if (!saysSettings(scene)) continue;
         if (first < 0) {
             first = (int)s;
-        } else if (scene.shadow != build.scenes[first]->shadow) {
+        } else if (scene.shadow != kShadowUnsaid && scene.shadow != build.scenes[first]->shadow) {
             report(build.sceneFiles[s].c_str(), scene.shadowLine, kSeverityError,
                    "the shadow is for the whole world, and %s:%d says otherwise; say it once",
                    build.sceneFiles[first].c_str(), build.scenes[first]->shadowLine);

@@ -54,8 +54,13 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
         ok = copySound(out.source, path);
     } else if (out.kind == kOutputSettings) {
         // The folder's own settings file, with every line roombuild does not set kept.
-        const bool on = build.scenes[out.index]->shadow == kShadowOn;
-        ok = writeSettingsText(path, withWorldSetting(readWorldSettings(build.folder), "shadow", on ? "on" : "off"));
+        const Scene& scene = *build.scenes[out.index];
+        std::string text = readWorldSettings(build.folder);
+        if (scene.shadow != kShadowUnsaid) text = withWorldSetting(text, "shadow", scene.shadow == kShadowOn ? "on" : "off");
+        if (scene.headingLine != kShadowUnsaid)
+            text = withWorldSetting(text, "heading_line", scene.headingLine == kShadowOn ? "on" : "off");
+        if (scene.title[0]) text = withWorldSetting(text, "title", scene.title);
+        ok = writeSettingsText(path, text);
     } else {
         std::string list = std::to_string(build.scenes.size()) + "\n";
         for (const auto& scene : build.scenes) list += std::string(scene->roomFile) + "\n";

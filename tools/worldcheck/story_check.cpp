@@ -1,5 +1,5 @@
 // The story files' check: each file read line by line as the game reads it (a
-// first line "story 1", then thing, carry, door, need, give and say lines), its
+// first line "story 1", then thing, carry, door, need, give, say, after and end lines), its
 // faults reported as the game would meet them, then the world's things and doors
 // checked across all rooms. Depends on tools/common (reports, message-line width)
 // and the game's story limits and file naming (world/story.h).
@@ -161,7 +161,7 @@ struct RoomStory {
     std::vector<Door> doors;
     std::vector<Link> links;
     std::vector<Thing> declared;
-    int needs = 0, gives = 0, carries = 0;
+    int needs = 0, gives = 0, carries = 0, afters = 0, ends = 0;
 };
 
 // One line of a story file being read: reports a fault the game refuses the file
@@ -196,6 +196,8 @@ bool lineShape(const std::string& kind, size_t& needed, const char*& usage) {
     else if (kind == "need") needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
     else if (kind == "give") needed = 4, usage = "KIND INDEX NAME";
     else if (kind == "say") needed = 4, usage = "door INDEX WORDS";
+    else if (kind == "after") needed = 4, usage = "KIND INDEX WORDS";
+    else if (kind == "end") needed = 3, usage = "KIND INDEX";
     else return false;
     return true;
 }
@@ -246,6 +248,22 @@ bool readSayLine(const LineCheck& c, const RoomStory& story) {
     return true;
 }
 
+// after message|object INDEX WORDS; end message|object INDEX (one end a file).
+bool readAfterLine(const LineCheck& c, RoomStory& story) {
+    const StoryLine& l = c.l;
+    const int kind = kindOf(l.words[1]);
+    int at = 0;
+    if (kind != 1 && kind != 2) return c.refuse("\"%s\" is not message or object", l.words[1].c_str());
+    if (!index(l.words[2], at)) return c.refuse("\"%s\" is not a number", l.words[2].c_str());
+    if (l.words[0] == "end") {
+        if (story.ends++) return c.refuse("a second end line%s", "");
+        return true;
+    }
+    if (++story.afters > kMaxAfters) return c.refuse("more than %s after lines in one room", "32");
+    c.warnLong(l.words[3], "the after text is");
+    return true;
+}
+
 // carry OBJECT NAME; need KIND INDEX NAME KEEP WORDS; give KIND INDEX NAME.
 bool readLinkLine(const LineCheck& c, RoomStory& story) {
     const StoryLine& l = c.l;
@@ -289,6 +307,7 @@ bool readStory(const std::vector<StoryLine>& lines, RoomStory& story) {
         const bool ok = kind == "thing" ? readThingLine(c, story)
                         : kind == "door" ? readDoorLine(c, story)
                         : kind == "say"  ? readSayLine(c, story)
+                        : kind == "after" || kind == "end" ? readAfterLine(c, story)
                                          : readLinkLine(c, story);
         if (!ok) return false;
     }
