@@ -12,6 +12,10 @@
 // first reading; and the first reading waits until the depth reader's worker has
 // read ahead all it is to read (on a busy machine the worker may still be reading
 // at frame 500, and what it reads later would count as growth).
+// Mesa's llvmpipe draws on the game's own thread here (LP_NUM_THREADS=0 unless the
+// caller sets it): its rasterizer threads take some 20 to 70 MB more when a busy
+// machine has them fall behind the frames, once, at whatever frame that happens,
+// which is Mesa's timing and no leak of ours.
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    setenv("LP_NUM_THREADS", "0", 0);
     const std::string replay = scheduleReplay(frames);
     if (!recordedPlay.script.parse(replay.data(), replay.size())) {
         fprintf(stderr, "soak: the schedule's replay: line %d: %s\n", (int)recordedPlay.script.errorLine,
