@@ -28,8 +28,11 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" $upper_p
 wine_expect_pixel "$dir/before.png" $lower_point "$dark"
 wine_no_bright "$dir/before.png" $band || wine_fail "white in the message band before Space"
 
-wine_hold_until space 30 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
-    wine_fail "no message after Space"
+# Space held until one screenshot shows both the message and the object gone (the
+# first one with the message once still showed the object, at load 110).
+taken() { wine_has_bright "$1" $band && wine_pixel_near "$1" $upper_point "$dark"; }
+wine_hold_until space 30 "$dir/after.png" taken "$dir/after.png" ||
+    wine_fail "no message after Space, or the object still there: pixel ($upper_point) is ($(wine_pixel "$dir/after.png" $upper_point))"
 wine_expect_pixel "$dir/after.png" $upper_point "$dark"
 yellow_left=$(wine_match_box "$dir/after.png" 0 0 1024 768 "r > 200 and g > 180 and b < 80")
 [ "$yellow_left" = "0" ] || wine_fail "the object is still drawn: $yellow_left"
