@@ -6,6 +6,7 @@
 #include "world/depth_reader.h"
 
 #include "app/recorded_play.h"
+#include "app/world_playable.h"
 #include "character/placement.h"
 #include "sound/game_sound.h"
 
@@ -156,6 +157,14 @@ void Game::frame() {
         // drawn or, a slice a frame, by the frames before that.
         textureDeferUploads(true);
         loadRoomList();
+        // A world with no room to play says why in one box and ends with status 1.
+        char why[512];
+        if (!worldPlayable(rooms, roomCount, why, sizeof why)) {
+            MessageBoxA(nullptr, why, "Error", MB_OK);
+            textureDeferUploads(false);
+            PostQuitMessage(1);
+            return;
+        }
         settings.load(kWorldSettingsFile);
         // The depth pictures are read on a worker from here on, the first view's first.
         if (startDepthReader(rooms, roomCount)) followDepthReader(currentRoom, room().currentView);

@@ -47,6 +47,18 @@ struct CharacterReach {
     float top;
 };
 
+// Corners times keyframes that the character's reach is measured over corner by
+// corner at most (the sample character: 17,760 corners, 14 keyframes); a larger
+// model is measured by its bones instead (some 8 ms for 256 bones, 4,096 keyframes).
+const int64_t kExactReachCornerPoses = 8 * 1024 * 1024;
+
+// How far model reaches over its bind pose and every keyframe: corner by corner
+// when corners × keyframes is within exactCornerPoses; otherwise the bind pose so,
+// and each keyframe by every posed bone's ball of corners carried into it, which
+// holds every corner and may reach a little further. Leaves the model skinned to
+// some pose it has (skinnedPose says which).
+CharacterReach characterReachOf(SkinnedModel& model, int64_t exactCornerPoses);
+
 // The screen rectangle (x0, y0, x1, y1) of the view's depth picture that the frame
 // has put into the depth buffer; view is -1 when it put none down.
 struct DepthCover {
@@ -126,7 +138,8 @@ struct Game {
     // Multiplies the character's placement at the player onto the modelview matrix.
     void placeCharacter();
 
-    // Measures the character's reach over its bind pose and every keyframe.
+    // Measures the character's reach over its bind pose and every keyframe
+    // (characterReachOf within kExactReachCornerPoses).
     void measureCharacter();
     // When the view in use has a depth picture, puts the part the character and its
     // heading line can cover into the depth buffer; false when there is none.

@@ -3,6 +3,7 @@
 // screenshots read back just before the swap of the frame they belong to.
 #include "app/recorded_play.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -57,9 +58,17 @@ bool RecordedPlay::start() {
             snprintf(what, sizeof what, "line %d: %s", (int)script.errorLine, script.error);
             return refuse("GAME_REPLAY", replay, what);
         }
+        int32_t shotsInARow = 0;
         for (int32_t i = 0; i < script.stepCount; ++i) {
             const ReplayStep& step = script.steps[i];
+            if (step.kind == kReplayFrames) shotsInARow = 0;
             if (step.kind != kReplayShot) continue;
+            if (++shotsInARow > kMaxShotsAFrame) {
+                char what[96];
+                snprintf(what, sizeof what, "line %d: more than %d shots after one frame", (int)step.line,
+                         kMaxShotsAFrame);
+                return refuse("GAME_REPLAY", replay, what);
+            }
             char what[64];
             snprintf(what, sizeof what, "line %d: a shot must end in .ppm or .bmp", (int)step.line);
             if (!screenshotNameKnown(script.shotName(step))) return refuse("GAME_REPLAY", replay, what);
@@ -74,6 +83,7 @@ bool RecordedPlay::start() {
         if (!resolve(file, name, sizeof name)) return refuse("GAME_RECORD", file, "is too long a name");
         record = fopen(name, "w");
         if (!record) return refuse("GAME_RECORD", file, "cannot be written");
+        snprintf(recordName, sizeof recordName, "%s", file);
         recordLine("# Recorded play: key messages before the frame they reached, and each frame's milliseconds.");
     }
     return true;
@@ -83,8 +93,23 @@ uint32_t RecordedPlay::clockStart() const { return replaying ? 0 : GetTickCount(
 
 void RecordedPlay::recordLine(const char* line) {
     if (!record) return;
-    fputs(line, record);
-    fputc('\n', record);
+    if (fputs(line, record) < 0 || fputc('\n', record) == EOF) recordingFailed();
+}
+
+void RecordedPlay::flushRecording() {
+    if (record && fflush(record) != 0) recordingFailed();
+}
+
+void RecordedPlay::recordingFailed() {
+    const int error = errno;
+    if (record) fclose(record);
+    record = nullptr;
+    if (recordBroken) return;
+    recordBroken = true;
+    char text[kMaxPlayFileName + 256];
+    snprintf(text, sizeof text, "GAME_RECORD %s cannot be written on (%s); the recording is cut short.", recordName,
+             strerror(error ? error : EIO));
+    MessageBoxA(nullptr, text, "Error", MB_OK);
 }
 
 void RecordedPlay::recordKey(UINT message, int code) {
@@ -121,7 +146,7 @@ void RecordedPlay::runFrame() {
         char line[32];
         snprintf(line, sizeof line, "tick %u", (unsigned)(uint32_t)game.frameMs);
         recordLine(line);
-        fflush(record);
+        flushRecording();
     }
     game.frame();
 }
@@ -170,7 +195,7 @@ void RecordedPlay::replayFrame() {
         char line[32];
         snprintf(line, sizeof line, "tick %u", (unsigned)script.steps[index].ms);
         recordLine(line);
-        fflush(record);
+        flushRecording();
     }
     game.frame();
     shotCount = 0;
@@ -202,8 +227,17 @@ void RecordedPlay::saveFrame() {
     finalShot = false;
 }
 
-void RecordedPlay::finish() {
-    if (record) fclose(record);
-    record = nullptr;
+bool RecordedPlay::finish() {
+    if (record) {
+        FILE* file = record;
+        record = nullptr;
+        const bool flushed = fflush(file) == 0;
+        const int error = errno;
+        if (fclose(file) != 0 || !flushed) {
+            errno = error;
+            recordingFailed();
+        }
+    }
     script.release();
+    return !recordBroken;
 }

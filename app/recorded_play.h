@@ -10,7 +10,9 @@
 // environment in WinMain (on Linux, main starts it before it enters the world
 // folder). Depends on the game record, ReplayScript, the screenshot writer and the
 // platform's USER32/KERNEL32 calls. Limits: keys only (WM_KEYDOWN, WM_KEYUP); while
-// a replay runs, the real keyboard is ignored.
+// a replay runs, the real keyboard is ignored; at most kMaxShotsAFrame shots after
+// one frame (a file asking more is refused at its line); a recording that cannot be
+// written on (a full disk) is said once in a box and ends the run with status 1.
 #pragma once
 
 #include <stdint.h>
@@ -38,6 +40,9 @@ struct RecordedPlay {
     // Keys down as the replay has pressed them, for each message's previous state.
     uint8_t keyDown[256];
     FILE* record;
+    // GAME_RECORD's name as given, and whether writing it has failed (said once).
+    char recordName[kMaxPlayFileName];
+    bool recordBroken;
     // The folder the game was started in, with its separator.
     char startFolder[4096 + 2];
     char screenshot[kMaxPlayFileName];
@@ -67,8 +72,9 @@ struct RecordedPlay {
     }
     // Reads the frame back and writes the shots asked for.
     void saveFrame();
-    // Closes the recording and frees the replay.
-    void finish();
+    // Closes the recording and frees the replay; false when the recording could not
+    // be written whole (already said in a box), so the run ends with status 1.
+    bool finish();
 
     // Delivers one replayed key message to the game's window, recording it too.
     void sendKey(UINT message, int code);
@@ -78,6 +84,10 @@ struct RecordedPlay {
     void recordKey(UINT message, int code);
     // Writes a line of the recording.
     void recordLine(const char* line);
+    // Flushes the recording to its file.
+    void flushRecording();
+    // Says once, in a box, that the recording cannot be written on, and stops it.
+    void recordingFailed();
     // A file name from the environment or a shot, from the start folder.
     bool resolve(const char* name, char* out, size_t size) const;
 };

@@ -11,10 +11,16 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fcntl.h>     // open's flags: a temporary made new, a save read without waiting
+#include <sys/stat.h>  // what kind of file a save is
+
+#include "platform/regular_file.h"  // F9 reads only a regular file
+
 #ifdef _WIN32
+#include <io.h>       // _open, _close: the temporary made new
+#include <process.h>  // _getpid: the temporary's own name
 #include "platform/platform.h"
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -105,14 +111,68 @@ bool saveFilePath(const char* worldFolderName, bool make, char* path, size_t siz
     return true;
 }
 
-bool writeWholeFile(const char* path, const char* text, size_t length, char* why, size_t whySize) {
-    char temporary[kSavePathSize + 8];
-    snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    FILE* file = fopen(temporary, "wb");
-    if (!file) {
-        snprintf(why, whySize, "cannot write %s (%s)", temporary, strerror(errno));
-        return false;
+unsigned long long saveChecksum(const char* text, size_t length) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ (unsigned char)text[i]) * 1099511628211ull;
+    return (unsigned long long)hash;
+}
+
+namespace {
+
+// Makes the temporary file name, new, never through a link: a name left by a game
+// of the same process number (killed midway) is removed and made again once.
+FILE* makeTemporary(const char* name, char* why, size_t whySize) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+#ifdef _WIN32
+        const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+#endif
+        if (fd >= 0) {
+            FILE* file = fdopen(fd, "wb");
+            if (file) return file;
+            close(fd);
+            break;
+        }
+        // A file or link of that name goes (unlink never follows a link); a folder stays.
+#ifdef _WIN32
+        if (errno != EEXIST || attempt > 0 || _unlink(name) != 0) break;
+#else
+        if (errno != EEXIST || attempt > 0 || unlink(name) != 0) break;
+#endif
     }
+    snprintf(why, whySize, "cannot write %s (%s)", name, strerror(errno));
+    return nullptr;
+}
+
+// Flushes the folder a renamed file lies in, so the rename itself is on the disk.
+void flushFolderOf(const char* path) {
+#ifndef _WIN32
+    char folder[kSavePathSize];
+    snprintf(folder, sizeof folder, "%s", path);
+    char* slash = strrchr(folder, '/');
+    if (!slash) return;
+    *slash = 0;
+    const int fd = open(folder[0] ? folder : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+#else
+    (void)path;
+#endif
+}
+
+}  // namespace
+
+bool writeWholeFile(const char* path, const char* text, size_t length, char* why, size_t whySize) {
+    char temporary[kSavePathSize + 32];
+#ifdef _WIN32
+    snprintf(temporary, sizeof temporary, "%s.%d.tmp", path, (int)_getpid());
+#else
+    snprintf(temporary, sizeof temporary, "%s.%d.tmp", path, (int)getpid());
+#endif
+    FILE* file = makeTemporary(temporary, why, whySize);
+    if (!file) return false;
     const size_t half = length / 2;
     bool good = fwrite(text, 1, half, file) == half && fflush(file) == 0;
     if (good && saveMidwayHook) saveMidwayHook();
@@ -137,5 +197,38 @@ bool writeWholeFile(const char* path, const char* text, size_t length, char* why
         remove(temporary);
         return false;
     }
+    flushFolderOf(path);
+    return true;
+}
+
+bool readSaveFile(const char* path, char* buffer, size_t size, size_t& got, bool& missing, char* why,
+                  size_t whySize) {
+    got = 0;
+    struct stat status;
+    missing = stat(path, &status) != 0 && errno == ENOENT;
+    if (missing) {
+        snprintf(why, whySize, "%s", path);
+        return false;
+    }
+    if (!isRegularFile(path)) {
+        snprintf(why, whySize, "%s (not a file)", path);
+        return false;
+    }
+#ifdef _WIN32
+    FILE* file = fopen(path, "rb");
+#else
+    // Without waiting, should a FIFO take the file's place after the look.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    FILE* file = nullptr;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) file = fdopen(fd, "rb");
+    else if (fd >= 0) close(fd);
+#endif
+    if (!file) {
+        snprintf(why, whySize, "%s (%s)", path, strerror(errno ? errno : EIO));
+        return false;
+    }
+    got = fread(buffer, 1, size, file);
+    fclose(file);
+    buffer[got] = 0;
     return true;
 }

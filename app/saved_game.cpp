@@ -2,10 +2,15 @@
 // heading and view, what each room has lost, given and had opened, and what is
 // carried, and whether the story has ended) as a short text file; F9 reads it back. A save names its world folder and
 // carries the fingerprint of the world's files, so a save of another world or of a
-// changed world is refused, as is a damaged one; each refusal says why on the message
-// line and on stderr, and play goes on untouched. Depends on the game record, the
+// changed world is refused, as is a damaged one: its last line is a checksum of
+// the rest, so any changed byte is found, and a place, heading or view that is
+// not finite or not inside the room it names is refused too. Saves of the first
+// form (before the checksum, "adventure-save 1") are refused with that reason.
+// Each refusal says why on the message line and on stderr, and play goes on
+// untouched. Depends on the game record, the
 // story records, the room change and the save file module. Limits: a save file is
 // at most 64 KiB; things are saved by name.
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,7 +20,11 @@
 
 namespace {
 
-const char kHeader[] = "adventure-save 1";
+const char kHeader[] = "adventure-save 2";
+const char kFirstHeader[] = "adventure-save 1";  // before the checksum
+const size_t kCheckLineLength = 23;              // "check " and 16 hex digits and "\n"
+// The largest heading a save may hold: some days of turning one way.
+const float kMaxSavedHeading = 1.0e7f;
 const size_t kMaxSaveBytes = 65536;
 
 // Shows text on the message line and writes it, with detail, on stderr.
@@ -132,6 +141,8 @@ void Game::saveGame() {
     if (finished && used > 0 && (size_t)used < sizeof text)
         used += snprintf(text + used, sizeof text - used, "\nfinished %.0f", playedMs);
     if (used > 0 && (size_t)used < sizeof text) used += snprintf(text + used, sizeof text - used, "\nend\n");
+    if (used > 0 && (size_t)used < sizeof text)
+        used += snprintf(text + used, sizeof text - used, "check %016llx\n", saveChecksum(text, (size_t)used));
     if (used <= 0 || (size_t)used >= sizeof text) {
         tell(overlay, "The game cannot be saved.", "(the save is too long)");
         return;
@@ -151,18 +162,30 @@ void Game::loadGame() {
         tell(overlay, "No game of this world has been saved.", why);
         return;
     }
-    FILE* file = fopen(path, "rb");
-    if (!file) {
-        tell(overlay, "No game of this world has been saved.", path);
+    static char text[kMaxSaveBytes + 2];
+    size_t got = 0;
+    bool missing = false;
+    if (!readSaveFile(path, text, kMaxSaveBytes + 1, got, missing, why, sizeof why)) {
+        tell(overlay, missing ? "No game of this world has been saved." : "The saved game is damaged; it is not loaded.",
+             why);
         return;
     }
-    static char text[kMaxSaveBytes + 1];
-    const size_t got = fread(text, 1, kMaxSaveBytes + 1, file);
-    fclose(file);
     static SavedGame saved;
     memset(&saved, 0, sizeof saved);
-    const bool whole = got <= kMaxSaveBytes && memchr(text, 0, got) == nullptr;
-    if (whole) text[got] = 0;
+    if (got > strlen(kFirstHeader) && !strncmp(text, kFirstHeader, strlen(kFirstHeader)) &&
+        (text[strlen(kFirstHeader)] == '\n' || text[strlen(kFirstHeader)] == '\r')) {
+        tell(overlay, "The saved game is of an older game; it is not loaded.", path);
+        return;
+    }
+    // The last line is the checksum of all before it, written exactly as the game
+    // writes it.
+    bool whole = got <= kMaxSaveBytes && got > kCheckLineLength && memchr(text, 0, got) == nullptr;
+    if (whole) {
+        char check[32];
+        snprintf(check, sizeof check, "check %016llx\n", saveChecksum(text, got - kCheckLineLength));
+        whole = text[got - kCheckLineLength - 1] == '\n' && !memcmp(text + got - kCheckLineLength, check, kCheckLineLength);
+        text[got - kCheckLineLength] = 0;
+    }
     if (!whole || !readSave(text, story, roomCount, saved)) {
         tell(overlay, "The saved game is damaged; it is not loaded.", path);
         return;
@@ -176,7 +199,10 @@ void Game::loadGame() {
         return;
     }
     // Every number must fit the world as it is.
-    bool fits = saved.room >= 0 && saved.room < roomCount && rooms[saved.room].hasView(saved.view);
+    // A room without views is played at view 0, and saved so.
+    bool fits = saved.room >= 0 && saved.room < roomCount &&
+                (rooms[saved.room].hasView(saved.view) || (rooms[saved.room].loadedViews == 0 && saved.view == 0)) &&
+                rooms[saved.room].holdsPlace(saved.x, saved.y, saved.z) && fabsf(saved.heading) <= kMaxSavedHeading;
     for (int r = 0; r < roomCount && fits; ++r) {
         const int total = story.progress[r].objectTotal;
         if (total < 32 && (saved.taken[r] >> total) != 0) fits = false;

@@ -11,6 +11,7 @@
 
 #include "app/game.h"
 #include "world/depth_reader.h"
+#include "character/count_limit.h"  // kMaxModelBones, for the bones' balls
 #include "character/placement.h"
 
 namespace {
@@ -28,31 +29,106 @@ const double kHeadingDepthRangeFar = 1.0 - 1e-3;
 
 }  // namespace
 
-void Game::measureCharacter() {
-    characterReach = CharacterReach();
-    const int32_t corners = 3 * character.triangleCount;
-    if (corners <= 0 || !character.skinnedPositions) return;
-    float radius = 0, bottom = 0, top = 0;
-    bool first = true;
-    // The bind pose and every keyframe, posed as drawing poses them (skin()).
-    for (int32_t k = -1; k < character.keyframeCount; ++k) {
-        const Bone* pose = k < 0 ? character.bones : character.keyframes[k].bones;
-        character.skin(pose);
-        for (int32_t i = 0; i < corners; ++i) {
-            const Vec3& p = character.skinnedPositions[i];
-            if (!isfinite(p.x) || !isfinite(p.y) || !isfinite(p.z)) continue;
-            const float across = kCharacterScaleAcross * sqrtf(p.x * p.x + p.y * p.y);
-            const float up = kCharacterScaleUp * p.z;
-            if (first || across > radius) radius = across;
-            if (first || up < bottom) bottom = up;
-            if (first || up > top) top = up;
-            first = false;
+namespace {
+
+// The reach so far: the widest and the lowest and highest of what was added.
+struct ReachSoFar {
+    float radius, bottom, top;
+    bool any;
+
+    // Adds a point (model units) reaching by extra beyond it every way.
+    void add(const Vec3& p, float extra) {
+        if (!isfinite(p.x) || !isfinite(p.y) || !isfinite(p.z)) return;
+        const float across = kCharacterScaleAcross * (sqrtf(p.x * p.x + p.y * p.y) + extra);
+        const float low = kCharacterScaleUp * (p.z - extra), high = kCharacterScaleUp * (p.z + extra);
+        if (!any || across > radius) radius = across;
+        if (!any || low < bottom) bottom = low;
+        if (!any || high > top) top = high;
+        any = true;
+    }
+};
+
+// Every corner of the pose the model was last skinned to.
+void addSkinnedCorners(const SkinnedModel& model, ReachSoFar& reach) {
+    const int32_t corners = 3 * model.triangleCount;
+    for (int32_t i = 0; i < corners; ++i) reach.add(model.skinnedPositions[i], 0);
+}
+
+// Every keyframe by bones: each posed bone's corners lie within a ball around their
+// middle in the bind pose, and a pose carries the ball rigidly, so the ball carried
+// into each keyframe holds all of them there. Corners of no posed bone never move
+// and were measured with the bind pose.
+void addKeyframesByBone(SkinnedModel& model, ReachSoFar& reach) {
+    const int32_t posed = model.boneCount < model.modelBoneCount ? model.boneCount : model.modelBoneCount;
+    if (posed <= 0 || posed > kMaxModelBones) return;
+    Vec3 low[kMaxModelBones], high[kMaxModelBones], middle[kMaxModelBones];
+    float ball[kMaxModelBones];
+    bool has[kMaxModelBones] = {};
+    const int32_t corners = 3 * model.triangleCount;
+    for (int32_t i = 0; i < corners; ++i) {
+        const int32_t b = model.vertices[i].bone;
+        const Vec3& p = model.vertices[i].position;
+        if ((uint32_t)b >= (uint32_t)posed || !isfinite(p.x) || !isfinite(p.y) || !isfinite(p.z)) continue;
+        if (!has[b]) low[b] = high[b] = p;
+        has[b] = true;
+        low[b].set(fminf(low[b].x, p.x), fminf(low[b].y, p.y), fminf(low[b].z, p.z));
+        high[b].set(fmaxf(high[b].x, p.x), fmaxf(high[b].y, p.y), fmaxf(high[b].z, p.z));
+    }
+    for (int32_t b = 0; b < posed; ++b) {
+        ball[b] = 0;
+        if (has[b]) middle[b].set((low[b].x + high[b].x) / 2, (low[b].y + high[b].y) / 2, (low[b].z + high[b].z) / 2);
+    }
+    for (int32_t i = 0; i < corners; ++i) {
+        const int32_t b = model.vertices[i].bone;
+        if ((uint32_t)b >= (uint32_t)posed || !has[b]) continue;
+        const Vec3& p = model.vertices[i].position;
+        const float dx = p.x - middle[b].x, dy = p.y - middle[b].y, dz = p.z - middle[b].z;
+        const float d = sqrtf(dx * dx + dy * dy + dz * dz);
+        if (d > ball[b]) ball[b] = d;
+    }
+    // A little more than the ball, for the rounding of the corners' own skinning.
+    for (int32_t b = 0; b < posed; ++b) ball[b] = ball[b] * 1.0001f + 1e-4f;
+    Matrix4 inverseBind[kMaxModelBones];
+    model.computePose(model.bones);
+    for (int32_t b = 0; b < posed; ++b) inverseBind[b].setRigidInverse(model.boneMatrices[b].world);
+    for (int32_t k = 0; k < model.keyframeCount; ++k) {
+        model.computePose(model.keyframes[k].bones);
+        for (int32_t b = 0; b < posed; ++b) {
+            if (!has[b]) continue;
+            Matrix4 skin;
+            skin.setRigidProduct(model.boneMatrices[b].world, inverseBind[b]);
+            reach.add(skin.transformPoint(middle[b]), ball[b]);
         }
     }
-    characterReach.radius = radius;
-    characterReach.bottom = bottom;
-    characterReach.top = top;
 }
+
+}  // namespace
+
+CharacterReach characterReachOf(SkinnedModel& model, int64_t exactCornerPoses) {
+    CharacterReach result = CharacterReach();
+    const int32_t corners = 3 * model.triangleCount;
+    if (corners <= 0 || !model.skinnedPositions) return result;
+    ReachSoFar reach = {0, 0, 0, false};
+    // The bind pose corner by corner, and then every keyframe the same way while
+    // that stays within the budget, posed as drawing poses them (skin()).
+    model.skin(model.bones);
+    addSkinnedCorners(model, reach);
+    if ((int64_t)corners * model.keyframeCount <= exactCornerPoses) {
+        for (int32_t k = 0; k < model.keyframeCount; ++k) {
+            model.skin(model.keyframes[k].bones);
+            addSkinnedCorners(model, reach);
+        }
+    } else {
+        addKeyframesByBone(model, reach);
+    }
+    if (!reach.any) return result;
+    result.radius = reach.radius;
+    result.bottom = reach.bottom;
+    result.top = reach.top;
+    return result;
+}
+
+void Game::measureCharacter() { characterReach = characterReachOf(character, kExactReachCornerPoses); }
 
 bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
     const PlayerState& player = rooms[currentRoom].player;

@@ -4,7 +4,8 @@
 // fingerprint of the world's text files, which a save carries so that a save of a
 // changed world is refused. Depends on the game record, the story reader, the token
 // reader and the C library. Limits: the fingerprint covers Room.txt, the room files
-// and the story files, not the pictures, model or animation.
+// and the story files, not the pictures, model or animation; of each it hashes at
+// most what its reader takes.
 #include <stdio.h>
 #include <string.h>
 
@@ -15,15 +16,25 @@
 namespace {
 
 // FNV-1a over the bytes of a file, continued from hash; a missing file adds nothing
-// but its name's absence (one marker byte).
-uint64_t fingerprint(uint64_t hash, const char* name) {
+// but its name's absence (one marker byte), and a file larger than its reader
+// takes (maxBytes) only its size, as the reader reads none of it.
+uint64_t fingerprint(uint64_t hash, const char* name, long maxBytes) {
     const uint64_t kPrime = 1099511628211ull;
-    FILE* file = isRegularFile(name) ? fopen(name, "rb") : nullptr;
+    struct stat status;
+    if (!staysInWorld(name) || !isRegularFile(name) || stat(name, &status) != 0) return (hash ^ 0xffu) * kPrime;
+    if (status.st_size > maxBytes) {
+        for (int shift = 0; shift < 64; shift += 8) hash = (hash ^ (((uint64_t)status.st_size >> shift) & 0xffu)) * kPrime;
+        return (hash ^ 0xfdu) * kPrime;
+    }
+    FILE* file = fopen(name, "rb");
     if (!file) return (hash ^ 0xffu) * kPrime;
     unsigned char buffer[8192];
     size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+    long left = maxBytes;
+    while (left > 0 && (got = fread(buffer, 1, sizeof buffer, file)) > 0) {
         for (size_t i = 0; i < got; ++i) hash = (hash ^ buffer[i]) * kPrime;
+        left -= (long)got;
+    }
     fclose(file);
     return (hash ^ 0xfeu) * kPrime;
 }
@@ -38,8 +49,8 @@ void Game::loadStories() {
     }
 
     TokenReader reader = {};
-    if (!reader.open("Room.txt")) return;
-    uint64_t hash = fingerprint(14695981039346656037ull, "Room.txt");
+    if (!reader.open("Room.txt", kMaxRoomFileBytes)) return;
+    uint64_t hash = fingerprint(14695981039346656037ull, "Room.txt", kMaxRoomFileBytes);
     int count = 0;
     reader.readInt(count);
     if (count > kMaxRooms) count = kMaxRooms;
@@ -48,8 +59,8 @@ void Game::loadStories() {
         if (!reader.readWord(name)) break;
         story.load(i, name);
         char storyName[kStoryFileNameSize];
-        hash = fingerprint(hash, name);
-        if (storyFileName(name, storyName, sizeof storyName)) hash = fingerprint(hash, storyName);
+        hash = fingerprint(hash, name, kMaxRoomFileBytes);
+        if (storyFileName(name, storyName, sizeof storyName)) hash = fingerprint(hash, storyName, kMaxStoryFileBytes);
     }
     reader.close();
     story.worldFiles = hash;

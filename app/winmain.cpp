@@ -99,6 +99,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     game.startClock(recordedPlay.clockStart());
     MSG message = {};
     while (message.message != WM_QUIT) runLoopIteration(message);
-    recordedPlay.finish();
-    return 0;
+    const bool recorded = recordedPlay.finish();
+    // 0 unless the game ended for a world it cannot play or a recording it could not write.
+    return recorded ? (int)message.wParam : 1;
 }

@@ -1,6 +1,6 @@
 // The frame in which the player crosses a door against a normal frame, in one run:
 // the real game (Game::frame on the game's window over SDL's offscreen driver, or
-// an X server) in a copy of the sample world, with story files written here that
+// an X server) in a whole copy of the sample world (its sounds included), with story files written here that
 // put a door at the start place of the hall into the closet and one back. Each
 // round times ten frames of standing beside the door, then the frame that crosses
 // it and the first frame drawn in the room entered (the first time a view is drawn
@@ -56,8 +56,14 @@ int main(int argc, char** argv) {
     }
     char folder[] = "/tmp/door-benchmark-XXXXXX";
     if (!mkdtemp(folder)) return 2;
-    for (const auto& entry : fs::directory_iterator(world))
-        if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename());
+    // The whole world, its sounds/ folder too: a door's frame starts the next room's
+    // sounds as in play.
+    std::error_code copied;
+    fs::copy(world, folder, fs::copy_options::recursive | fs::copy_options::skip_symlinks, copied);
+    if (copied) {
+        fprintf(stderr, "door_benchmark: cannot copy %s: %s\n", world.c_str(), copied.message().c_str());
+        return 2;
+    }
     // The hall is room 0 and the closet room 1; both have the floor free around the
     // origin, and a player at x = 1 stands clear of the door.
     writeText(std::string(folder) + "/hall.story", "story 1\ndoor -0.25 -0.25 0.25 0.25 1 0 0 0 walk\n");

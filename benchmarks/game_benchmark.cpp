@@ -52,6 +52,7 @@
 #include "walk_route.h"
 #include "character/placement.h"
 #include "platform/linux/layer.h"  // platformPrepareFonts, as the game's entry calls it
+#include "platform/linux/testing.h"  // platformLastPaceSleepNs, the pacing's share of a paced frame
 
 extern char** environ;
 
@@ -64,6 +65,8 @@ const int kReportFd = 3;
 const int kWarmupFrames = 30;
 // Frames of the game, then of the floor, in turn.
 const int kBlockFrames = 25;
+// A frame's time at 60 Hz: a walk's frame longer than this misses its refresh.
+const double kFrameBudgetMs = 1000.0 / 60.0;
 
 // Monotonic time in nanoseconds; the same clock in every process.
 int64_t nowNs() {
@@ -197,6 +200,15 @@ WalkRoute route;
 std::vector<double> walkMs;
 double warmupLongestMs = 0;
 std::vector<int> walkRoom, walkView;
+// What each frame of the walk did beside the walking, as kDid... bits.
+std::vector<int> walkDid;
+// Each frame's time but the layer's pacing sleep: over 16.7 ms, the frame could not
+// have made its refresh at 60 Hz (unpaced, the same as the frame time).
+std::vector<double> walkBusyMs;
+const int kDidFirstShow = 1, kDidCrossDoor = 2, kDidArrive = 4, kDidFade = 8, kDidMessage = 16, kDidFill = 32;
+// The fade left after the frame before, and resident memory at the walk's start.
+float fadeBeforeMs = 0;
+double walkStartRssMb = 0;
 int shownRoom = -1, shownView = -1;
 bool routeWalked = false;
 int plannedRoom = -1;
@@ -275,6 +287,18 @@ double peakMegabytes() {
     return (double)usage.ru_maxrss / 1024.0;
 }
 
+// The process's resident memory now, in megabytes. Read with no allocation: it is
+// called while allocations are counted.
+double residentMegabytes() {
+    char text[128] = "";
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    const ssize_t got = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0) close(fd);
+    long pages = 0, resident = 0;
+    if (got <= 0 || sscanf(text, "%ld %ld", &pages, &resident) != 2) return 0;
+    return (double)resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
 void reportStartup() {
     report("peak_mb", peakMegabytes());
     report("main_ns", (double)mainNs);
@@ -334,18 +358,29 @@ void afterSwap(HDC dc) {
             if (shownRoom < 0 || shownRoom >= kMaxRooms || !route.plan(game.room(), viewShown[shownRoom]))
                 game.room().keys[VK_ESCAPE] = 1;
         }
+        if (swapCount == warmupFrames) walkStartRssMb = residentMegabytes();
         if (swapCount > warmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
+            walkBusyMs.push_back(walkMs.back() - (double)platformLastPaceSleepNs() / 1e6);
+            const bool inRange = drewRoom >= 0 && drewRoom < kMaxRooms && drewView >= 0 && drewView < kMaxViews;
+            int did = 0;
+            if (inRange && !viewShown[drewRoom][drewView]) did |= kDidFirstShow;
+            if (game.currentRoom != drewRoom) did |= kDidCrossDoor;
+            if (!walkRoom.empty() && walkRoom.back() != drewRoom) did |= kDidArrive;
+            if (fadeBeforeMs > 0 || (did & kDidCrossDoor)) did |= kDidFade;
+            if (game.overlay.visible) did |= kDidMessage;
+            if (texturePendingUploads() > 0) did |= kDidFill;
             walkRoom.push_back(drewRoom);
             walkView.push_back(drewView);
-            if (drewRoom >= 0 && drewRoom < kMaxRooms && drewView >= 0 && drewView < kMaxViews)
-                viewShown[drewRoom][drewView] = true;
+            walkDid.push_back(did);
+            if (inRange) viewShown[drewRoom][drewView] = true;
             if (!walkOn() || (int)walkMs.size() >= framesWanted) {
                 routeWalked = route.next >= route.count;
                 countingOn = false;
                 game.room().keys[VK_ESCAPE] = 1;
             }
         }
+        fadeBeforeMs = game.fadeMs;
         // The walk's own work (planning a route on entering a room or setting out for
         // a door: milliseconds in a large room) is no frame's time.
         lastSwapNs = nowNs();
@@ -460,7 +495,34 @@ void reportFrames() {
         report("warmup_frames", warmupFrames);
         report("warmup_longest_ms", warmupLongestMs);
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
-        report("paced_dropped", (double)std::count_if(walkMs.begin(), walkMs.end(), [](double ms) { return ms > 25.0; }));
+        // At 60 Hz a frame has 16.7 ms: one that takes longer misses its refresh.
+        report("paced_dropped",
+               (double)std::count_if(walkBusyMs.begin(), walkBusyMs.end(), [](double ms) { return ms > kFrameBudgetMs; }));
+        report("busy_longest_ms", walkBusyMs.empty() ? 0 : *std::max_element(walkBusyMs.begin(), walkBusyMs.end()));
+        report("rss_start_mb", walkStartRssMb);
+        report("rss_end_mb", residentMegabytes());
+        // The five longest frames (but for the pacing sleep), with what each did.
+        std::vector<size_t> order(walkBusyMs.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const size_t worst = std::min<size_t>(5, order.size());
+        std::partial_sort(order.begin(), order.begin() + (long)worst, order.end(),
+                          [](size_t a, size_t b) { return walkBusyMs[a] > walkBusyMs[b]; });
+        for (size_t k = 0; k < worst; ++k) {
+            const size_t i = order[k];
+            const int did = walkDid[i];
+            char what[96] = "";
+            if (did & kDidFirstShow) strcat(what, " first-show");
+            if (did & kDidCrossDoor) strcat(what, " door");
+            if (did & kDidArrive) strcat(what, " arrival");
+            if (did & kDidFade) strcat(what, " fade");
+            if (did & kDidMessage) strcat(what, " message");
+            if (did & kDidFill) strcat(what, " picture-fill");
+            if (!what[0]) strcat(what, " walking");
+            char line[200];
+            const int n = snprintf(line, sizeof line, "# worst %d %d %d %.6f%s\n", walkRoom[i], walkView[i], (int)i,
+                                   walkBusyMs[i], what);
+            if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
+        }
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
         report("own_allocations", (double)ownAllocations);
         report("system_allocations", (double)systemAllocations);
@@ -766,6 +828,8 @@ int childMain(int argc, char** argv) {
     fillMs.reserve(8192);
     walkRoom.reserve((size_t)framesWanted + 1);
     walkView.reserve((size_t)framesWanted + 1);
+    walkDid.reserve((size_t)framesWanted + 1);
+    walkBusyMs.reserve((size_t)framesWanted + 1);
     shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
     floorMs.reserve((size_t)framesWanted + 1);
     if (chdir(world.c_str()) != 0) {
@@ -1055,6 +1119,22 @@ void pacedSection(const std::string& world, int repeats) {
            median(fps), median(cpu), cpu.size());
 }
 
+// A walk child's five longest frames ("# worst ROOM VIEW FRAME MS WHAT..."), as
+// lines against the run's median frame.
+std::vector<std::string> worstNotes(const ChildResult& g, double medianMs) {
+    std::vector<std::string> lines;
+    for (const std::string& note : g.notes) {
+        int room = 0, view = 0, frame = 0, used = 0;
+        double ms = 0;
+        if (sscanf(note.c_str(), "# worst %d %d %d %lf%n", &room, &view, &frame, &ms, &used) != 4) continue;
+        char line[256];
+        snprintf(line, sizeof line, "frame %d, room %d view %d: %.3f ms, %.2fx the median;%s", frame, room, view, ms,
+                 medianMs > 0 ? ms / medianMs : 0, note.c_str() + used);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // The walk through every view and every door of the world, the player carrying
 // every thing of its story: the median and longest frame, and the frame that first
 // shows each view, the frame that crosses each door and the first frame after it,
@@ -1063,13 +1143,16 @@ void pacedSection(const std::string& world, int repeats) {
 // The same walk paced as a player's game is (no GAME_UNCAPPED): at 60 Hz a frame that
 // takes more than one and a half frame times to come is a frame the screen dropped.
 void pacedWalk(const std::string& world, int runs, int frameLimit) {
-    std::vector<double> longest, events, dropped, frames;
+    std::vector<double> longest, events, dropped, frames, busyLongest;
+    std::vector<std::string> worstFrames;
     for (int r = 0; r < runs; ++r) {
         unsetenv("GAME_UNCAPPED");
         const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
         setenv("GAME_UNCAPPED", "1", 1);
         if (!g.ok) continue;
+        if (worstFrames.empty()) worstFrames = worstNotes(g, g.get("median_ms"));
         longest.push_back(g.get("longest_ms"));
+        busyLongest.push_back(g.get("busy_longest_ms"));
         dropped.push_back(g.get("paced_dropped"));
         frames.push_back(g.get("walk_frames"));
         double worstEvent = 0;
@@ -1084,26 +1167,35 @@ void pacedWalk(const std::string& world, int runs, int frameLimit) {
         events.push_back(worstEvent);
     }
     printf("The walk paced at 60 Hz, %zu runs of about %.0f frames: longest frame %.1f ms (worst run %.1f), "
-           "longest first show or door frame %.1f ms, frames over 25 ms (dropped): %.0f (worst run %.0f)\n",
+           "longest first show or door frame %.1f ms;\n  frames whose work (all but the layer's pacing sleep) took over "
+           "16.7 ms (dropped at 60 Hz): %.0f (worst run %.0f; goal 0), the longest such work %.1f ms\n",
            longest.size(), median(frames), median(longest),
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), median(events), median(dropped),
-           dropped.empty() ? 0 : *std::max_element(dropped.begin(), dropped.end()));
+           dropped.empty() ? 0 : *std::max_element(dropped.begin(), dropped.end()), median(busyLongest));
+    printf("  the five longest frames' work in the first run, and what they did:\n");
+    for (const std::string& line : worstFrames) printf("    %s\n", line.c_str());
 }
 
 bool walkSection(const std::string& world, int repeats) {
-    const int frameLimit = 60000;
+    // Unpaced, a frame moves the player as far as its own time: a world of ten rooms
+    // of ten views takes some 100,000 frames to walk through.
+    const int frameLimit = 400000;
     std::vector<double> medians, longest, warmupLongest, warmupCount;
     // Each event ("first ROOM VIEW", "door FROM TO" or "arrive FROM TO") and its frame
     // times over the runs.
     std::vector<std::pair<std::string, std::vector<double>>> events;
     std::vector<std::pair<std::string, std::vector<double>>> ratios;
     double reached = 0, leftOut = 0, doors = 0, crossed = 0, frames = 0, done = 1, peak = 0;
-    std::vector<double> fillFrames, fillMedians, fillLongest;
+    std::vector<double> fillFrames, fillMedians, fillLongest, rssStart, rssEnd;
     std::string longestAt;
+    std::vector<std::string> worstFrames;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, frameLimit, false, false, "0", false, true);
         if (!g.ok) continue;
         const double m = g.get("median_ms");
+        rssStart.push_back(g.get("rss_start_mb"));
+        rssEnd.push_back(g.get("rss_end_mb"));
+        if (worstFrames.empty()) worstFrames = worstNotes(g, m);
         medians.push_back(m);
         longest.push_back(g.get("longest_ms"));
         warmupLongest.push_back(g.get("warmup_longest_ms"));
@@ -1172,6 +1264,10 @@ bool walkSection(const std::string& world, int repeats) {
     }
     printf("  (goal: no first show or door crossing over 1.5x the median frame; worst %.2fx); peak memory %.1f MB\n",
            worst, peak);
+    printf("  resident memory at the walk's start %.1f MB, at its end %.1f MB (median of the runs)\n", median(rssStart),
+           median(rssEnd));
+    printf("  the five longest frames of the first run, and what they did:\n");
+    for (const std::string& line : worstFrames) printf("    %s\n", line.c_str());
     const long own = counted.ok ? (long)counted.get("own_allocations") : 1;
     for (const std::string& note : counted.notes)
         if (note.find("own allocation") != std::string::npos) printf("  %s\n", note.c_str());

@@ -2,8 +2,9 @@
 # Makes a large world for the benchmarks from the sample hall: ten rooms, each the
 # hall's scene with its three cameras replaced by ten along the south wall (one
 # camera area each, ten strips of floor from west to east), its objects' sprites
-# and its pictures named after the room, and no sound or story lines (no doors,
-# no things); then the sample character. Usage: benchmarks/large_world.sh OUT_FOLDER [BUILD_DIR]
+# and its pictures named after the room, no sound lines and of the story one door
+# only: the hall's west door, walked into, leading on to the next room (the last
+# room's to none), so a walk passes through every room; then the sample character. Usage: benchmarks/large_world.sh OUT_FOLDER [BUILD_DIR]
 # (BUILD_DIR: where roombuild and chargen are built; default build-bench). Then:
 #   BUILD_DIR/benchmarks/game_benchmark --world OUT_FOLDER
 set -euo pipefail
@@ -16,10 +17,11 @@ trap 'rm -rf "$scenes"' EXIT
 mkdir -p "$out"
 for r in $(seq 0 $((rooms - 1))); do
     # The hall without its room, views, camera areas and sound lines; sprites renamed.
-    awk -v r="$r" '
+    awk -v r="$r" -v rooms="$rooms" '
         $1 == "room" { print "room room" r ".txt"; next }
         $1 == "view" || $1 == "camera" { next }
         $1 == "sound" || $1 == "floorsound" || $1 == "materialsound" || $1 == "ambience" { next }
+        $1 == "door" && $6 == "closet.txt" { if (r < rooms - 1) { $6 = "room" (r + 1) ".txt"; print }; next }
         $1 == "door" || $1 == "thing" || $1 == "carry" || $1 == "need" || $1 == "give" || $1 == "say" { next }
         $1 == "object" { $2 = "room" r "-" $2 }
         { print }' "$root/sample-world/hall.scene" >"$scenes/room$r.scene"

@@ -5,9 +5,11 @@
 // Limits: only the model's bones are kept and posed; further bones in the file are
 // read past so the file stays in step. A negative count, one above its maximum
 // (character/count_limit.h), one the rest of the file cannot hold, or keyframes with
-// no bones leave the model without keyframes. Values a file cut short does not give
+// no bones leave the model without keyframes, as does a value that is not finite
+// or lies beyond kMaxPlace (said on stderr at its file and line). Values a file cut short does not give
 // read as zero, whatever blanks follow its last item.
 #include <new>
+#include <stdio.h>
 
 #include "character/count_limit.h"
 #include "character/skinned_model.h"
@@ -59,6 +61,16 @@ void SkinnedModel::loadAnimation(const char* fileName) {
             Bone& bone = b < kept ? keyframes[k].bones[b] : unused;
             reader.readVec3(bone.translation);
             reader.readVec3(bone.rotation);
+            const float numbers[6] = {bone.translation.x, bone.translation.y, bone.translation.z,
+                                      bone.rotation.x,    bone.rotation.y,    bone.rotation.z};
+            for (float v : numbers) {
+                if (withinPlaceBound(v)) continue;
+                fprintf(stderr, "%s:%d: a number that is not finite or lies beyond 100000 of 0; the animation is not "
+                        "used\n", fileName, reader.lineAt(reader.position()));
+                reader.close();
+                clearKeyframes();
+                return;
+            }
         }
         // The root stays where the character is placed, whatever the file says.
         if (kept > 0) keyframes[k].bones[0].translation.set(0, 0, 0);

@@ -3,7 +3,8 @@
 // Depends on the shared token reader, Texture::loadOpaqueTexture and the count
 // guard. Limits: a count above its maximum (character/count_limit.h) or more than
 // the rest of the file can hold, an index out of its range or a parent listed after
-// its child refuses the whole file. A file that ends early is judged the same
+// its child refuses the whole file, as does a corner or bone number that is not
+// finite or lies beyond kMaxPlace (the message names its line). A file that ends early is judged the same
 // whatever blanks follow its last item: values it ends before leave floats at zero
 // and parents at -1 (a root), which is safe; corner bones and group triangles at
 // -1, which is out of range and so refuses the file. A refused file is named in one
@@ -18,6 +19,7 @@
 #include "character/skinned_model.h"
 #include "datafile/token_reader.h"
 #include "platform/platform.h"
+#include "platform/regular_file.h"  // staysInWorld: no name leaves the world folder
 
 namespace {
 
@@ -73,6 +75,11 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader, Refusal& why) {
         reader.readVec3(corner.position);
         reader.readFloat(corner.uv[0]);
         reader.readFloat(corner.uv[1]);
+        const float numbers[5] = {corner.position.x, corner.position.y, corner.position.z, corner.uv[0], corner.uv[1]};
+        for (float v : numbers)
+            if (!withinPlaceBound(v))
+                return why.say("line %d: a corner's number is not finite or lies beyond 100000 of 0",
+                               reader.lineAt(reader.position()));
     }
 
     int groupCount = 0;
@@ -88,7 +95,11 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader, Refusal& why) {
         char name[kMaxWordLength + 1];
         memset(name, 0, sizeof(name));
         reader.readWord(name);
-        group.texture.loadOpaqueTexture(name);
+        // A picture named outside the world folder is not read.
+        if (name[0] && !staysInWorld(name))
+            fprintf(stderr, "the character model: the picture %s leaves the world folder; it is not read\n", name);
+        else
+            group.texture.loadOpaqueTexture(name);
         int count = 0;
         reader.readInt(count);
         char what[64];
@@ -123,6 +134,12 @@ bool readModelFile(SkinnedModel& model, TokenReader& reader, Refusal& why) {
         bone.parent = parent;
         reader.readVec3(bone.translation);
         reader.readVec3(bone.rotation);
+        const float numbers[6] = {bone.translation.x, bone.translation.y, bone.translation.z,
+                                  bone.rotation.x,    bone.rotation.y,    bone.rotation.z};
+        for (float v : numbers)
+            if (!withinPlaceBound(v))
+                return why.say("line %d: a bone's number is not finite or lies beyond 100000 of 0",
+                               reader.lineAt(reader.position()));
     }
     return true;
 }

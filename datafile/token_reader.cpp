@@ -157,11 +157,13 @@ long findItemsEnd(FILE* file, long size) {
 
 }  // namespace
 
-bool TokenReader::open(const char* fileName) {
+bool TokenReader::open(const char* fileName, long maxBytes) {
     file = nullptr;
     size = itemsEnd = bufferStart = 0;
     bufferLength = cursor = 0;
     if (!isRegularFile(fileName)) return false;
+    struct stat status;
+    if (stat(fileName, &status) != 0 || status.st_size > maxBytes) return false;
     // Binary mode: on Windows a text-mode ftell is wrong for files with bare LF line
     // ends, and the count guards rely on the offsets. Carriage returns are
     // whitespace, so CRLF files read the same.
@@ -172,6 +174,24 @@ bool TokenReader::open(const char* fileName) {
     itemsEnd = findItemsEnd(file, size);
     rewind(file);
     return true;
+}
+
+int TokenReader::lineAt(long offset) {
+    if (!file) return 1;
+    const long kept = ftell(file);
+    int line = 1;
+    char chunk[4096];
+    long at = 0;
+    rewind(file);
+    while (at < offset) {
+        const size_t want = (size_t)(offset - at < (long)sizeof chunk ? offset - at : (long)sizeof chunk);
+        const size_t got = fread(chunk, 1, want, file);
+        if (got == 0) break;
+        for (size_t i = 0; i < got; ++i) line += chunk[i] == '\n';
+        at += (long)got;
+    }
+    fseek(file, kept, SEEK_SET);
+    return line;
 }
 
 void TokenReader::close() {

@@ -7,7 +7,8 @@
 // leave it, so files read exactly as they did through fscanf. Words are cut to 255
 // characters; the rest of a longer word is skipped. Depends on the C library and
 // platform/regular_file.h. Limits: the file is read through one fixed buffer (memory
-// does not grow with the file); only regular files are opened; a number written
+// does not grow with the file); only regular files are opened, of at most
+// kMaxDataFileBytes (kMaxRoomFileBytes for the room list and room files); a number written
 // with more than kMaxNumberLength characters converts from its first
 // kMaxNumberLength characters.
 #pragma once
@@ -22,6 +23,13 @@ const int kMaxWordLength = 255;
 const int kMaxNumberLength = 511;
 // Bytes of the file held at a time.
 const int kTokenBufferSize = 16384;
+// The largest data file open() takes unless told otherwise: far over any model
+// or animation the game's counts allow. A larger file is refused as one that
+// cannot be opened.
+const long kMaxDataFileBytes = 256L << 20;
+// The largest room list and room file: far over what ten rooms' names, or ten
+// views, fifty boxes and ten objects, can take.
+const long kMaxRoomFileBytes = 1L << 20;
 
 struct TokenReader {
     FILE* file;
@@ -37,8 +45,11 @@ struct TokenReader {
     char buffer[kTokenBufferSize];
 
     // Opens a regular data file for reading; false when it is missing, cannot be
-    // opened, or is a FIFO, device or folder.
-    bool open(const char* fileName);
+    // opened, is a FIFO, device or folder, or holds more than maxBytes.
+    bool open(const char* fileName, long maxBytes = kMaxDataFileBytes);
+    // The line (from 1) that holds the byte at offset, for reports; the read
+    // position is kept.
+    int lineAt(long offset);
     // Closes the file, if open.
     void close();
     // "%i": an integer, "0x" hexadecimal, leading 0 octal. True when it converted.

@@ -12,6 +12,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
+#include "platform/regular_file.h"  // staysInWorld: what a world may name
 
 // The real reader and its wrapper, by the symbol name of readBitmapFile(const char*).
 extern "C" BitmapImage* __real__Z14readBitmapFilePKc(const char* fileName);
@@ -31,14 +32,17 @@ void removeFolder() {
 
 // True when text is one of the bitmap reader's messages.
 bool isReaderMessage(const char* text) {
-    static const char* const fixed[] = {"Unknown DIB file format.", "Image file conversion error.",
-                                        "Out of memory."};
-    for (const char* f : fixed)
-        if (strcmp(text, f) == 0) return true;
     const size_t n = strlen(text);
     const char* open = "Failed to open DIB file ";
     if (strncmp(text, open, strlen(open)) == 0 && n >= 2 && strcmp(text + n - 2, ".\n") == 0) return true;
-    return strncmp(text, "The picture is too large: ", 26) == 0;
+    // The others name the file first: "NAME: text".
+    static const char* const fixed[] = {"Unknown DIB file format.", "Image file conversion error.",
+                                        "Out of memory."};
+    for (const char* f : fixed)
+        if (n > strlen(f) + 2 && strcmp(text + n - strlen(f), f) == 0 && !strncmp(text + n - strlen(f) - 2, ": ", 2))
+            return true;
+    const char* large = strstr(text, ": The picture is too large: ");
+    return large != nullptr;
 }
 
 }  // namespace
@@ -73,11 +77,13 @@ BitmapImage* checkedRead(BitmapImage* image, int before) {
 // The game's calls of readBitmapFile, and of readBitmapFileWithin (the textures read
 // within the bound on all pictures), land here (the C++ names of the functions).
 extern "C" BitmapImage* __wrap__Z14readBitmapFilePKc(const char* fileName) {
+    fuzzCheck(!fileName || !fileName[0] || staysInWorld(fileName), "a picture named outside the world was read");
     const int before = platformCapturedMessageBoxCount();
     return checkedRead(__real__Z14readBitmapFilePKc(fileName), before);
 }
 extern "C" BitmapImage* __wrap__Z20readBitmapFileWithinPKclP10BitmapSize(const char* fileName, int64_t allowance,
                                                                         BitmapSize* refused) {
+    fuzzCheck(!fileName || !fileName[0] || staysInWorld(fileName), "a picture named outside the world was read");
     const int before = platformCapturedMessageBoxCount();
     return checkedRead(__real__Z20readBitmapFileWithinPKclP10BitmapSize(fileName, allowance, refused), before);
 }

@@ -24,5 +24,6 @@ inline void checkRoom(const Room& room) {
                   "object text unterminated");
 }
 
-// Pictures a room's read loads: one per view and one per object kept.
+// Pictures a room's read loads at most: one per view and one per object kept (a
+// picture named outside the world folder is refused unread).
 inline int picturesOf(const Room& room) { return room.viewCount + room.objectCount; }

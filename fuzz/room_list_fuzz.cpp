@@ -1,7 +1,7 @@
 // Fuzz target of the room-list reader: the input is "Room.txt"; the folder holds
 // two small room files (a.txt, b.txt) and one picture (p.bmp) for it to name.
 // Checks: the room count within capacity, every room within its capacities with
-// terminated texts, picture reads matching the rooms' views and objects, one
+// terminated texts, no more picture reads than the rooms' views and objects, one
 // message per failed picture. Depends on the game library; no rendering context.
 #include <stddef.h>
 #include <stdint.h>
@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkRoom(game.rooms[r]);
         pictures += picturesOf(game.rooms[r]);
     }
-    fuzzCheck(fuzzBitmapReads() == pictures, "picture reads do not match the rooms' views and objects");
+    fuzzCheck(fuzzBitmapReads() <= pictures, "more picture reads than the rooms' views and objects");
     return 0;
 }

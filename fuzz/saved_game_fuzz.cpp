@@ -1,7 +1,8 @@
 // Fuzz target of the saved-game reader: the input is the body of a save of a small
 // two-room world (fuzz/story_world.h) with a story in both rooms, put after the
-// three lines that make it this world's own (header, fingerprint, folder), so that
-// what follows is read and, when whole, put into the game. Checks the story's and
+// three lines that make it this world's own (header, fingerprint, folder) and
+// sealed with its checksum line, so that what follows is read and, when whole, put
+// into the game. Checks the story's and
 // the rooms' promises after the load. Depends on the game library; no rendering
 // context.
 #include <stddef.h>
@@ -34,10 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.loadRoomList();
     game.loadStories();
     char head[kSavePathSize + 64];
-    const int length = snprintf(head, sizeof head, "adventure-save 1\nworld %016llx\nfolder %s\n",
+    const int length = snprintf(head, sizeof head, "adventure-save 2\nworld %016llx\nfolder %s\n",
                                 (unsigned long long)game.story.worldFiles, folder);
     std::string file(head, (size_t)length);
     file.append((const char*)data, size);
+    char check[32];
+    snprintf(check, sizeof check, "check %016llx\n", saveChecksum(file.data(), file.size()));
+    file += check;
     FILE* f = fopen(path, "wb");
     if (!f) abort();
     fwrite(file.data(), 1, file.size(), f);
@@ -47,5 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzCheck(game.rooms[game.currentRoom].hasView(game.rooms[game.currentRoom].currentView) || !game.overlay.visible ||
                   strcmp(game.overlay.text, "Game loaded.") != 0,
               "a loaded save shows a view the room lacks");
+    const Vec3& place = game.rooms[game.currentRoom].player.position;
+    fuzzCheck(game.rooms[game.currentRoom].holdsPlace(place.x, place.y, place.z), "a loaded save put the player outside");
     return 0;
 }

@@ -5,6 +5,14 @@
 
 struct Matrix4;
 
+// The largest distance from the origin a place, size, angle or bone value of a
+// world's files may give; a number beyond it (or not finite) is refused where it
+// is read.
+const float kMaxPlace = 100000.0f;
+
+// Whether v is a finite number within kMaxPlace of 0 (NaN is not).
+inline bool withinPlaceBound(float v) { return v >= -kMaxPlace && v <= kMaxPlace; }
+
 struct Vec3 {
     float x, y, z;
 

@@ -4,7 +4,8 @@
 // palette pictures, plain or run-length coded (RLE4, RLE8); 16-bit (5-5-5 or
 // bit-field masks); 24-bit; 32-bit (plain or bit-field masks); bottom-up or
 // top-down rows. Depends on the C library, platform/regular_file.h and on
-// MessageBoxA / GetFocus from platform/platform.h.
+// MessageBoxA / GetFocus from platform/platform.h. Every box names its file
+// ("hall.bmp: Unknown DIB file format.").
 // Memory follows the picture, never the file: the headers and palette go into a
 // fixed buffer; uncompressed rows are read a block of rows at a time straight into
 // the picture (bottom-up 24-bit rows with no padding land in it directly); a
@@ -60,21 +61,34 @@ enum BitmapResult {
 // Shows a box of the reader's with this text.
 void showText(const char* text) { MessageBoxA(GetFocus(), text, "Error", MB_OK); }
 
+// Shows the reader's box of text for the file fileName: "NAME: text".
+void showTextOf(const char* fileName, const char* text) {
+    const size_t size = strlen(fileName) + strlen(text) + 3;
+    char* named = (char*)malloc(size);
+    if (!named) {
+        showText(text);
+        return;
+    }
+    snprintf(named, size, "%s: %s", fileName, text);
+    showText(named);
+    free(named);
+}
+
 // Shows the box for a picture whose headers give more pixels than the reader takes.
-void showTooLarge(int64_t width, int64_t height) {
+void showTooLarge(const char* fileName, int64_t width, int64_t height) {
     char text[160];
     snprintf(text, sizeof text, "The picture is too large: %lld x %lld pixels, more than %lld in all.",
              (long long)width, (long long)height, (long long)kMaxBitmapPixels);
-    showText(text);
+    showTextOf(fileName, text);
 }
 
 // Shows the reader's one failure box for a result other than kBitmapOk and
-// kBitmapTooLarge.
-void showFailure(BitmapResult result) {
+// kBitmapTooLarge, naming the file.
+void showFailure(const char* fileName, BitmapResult result) {
     const char* text = "Image file conversion error.";
     if (result == kBitmapUnknownFormat) text = "Unknown DIB file format.";
     if (result == kBitmapOutOfMemory) text = "Out of memory.";
-    showText(text);
+    showTextOf(fileName, text);
 }
 
 // Shows the box for a file that could not be opened or read, naming the file.
@@ -468,7 +482,7 @@ bool openCheckedBitmap(const char* fileName, int64_t allowance, BitmapSize* refu
     layout = (BitmapLayout*)malloc(sizeof(BitmapLayout));
     if (!layout) {
         fclose(file);
-        showFailure(kBitmapOutOfMemory);
+        showFailure(fileName, kBitmapOutOfMemory);
         return false;
     }
     const BitmapResult result = checkOpenBitmap(file, (uint64_t)size, allowance, *layout);
@@ -477,9 +491,9 @@ bool openCheckedBitmap(const char* fileName, int64_t allowance, BitmapSize* refu
     if (result == kBitmapOverAllowance) {
         if (refused) *refused = BitmapSize{layout->width, layout->height};
     } else if (result == kBitmapTooLarge) {
-        showTooLarge(layout->width, layout->height);
+        showTooLarge(fileName, layout->width, layout->height);
     } else {
-        showFailure(result);
+        showFailure(fileName, result);
     }
     free(layout);
     layout = nullptr;
@@ -488,12 +502,12 @@ bool openCheckedBitmap(const char* fileName, int64_t allowance, BitmapSize* refu
 
 // Reads the rest of a picture openCheckedBitmap has opened, closes the file, frees
 // the layout and shows the box for a failure.
-BitmapImage* finishCheckedBitmap(FILE* file, int64_t size, BitmapLayout* layout) {
+BitmapImage* finishCheckedBitmap(const char* fileName, FILE* file, int64_t size, BitmapLayout* layout) {
     BitmapImage* image = nullptr;
     const BitmapResult result = readCheckedBitmap(file, (uint64_t)size, *layout, image);
     fclose(file);
     free(layout);
-    if (result != kBitmapOk) showFailure(result);
+    if (result != kBitmapOk) showFailure(fileName, result);
     return image;
 }
 
@@ -506,7 +520,7 @@ BitmapImage* readBitmapFileWithin(const char* fileName, int64_t allowance, Bitma
     int64_t size = 0;
     BitmapLayout* layout = nullptr;
     if (!openCheckedBitmap(fileName, allowance, refused, file, size, layout)) return nullptr;
-    return finishCheckedBitmap(file, size, layout);
+    return finishCheckedBitmap(fileName, file, size, layout);
 }
 
 bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* refused, BitmapRowSource* source,
@@ -519,7 +533,7 @@ bool checkBitmapFileWithin(const char* fileName, int64_t allowance, BitmapSize* 
     if (!openCheckedBitmap(fileName, allowance, refused, file, size, layout)) return false;
     const bool later = layout->bitCount == 24 && layout->compression == kCompressionNone;
     if (!later) {
-        *image = finishCheckedBitmap(file, size, layout);
+        *image = finishCheckedBitmap(fileName, file, size, layout);
         return *image != nullptr;
     }
     memset(source, 0, sizeof *source);
@@ -539,16 +553,42 @@ bool readBitmapRows(const BitmapRowSource& source, int32_t first, int32_t count,
     if (count <= 0) return true;
     FILE* file = source.file;
     bool whole = file && first >= 0 && first <= source.height - count && openFileSize(file) == source.fileSize;
-    // Bottom-up rows follow each other, padding between them; top-down rows are found
-    // one by one.
-    uint8_t pad[4];
-    const size_t padBytes = (size_t)source.stride - rowBytes;
-    for (int32_t r = 0; r < count && whole; ++r) {
-        const int64_t row = first + r;
-        const uint64_t stored = source.topDown ? (uint64_t)(source.height - 1 - row) : (uint64_t)row;
-        if ((r == 0 || source.topDown) && !seekTo(file, source.pixelOffset + stored * source.stride)) whole = false;
-        else if (fread(out + (size_t)r * rowBytes, 1, rowBytes, file) != rowBytes) whole = false;
-        else if (!source.topDown && padBytes && r + 1 < count && fread(pad, 1, padBytes, file) != padBytes) whole = false;
+    // The rows asked for lie one after another in the file (bottom-up from the
+    // first, top-down from the last), padding between them: they are read as one
+    // run, a block of whole rows at a time through a buffer on the stack, so a
+    // picture of many narrow rows takes few reads of the unbuffered file. A row
+    // wider than the buffer is read straight into its place, its padding skipped.
+    const uint64_t stride = source.stride;
+    const int64_t storedFirst = source.topDown ? (int64_t)source.height - first - count : first;
+    uint8_t block[32768];
+    const int64_t rowsPerBlock = stride <= sizeof block ? (int64_t)(sizeof block / stride) : 0;
+    if (whole && !seekTo(file, source.pixelOffset + (uint64_t)storedFirst * stride)) whole = false;
+    for (int64_t done = 0; done < count && whole;) {
+        // Stored row storedFirst + done goes to output row done (bottom-up) or
+        // count - 1 - done (top-down).
+        if (rowsPerBlock == 0) {
+            const int64_t to = source.topDown ? count - 1 - done : done;
+            if (fread(out + (size_t)to * rowBytes, 1, rowBytes, file) != rowBytes) whole = false;
+            else if (done + 1 < count && stride > rowBytes && !seekTo(file, source.pixelOffset + (uint64_t)(storedFirst + done + 1) * stride))
+                whole = false;
+            ++done;
+            continue;
+        }
+        const int64_t rows = count - done < rowsPerBlock ? count - done : rowsPerBlock;
+        // The last row of the run needs no padding after it.
+        const size_t bytes = (size_t)(stride * (uint64_t)(rows - 1)) + rowBytes;
+        if (fread(block, 1, bytes, file) != bytes) {
+            whole = false;
+            break;
+        }
+        for (int64_t r = 0; r < rows; ++r) {
+            const int64_t to = source.topDown ? count - 1 - (done + r) : done + r;
+            memcpy(out + (size_t)to * rowBytes, block + (size_t)(stride * (uint64_t)r), rowBytes);
+        }
+        done += rows;
+        // Past the padding of the block's last row, to where the next block starts.
+        if (done < count && stride > rowBytes && !seekTo(file, source.pixelOffset + (uint64_t)(storedFirst + done) * stride))
+            whole = false;
     }
     if (whole) swapRedAndBlue(out, (size_t)source.width * (size_t)count);
     else memset(out, 0, rowBytes * (size_t)count);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/regular_file.h"  // staysInWorld: no name leaves the world folder
 #include "sound/wave_file.h"
 
 int SoundBank::find(const char* fileName) {
@@ -12,6 +13,10 @@ int SoundBank::find(const char* fileName) {
     if (count == kMaxBankClips || strlen(fileName) >= sizeof names[0]) {
         fprintf(stderr, "adventure: sound %s: more than %d sound files, or too long a name; it is not played\n",
                 fileName, kMaxBankClips);
+        return -1;
+    }
+    if (!staysInWorld(fileName)) {
+        fprintf(stderr, "adventure: sound %s: the name leaves the world folder; it is not played\n", fileName);
         return -1;
     }
     const int index = count++;

@@ -60,7 +60,8 @@ void GameSound::start(Game& game) {
 }
 
 void GameSound::openDevice() {
-    if (!deviceDue) return;
+    // Muted, nothing is to be heard: the device waits until the M key turns sound on.
+    if (!deviceDue || mixer.muted) return;
     deviceDue = 0;
     MMRESULT result = 0;
     if (!output.start(mixer, &result))

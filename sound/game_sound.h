@@ -9,7 +9,9 @@
 // Depends on the game record, the sound modules and the platform's waveOut calls.
 // A world without sound side files opens no device and plays exactly as before;
 // with no device the game plays on silent after one line on standard error.
-// GAME_MUTE=1 starts it muted; the M key turns sound off and on. GAME_SOUND_TRACE
+// GAME_MUTE=1 starts it muted, and no device is opened until the M key turns
+// sound on (muted, the mixer gives silence without summing anything); the M key
+// turns sound off and on. GAME_SOUND_TRACE
 // names a file that gets one line a frame (tick, device position, keyframe,
 // walking, message up, frames written to the device before the frame, whether the
 // player's place changed) and one a
@@ -63,8 +65,9 @@ struct GameSound {
     // room's ambiences if any room has sounds. Runs at the game's start-up, after
     // the rooms and the character are read; a second call starts over.
     void start(Game& game);
-    // Opens the device if start found sounds and it is not open yet (on no device,
-    // one line on standard error); runs after every swap, and does something once.
+    // Opens the device if start found sounds, sound is not muted and it is not open
+    // yet (on no device, one line on standard error); runs after every swap, and
+    // does something once.
     void openDevice();
     // The sounds of one frame; runs after the frame is drawn, before it is shown.
     void frame(Game& game);

@@ -72,6 +72,20 @@ int SoundMixer::playing() const {
 }
 
 void SoundMixer::mix(int16_t* out, int frames) {
+    if (muted) {
+        // Silence, and every voice moved on as if heard, with no sample touched.
+        if (frames > 0) memset(out, 0, sizeof(int16_t) * (size_t)frames * kMixChannels);
+        for (int v = 0; v < kMaxVoices; ++v) {
+            SoundVoice& voice = voices[v];
+            if (!voice.active || frames <= 0) continue;
+            const int64_t at = (int64_t)voice.position + frames;
+            const int32_t length = voice.clip->frameCount;
+            if (at < length) voice.position = (int32_t)at;
+            else if (voice.looping) voice.position = (int32_t)(at % length);
+            else voice.position = 0, voice.active = 0;
+        }
+        return;
+    }
     int32_t sum[kChunkFrames * kMixChannels];
     for (int start = 0; start < frames; start += kChunkFrames) {
         const int count = frames - start < kChunkFrames ? frames - start : kChunkFrames;
@@ -80,7 +94,7 @@ void SoundMixer::mix(int16_t* out, int frames) {
             if (voices[v].active) addVoice(voices[v], sum, count);
         int16_t* o = out + start * kMixChannels;
         for (int i = 0; i < count * kMixChannels; ++i) {
-            const int32_t s = muted ? 0 : sum[i];
+            const int32_t s = sum[i];
             o[i] = (int16_t)(s > 32767 ? 32767 : s < -32768 ? -32768 : s);
         }
     }

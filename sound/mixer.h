@@ -23,7 +23,7 @@ struct SoundVoice {
 
 struct SoundMixer {
     SoundVoice voices[kMaxVoices];
-    // While set, mix gives silence; voices go on advancing as if heard.
+    // While set, mix gives silence and sums nothing; voices go on advancing as if heard.
     uint8_t muted;
 
     // Starts a clip at its first frame on a free voice; the voice's index, or -1

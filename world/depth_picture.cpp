@@ -182,6 +182,13 @@ void DepthPicture::readClaimed() {
     InterlockedExchange(&state, kDepthDone);
 }
 
+void DepthPicture::giveBack() {
+    // Done is claimed by nobody, so the values can go before the state says Named.
+    if (readState() != kDepthDone) return;
+    release();
+    InterlockedExchange(&state, fileName[0] ? kDepthNamed : kDepthNothing);
+}
+
 bool DepthPicture::prepare() {
     if (claim()) readClaimed();
     waitForDepthReader(*this);

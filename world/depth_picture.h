@@ -111,6 +111,10 @@ struct DepthPicture {
     bool claim();
     // Reads the claimed side file and marks it done.
     void readClaimed();
+    // Drops the values of a picture read (kDepthDone) and names its side file again
+    // to be read on next use (kDepthNamed); anything else is left alone. Only the
+    // thread that uses the picture may call it.
+    void giveBack();
     // The reading state, read with a full barrier.
     LONG readState() const { return InterlockedCompareExchange(const_cast<volatile LONG*>(&state), 0, 0); }
     // Drops the values.

@@ -32,6 +32,19 @@ Reader reader;
 
 LONG atomicRead(volatile LONG& value) { return InterlockedCompareExchange(&value, 0, 0); }
 
+// The k-th room read ahead of the room in play: the rooms nearest it in the room
+// list first, after it before before it (r + 1, r - 1, r + 2, ...), the room in play
+// left out; -1 past the last. With no room in play, the rooms in their order.
+int32_t roomAhead(int32_t k, int32_t inPlay, int32_t count) {
+    if (inPlay < 0 || inPlay >= count) return k < count ? k : -1;
+    for (int32_t step = 1, found = 0; step < count; ++step) {
+        const int32_t after = inPlay + step, before = inPlay - step;
+        if (after < count && found++ == k) return after;
+        if (before >= 0 && found++ == k) return before;
+    }
+    return -1;
+}
+
 // Claims the next picture to read, or null when none is wanted now.
 DepthPicture* nextPicture() {
     const int32_t inPlay = (int32_t)atomicRead(reader.room);
@@ -50,11 +63,31 @@ DepthPicture* nextPicture() {
             ahead += state == kDepthReading || state == kDepthDone;
         }
     }
-    for (int32_t r = 0; r < reader.roomCount && ahead < reader.readAhead; ++r) {
-        for (int v = 0; v < kMaxViews && r != inPlay; ++v)
+    for (int32_t k = 0, r; ahead < reader.readAhead && (r = roomAhead(k, inPlay, reader.roomCount)) >= 0; ++k) {
+        for (int v = 0; v < kMaxViews; ++v)
             if (reader.rooms[r].views[v].depth.claim()) return &reader.rooms[r].views[v].depth;
     }
     return nullptr;
+}
+
+// On the frame's thread, the only one that uses the pictures: gives back every
+// picture read of a room not in play that lies beyond the first readAhead pictures
+// of the rooms in the worker's order, so that it reads them again when wanted. A
+// picture the worker is reading is left to the next change of room.
+void giveBackBeyondReadAhead(int32_t inPlay) {
+    int32_t kept = 0;
+    for (int32_t k = 0, r; (r = roomAhead(k, inPlay, reader.roomCount)) >= 0; ++k) {
+        for (int v = 0; v < kMaxViews; ++v) {
+            DepthPicture& picture = reader.rooms[r].views[v].depth;
+            const LONG state = picture.readState();
+            if (state == kDepthNothing) continue;
+            if (kept < reader.readAhead) {
+                ++kept;
+                continue;
+            }
+            if (state == kDepthDone) picture.giveBack();
+        }
+    }
 }
 
 DWORD WINAPI readAheadOfNeed(LPVOID) {
@@ -103,6 +136,8 @@ bool startDepthReader(Room* rooms, int32_t count, int32_t readAhead) {
 
 void followDepthReader(int32_t room, int32_t view) {
     if (!reader.thread) return;
+    // What the room left holds beyond the bound goes before the worker looks again.
+    if (atomicRead(reader.room) != room) giveBackBeyondReadAhead(room);
     const bool moved = InterlockedExchange(&reader.room, room) != room;
     const bool turned = InterlockedExchange(&reader.view, view) != view;
     if (!moved && !turned) return;

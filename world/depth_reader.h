@@ -1,9 +1,11 @@
 // The depth reader: one worker thread that reads the world's depth pictures ahead of
 // need, so no frame reads 3 MB when it first shows a view. It reads the views of the
-// room in play first (the view shown first of all), then the views of the other
-// rooms in their order, up to kDepthReadAhead pictures in all beyond the room in
-// play (a world's pictures then cost no more memory than that until a room is
-// entered). A frame that needs a picture the worker is still reading waits for it; one
+// room in play first (the view shown first of all), then the views of the rooms
+// nearest it in the room list (the next, the one before, the one after next, ...),
+// up to kDepthReadAhead pictures in all beyond the room in play. When the room in
+// play changes, the frame gives back the pictures of the rooms left that lie beyond
+// that bound (they are read again if wanted again), so a world's pictures never cost
+// more memory than the room in play's and the read-ahead's, whatever was visited. A frame that needs a picture the worker is still reading waits for it; one
 // the worker has not reached the frame reads itself, as without a worker. Threads
 // and events are the platform's (CreateThread, events, interlocked values), so the
 // Windows build runs the same code. Depends on the room record and DepthPicture.
@@ -24,6 +26,8 @@ const int kDepthReadAhead = 24;
 // then read the first time its view is drawn.
 bool startDepthReader(Room* rooms, int32_t count, int32_t readAhead = kDepthReadAhead);
 // Tells the worker which room and view are in play; it wakes only when they change.
+// On a change of room, first gives back the pictures beyond the read-ahead bound
+// (on the calling thread, the frame's: the only one that uses the pictures).
 void followDepthReader(int32_t room, int32_t view);
 // Stops the worker once it has read the picture in hand and waits for it to end.
 void stopDepthReader();

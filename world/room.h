@@ -111,6 +111,10 @@ struct Room {
     void prepare() const;
     // Whether view is one of the views the room file gave.
     bool hasView(int view) const;
+    // Whether a place is one the player can be at in this room: finite, within
+    // kMaxPlace, and over the floor the room's boxes and the start at the origin
+    // span (a player's width to spare).
+    bool holdsPlace(float x, float y, float z) const;
     // Whether the view draw() shows paints every pixel with its background, so the
     // frame need not clear the colour buffer first.
     bool backgroundCoversScreen() const;

@@ -14,6 +14,8 @@
 #include "world/room.h"
 
 const int kMaxRoomsInStory = 10;
+// The largest story file read: far over sixteen doors and every list's lines.
+const long kMaxStoryFileBytes = 1L << 20;
 const int kMaxStoryThings = 64;
 const int kMaxRoomThings = 32;
 const int kMaxDoors = 16;

@@ -3,7 +3,8 @@
 // "story 1") into the world's story, and afterwards ties the names and numbers its
 // lines use to the world's things, rooms, boxes and objects. Also the small
 // operations on the things carried. Depends on the story and room records and the C
-// library. Limits: a line holds at most 1023 characters and 16 words; a file that
+// library. Limits: a file holds at most kMaxStoryFileBytes (a larger one is not
+// used, said in one line); a line holds at most 1023 characters and 16 words; a file that
 // breaks the format (an unknown line kind, a line cut short, a number that is not
 // one, a list over its limit, a thing declared twice) is refused whole, with one
 // line on stderr; a line that points at nothing (a door to a room the world lacks, a
@@ -15,6 +16,7 @@
 #include <string.h>
 
 #include "platform/regular_file.h"
+#include "world/room.h"   // kMaxPlace: the bound of every place read
 #include "world/story.h"
 #include "datafile/token_reader.h"
 
@@ -56,10 +58,12 @@ struct StoryLine {
     }
 };
 
+// A place or heading: a finite number within kMaxPlace of 0 (inf, nan and 1e39,
+// which a float cannot hold, are refused).
 bool readNumber(const char* word, float& value) {
     char* end = nullptr;
     const float v = strtof(word, &end);
-    if (end == word || *end || v != v) return false;
+    if (end == word || *end || !(v >= -kMaxPlace && v <= kMaxPlace)) return false;
     value = v;
     return true;
 }
@@ -176,11 +180,13 @@ struct StoryParse {
             float* numbers[] = {&d.x0, &d.z0, &d.x1, &d.z1};
             for (int i = 0; i < 4; ++i)
                 if (!readNumber(l.words[1 + i], *numbers[i]))
-                    return fail(number, "\"%s\" is not a number; the story file is not used", l.words[1 + i]);
+                    return fail(number, "\"%s\" is not a number within 100000 of 0; the story file is not used",
+                                l.words[1 + i]);
             if (!readIndex(l.words[5], d.room))
                 return fail(number, "\"%s\" is not a room number; the story file is not used", l.words[5]);
             if (!readNumber(l.words[6], d.x) || !readNumber(l.words[7], d.z) || !readNumber(l.words[8], degrees))
-                return fail(number, "the arrival place or heading is not a number%s; the story file is not used", "");
+                return fail(number, "the arrival place or heading is not a number within 100000 of 0%s; the story file is not used",
+                            "");
             if (strcmp(l.words[9], "walk") == 0) d.mode = kDoorWalk;
             else if (strcmp(l.words[9], "space") == 0) d.mode = kDoorSpace;
             else return fail(number, "\"%s\" is not walk or space; the story file is not used", l.words[9]);
@@ -343,7 +349,13 @@ void Story::load(int roomIndex, const char* roomFile) {
     if (roomIndex < 0 || roomIndex >= kMaxRoomsInStory) return;
     RoomStory& target = rooms[roomIndex];
     char name[kStoryFileNameSize];
+    if (!staysInWorld(roomFile)) return;  // the room list's reader has said so
     if (!storyFileName(roomFile, name, sizeof name) || !isRegularFile(name)) return;
+    struct stat status;
+    if (stat(name, &status) != 0 || status.st_size > kMaxStoryFileBytes) {
+        fprintf(stderr, "%s: larger than %ld bytes; the story file is not used\n", name, kMaxStoryFileBytes);
+        return;
+    }
     FILE* file = fopen(name, "rb");
     if (!file) return;
 

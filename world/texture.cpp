@@ -278,6 +278,11 @@ void textureSetPictureBound(int64_t bytes) {
     boundReported = false;
 }
 
+void textureStartPictureCount() {
+    pictureBytes = 0;
+    boundReported = false;
+}
+
 void textureForcePadding(bool force) { forcedPadding = force; }
 
 void textureDeferUploads(bool defer) {

@@ -45,6 +45,10 @@ struct Texture {
 // as before the first picture (tests use a small bound).
 void textureSetPictureBound(int64_t bytes);
 
+// Starts counting the pictures' bytes against the bound again, as before the first
+// picture: each load of a world's rooms begins with it.
+void textureStartPictureCount();
+
 // Pads every later picture to a power-of-two size as if the context took no other
 // sizes (tests compare the two ways on one context).
 void textureForcePadding(bool force);

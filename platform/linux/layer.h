@@ -57,6 +57,8 @@ struct PlatformWindow {
 struct PlatformGLContext {
     SDL_GLContext sdl;
     PlatformWindow* window;
+    // The fence after the latest swap, where the driver presents nothing (wgl.cpp).
+    void* frameFence;
 };
 
 // Starts SDL's video subsystem once; false when it cannot start, or when SDL fell

@@ -22,3 +22,6 @@ const char* platformCapturedMessageBoxCaption(int index);
 HWND platformCapturedMessageBoxOwner(int index);
 // Number of SwapBuffers calls that reached a live window since the process started.
 int platformSwapCount();
+// Nanoseconds the latest paced SwapBuffers slept to keep the display's rate; 0 when
+// it did not sleep or the window is not paced.
+uint64_t platformLastPaceSleepNs();

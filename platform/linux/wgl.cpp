@@ -10,6 +10,11 @@
 // display's refresh rate (SDL's display mode; 60 Hz when unknown).
 // GAME_UNCAPPED=1 asks for no vertical sync and no pacing (for benchmarks);
 // GAME_DEBUG=1 prints what was granted and chosen as one line on standard error.
+// Where the driver presents nothing (SDL's offscreen driver swaps a pbuffer that no
+// display takes), nothing holds the game back from queueing frame after frame with
+// the driver, which draws them on its own threads: there each swap first waits until
+// the frame before it is drawn (a fence, ARB_sync, put after every swap; a finish
+// where the driver has no fences), so at most one frame is ever queued.
 // Limits: one pacing per window, decided once; a display mode change later is not
 // followed.
 #include <errno.h>
@@ -25,6 +30,11 @@
 static int swapCount = 0;
 
 int platformSwapCount() { return swapCount; }
+
+// What the latest swap slept for its pacing, for the benchmarks (testing.h).
+static uint64_t lastPaceSleepNs = 0;
+
+uint64_t platformLastPaceSleepNs() { return lastPaceSleepNs; }
 
 namespace {
 
@@ -99,18 +109,71 @@ void probeSwap(PlatformPacing& pacing, uint64_t now) {
 // Waits until the next frame time of a paced window and schedules the one after.
 void paceSwap(PlatformPacing& pacing) {
     uint64_t now = platformNowNs();
+    lastPaceSleepNs = 0;
     if (pacing.nextNs > now) {
         timespec until = {};
         until.tv_sec = (time_t)(pacing.nextNs / 1000000000ull);
         until.tv_nsec = (long)(pacing.nextNs % 1000000000ull);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
+        lastPaceSleepNs = platformNowNs() - now;
     } else if (pacing.nextNs == 0 || now - pacing.nextNs > pacing.periodNs) {
         // First swap, or a long frame: the schedule starts again from now rather
         // than letting the following frames run unpaced to catch up.
         pacing.nextNs = now;
     }
     pacing.nextNs += pacing.periodNs;
+}
+
+// The fence calls of ARB_sync (OpenGL 3.2), looked up when a context is first made
+// current on a window that presents nothing; null where the driver has none.
+typedef struct PlatformFence* FenceHandle;
+typedef FenceHandle (*FenceSyncCall)(GLenum condition, GLbitfield flags);
+typedef GLenum (*ClientWaitSyncCall)(FenceHandle fence, GLbitfield flags, uint64_t timeout);
+typedef void (*DeleteSyncCall)(FenceHandle fence);
+const GLenum kSyncGpuCommandsComplete = 0x9117;
+const GLbitfield kSyncFlushCommandsBit = 0x00000001;
+const uint64_t kTimeoutIgnored = 0xFFFFFFFFFFFFFFFFull;
+struct FenceCalls {
+    bool looked;
+    FenceSyncCall fenceSync;
+    ClientWaitSyncCall clientWaitSync;
+    DeleteSyncCall deleteSync;
+};
+FenceCalls fences;
+
+// The context made current last through wglMakeCurrent, whose frame fence the swap keeps.
+PlatformGLContext* currentContext = nullptr;
+
+// Whether the video driver presents what is swapped: SDL's offscreen driver does not.
+bool driverPresents() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !(driver && strcmp(driver, "offscreen") == 0);
+}
+
+// Looks the fence calls up once, with a context current.
+void lookUpFences() {
+    if (fences.looked) return;
+    fences.looked = true;
+    if (!SDL_GL_ExtensionSupported("GL_ARB_sync")) return;
+    fences.fenceSync = (FenceSyncCall)SDL_GL_GetProcAddress("glFenceSync");
+    fences.clientWaitSync = (ClientWaitSyncCall)SDL_GL_GetProcAddress("glClientWaitSync");
+    fences.deleteSync = (DeleteSyncCall)SDL_GL_GetProcAddress("glDeleteSync");
+    if (!fences.fenceSync || !fences.clientWaitSync || !fences.deleteSync) fences = FenceCalls{true, nullptr, nullptr, nullptr};
+}
+
+// Waits until the frame before this one is drawn and fences this one, on a window
+// that presents nothing; the current context's drawing is flushed already.
+void waitForFrameBefore(PlatformGLContext& context) {
+    if (!fences.fenceSync) {
+        glFinish();
+        return;
+    }
+    if (context.frameFence) {
+        fences.clientWaitSync((FenceHandle)context.frameFence, kSyncFlushCommandsBit, kTimeoutIgnored);
+        fences.deleteSync((FenceHandle)context.frameFence);
+    }
+    context.frameFence = fences.fenceSync(kSyncGpuCommandsComplete, 0);
 }
 
 }  // namespace
@@ -155,25 +218,33 @@ HGLRC wglCreateContext(HDC deviceContext) {
     PlatformGLContext* result = new PlatformGLContext();
     result->sdl = context;
     result->window = window;
+    result->frameFence = nullptr;
     return result;
 }
 
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC renderContext) {
     if (!renderContext) {
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+        currentContext = nullptr;
         return TRUE;
     }
     if (!deviceContext || !deviceContext->window || deviceContext->window->destroyed) return FALSE;
     PlatformWindow& window = *deviceContext->window;
     if (SDL_GL_MakeCurrent(window.sdl, renderContext->sdl) != 0) return FALSE;
+    currentContext = renderContext;
     if (!window.pacing.decided) decidePacing(window);
+    if (!driverPresents()) lookUpFences();
     return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC renderContext) {
     if (!renderContext) return FALSE;
-    if (SDL_GL_GetCurrentContext() == renderContext->sdl)
+    if (SDL_GL_GetCurrentContext() == renderContext->sdl) {
+        // The fence belongs to the context's objects: it goes while that is current.
+        if (renderContext->frameFence && fences.deleteSync) fences.deleteSync((FenceHandle)renderContext->frameFence);
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+    }
+    if (currentContext == renderContext) currentContext = nullptr;
     SDL_GL_DeleteContext(renderContext->sdl);
     delete renderContext;
     return TRUE;
@@ -186,8 +257,12 @@ BOOL SwapBuffers(HDC deviceContext) {
     // A swap flushes the frame's drawing, as on Windows. SDL's offscreen driver
     // swaps a pbuffer, which EGL leaves untouched: without this flush Mesa keeps
     // queueing every frame's drawing and never hands it on, and memory grows.
-    if (SDL_GL_GetCurrentWindow() == window.sdl && SDL_GL_GetCurrentContext()) glFlush();
+    const bool drawing = SDL_GL_GetCurrentWindow() == window.sdl && SDL_GL_GetCurrentContext();
+    if (drawing) glFlush();
+    if (drawing && currentContext && currentContext->sdl == SDL_GL_GetCurrentContext() && !driverPresents())
+        waitForFrameBefore(*currentContext);
     if (window.pacing.paced) paceSwap(window.pacing);
+    else lastPaceSleepNs = 0;
     SDL_GL_SwapWindow(window.sdl);
     if (window.pacing.probing) probeSwap(window.pacing, platformNowNs());
     return TRUE;

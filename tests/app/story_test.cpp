@@ -548,6 +548,16 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         {"no header", "thing lantern a_lantern\n", "hall.story:1: the first line is not \"story 1\"", false},
         {"thing twice", "story 1\nthing map a_map\n", "hall.story:2: the thing \"map\" is declared twice", false},
         {"bad number", "story 1\ndoor 9 -1 eleven 1 1 3 0 90 walk\n", "hall.story:2: \"eleven\" is not a number", false},
+        {"a door's box at inf", "story 1\ndoor 9 -1 inf 1 1 3 0 90 walk\n", "hall.story:2: \"inf\" is not a number",
+         false},
+        {"an arrival at 1e39", "story 1\ndoor 9 -1 11 1 1 1e39 0 90 walk\n",
+         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+        {"an arrival at inf", "story 1\ndoor 9 -1 11 1 1 3 -inf 90 walk\n",
+         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+        {"an arrival beyond the bound", "story 1\ndoor 9 -1 11 1 1 3 200000 90 walk\n",
+         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+        {"a heading of nan", "story 1\ndoor 9 -1 11 1 1 3 0 nan walk\n",
+         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
         {"door to room 37", "story 1\ndoor 9 -1 11 1 37 3 0 90 walk\n",
          "hall.story:2: door 0 leads to room 37, but the world has 2 rooms", true},
         {"need names nothing", "story 1\ndoor 9 -1 11 1 1 3 0 90 walk\nneed door 0 torch keep Too_dark.\n",
@@ -608,6 +618,29 @@ std::string savePath() {
     if (!getcwd(folder, sizeof folder) || !saveFilePath(folder, false, path, sizeof path, why, sizeof why)) return "";
     return path;
 }
+
+// A save's text with its checksum line made again, as the game writes it: a case
+// that changes a line reaches the check of that line, not the checksum's.
+std::string sealed(std::string text) {
+    const size_t check = text.rfind("check ");
+    if (check != std::string::npos) text.erase(check);
+    char line[32];
+    snprintf(line, sizeof line, "check %016llx\n", saveChecksum(text.data(), text.size()));
+    return text + line;
+}
+
+// The save file's bytes.
+std::string saveText() {
+    FILE* f = fopen(savePath().c_str(), "rb");
+    if (!f) return "";
+    char buffer[8192];
+    std::string text(buffer, fread(buffer, 1, sizeof buffer, f));
+    fclose(f);
+    return text;
+}
+
+// A temporary save of the process pid.
+std::string temporaryOf(int pid) { return savePath() + "." + std::to_string(pid) + ".tmp"; }
 
 class SavedGames : public Story {
 protected:
@@ -707,8 +740,18 @@ TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
     std::string otherWorld = good;
     const size_t folderAt = otherWorld.find("\nfolder ") + 8;
     otherWorld.insert(folderAt, "/elsewhere");
+    otherWorld = sealed(otherWorld);
     std::string changedWorld = good;
     changedWorld[changedWorld.find("world ") + 6] ^= 1;
+    changedWorld = sealed(changedWorld);
+    // A save's line put in place of its own, sealed again.
+    auto with = [&](const char* start, const std::string& line) {
+        std::string text = good;
+        const size_t at = text.find(start);
+        return sealed(text.replace(at, text.find('\n', at) - at, line));
+    };
+    std::string first = good.substr(0, good.rfind("check "));
+    first.replace(0, first.find('\n'), "adventure-save 1");
     const struct {
         const char* what;
         std::string file;  // empty: no save at all
@@ -718,13 +761,31 @@ TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
         {"random bytes", random, "The saved game is damaged; it is not loaded."},
         {"cut short", good.substr(0, good.size() / 2), "The saved game is damaged; it is not loaded."},
         {"one line less", good.substr(0, good.rfind("end")), "The saved game is damaged; it is not loaded."},
-        {"a room it lacks", std::string(good).replace(good.find("room 0"), 6, "room 7"),
+        {"a room it lacks", sealed(std::string(good).replace(good.find("room 0"), 6, "room 7")),
          "The saved game is damaged; it is not loaded."},
-        {"a thing it lacks", std::string(good).replace(good.find("carried"), 7, "carried sword"),
+        {"a thing it lacks", sealed(std::string(good).replace(good.find("carried"), 7, "carried sword")),
          "The saved game is damaged; it is not loaded."},
-        {"an object it lacks taken", std::string(good).replace(good.find("state 0 0 "), 10, "state 0 4 "),
+        {"a wrong checksum", std::string(good).replace(good.rfind("check ") + 6, 4, "0000"),
          "The saved game is damaged; it is not loaded."},
-        {"a line after the end", good + "more\n", "The saved game is damaged; it is not loaded."},
+        {"no checksum", good.substr(0, good.rfind("check ")), "The saved game is damaged; it is not loaded."},
+        {"a checksum in capitals", [&] {
+             std::string t = sealed(good);
+             for (size_t i = t.rfind("check ") + 6; i < t.size(); ++i) t[i] = (char)toupper(t[i]);
+             return t;
+         }(), "The saved game is damaged; it is not loaded."},
+        {"place nan", with("place ", "place nan 0 2"), "The saved game is damaged; it is not loaded."},
+        {"place inf", with("place ", "place inf 0 2"), "The saved game is damaged; it is not loaded."},
+        {"place 1e39", with("place ", "place 1e39 0 2"), "The saved game is damaged; it is not loaded."},
+        {"place far outside the room", with("place ", "place 2 0 900"), "The saved game is damaged; it is not loaded."},
+        {"height nan", with("place ", "place 2 nan 3"), "The saved game is damaged; it is not loaded."},
+        {"heading inf", with("heading ", "heading inf"), "The saved game is damaged; it is not loaded."},
+        {"heading nan", with("heading ", "heading -nan"), "The saved game is damaged; it is not loaded."},
+        {"a view it lacks", with("view ", "view 1"), "The saved game is damaged; it is not loaded."},
+        {"a save of the first form", first, "The saved game is of an older game; it is not loaded."},
+        {"an object it lacks taken", sealed(std::string(good).replace(good.find("state 0 0 "), 10, "state 0 4 ")),
+         "The saved game is damaged; it is not loaded."},
+        {"a line after the end", sealed(std::string(good).replace(good.rfind("end\n"), 4, "end\nmore\n")),
+         "The saved game is damaged; it is not loaded."},
         {"another world", otherWorld, "The saved game is of another world; it is not loaded."},
         {"a changed world", changedWorld, "The saved game is of a changed world; it is not loaded."},
     };
@@ -775,14 +836,14 @@ TEST_F(SavedGames, AnUnwritableSaveFolderIsSaidAndTheOldSaveStays) {
     }
     // The save file itself cannot be written: its temporary name is taken by a folder.
     useDataFolder("data");
-    ASSERT_EQ(mkdir((old + ".tmp").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(temporaryOf(getpid()).c_str(), 0700), 0);
     clearMessage();
     testing::internal::CaptureStderr();
     press(VK_F5);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown(), "The game cannot be saved: the save folder cannot be written.");
     EXPECT_NE(err.find(".tmp"), std::string::npos) << err;
-    rmdir((old + ".tmp").c_str());
+    rmdir(temporaryOf(getpid()).c_str());
     clearMessage();
     press(VK_F9);
     EXPECT_EQ(shown(), "Game loaded.");
@@ -809,16 +870,172 @@ TEST_F(SavedGames, ASaveKilledMidwayLeavesThePreviousOne) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     struct stat partial;
-    ASSERT_EQ(stat((savePath() + ".tmp").c_str(), &partial), 0);  // it was cut off midway
+    ASSERT_EQ(stat(temporaryOf(child).c_str(), &partial), 0);  // it was cut off midway
     EXPECT_GT(partial.st_size, 0);
     clearMessage();
     press(VK_F9);
     EXPECT_EQ(shown(), "Game loaded.");
     EXPECT_FLOAT_EQ(game.room().player.position.x, 2);
     EXPECT_EQ(carriedNames(), "");
-    // And the next save replaces the leftover.
+    // The next save, of a game of its own, is whole; the leftover is the killed
+    // game's alone.
     press(VK_F5);
-    EXPECT_NE(stat((savePath() + ".tmp").c_str(), &partial), 0);
+    EXPECT_EQ(shown(), "Game saved.");
+    EXPECT_NE(stat(temporaryOf(getpid()).c_str(), &partial), 0);
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+}
+
+// A world whose first room has no views plays at view 0 and saves so; its save
+// loads.
+TEST_F(SavedGames, ARoomWithoutViewsSavesAGameThatLoads) {
+    std::string hall = kHall;
+    hall.replace(0, hall.find('\n'), "0");
+    writeTextFile("hall.txt", hall.c_str());
+    startGame();
+    ASSERT_EQ(game.rooms[0].viewCount, 0);
+    placePlayer(2, 3);
+    runFrame();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+    placePlayer(-2, -3);
+    runFrame();
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 2);
+    EXPECT_EQ(game.room().currentView, 0);
+}
+
+// Every one-byte change of a real save (each byte with its lowest bit flipped, with
+// its case bit flipped, and made a digit) is refused: none loads, silently or not.
+TEST_F(SavedGames, NoOneByteChangeOfASaveLoads) {
+    playIntoTheCloset();
+    press(VK_F5);
+    const std::string good = saveText();
+    ASSERT_GT(good.size(), 100u);
+    placePlayer(3, 4);
+    runFrame();
+    const unsigned char changes[] = {0x01, 0x20, 0x00};
+    int tried = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (unsigned char change : changes) {
+            std::string bad = good;
+            bad[i] = change ? (char)(bad[i] ^ change) : (bad[i] == '7' ? '8' : '7');
+            if (bad == good) continue;
+            ++tried;
+            writeFile(savePath().c_str(), bad.data(), bad.size());
+            clearMessage();
+            testing::internal::CaptureStderr();
+            press(VK_F9);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(shown(), "The saved game is damaged; it is not loaded.") << "byte " << i << ": " << err;
+            EXPECT_EQ(game.currentRoom, 1) << "byte " << i;
+            EXPECT_FLOAT_EQ(game.room().player.position.x, 3) << "byte " << i;
+        }
+    }
+    EXPECT_GT(tried, 2 * (int)good.size());
+    printf("%d one-byte changes of a save of %d bytes tried\n", tried, (int)good.size());
+    writeFile(savePath().c_str(), good.data(), good.size());
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+}
+
+// A save that is not a file: a FIFO is refused at once (never opened for reading,
+// so F9 cannot block), a folder likewise; a link planted at this game's temporary
+// name is not followed: its target stays as it was.
+TEST_F(SavedGames, ASaveThatIsNotAFileIsRefusedAndALinkAtTheTemporaryIsNotFollowed) {
+    press(VK_F5);
+    remove(savePath().c_str());
+    ASSERT_EQ(mkfifo(savePath().c_str(), 0600), 0);
+    clearMessage();
+    testing::internal::CaptureStderr();
+    press(VK_F9);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown(), "The saved game is damaged; it is not loaded.");
+    EXPECT_NE(err.find("(not a file)"), std::string::npos) << err;
+    remove(savePath().c_str());
+    ASSERT_EQ(mkdir(savePath().c_str(), 0700), 0);
+    clearMessage();
+    testing::internal::CaptureStderr();
+    press(VK_F9);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown(), "The saved game is damaged; it is not loaded.");
+    rmdir(savePath().c_str());
+
+    writeTextFile("victim.txt", "not the save's\n");
+    char here[4096];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    ASSERT_EQ(symlink((std::string(here) + "/victim.txt").c_str(), temporaryOf(getpid()).c_str()), 0);
+    clearMessage();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+    EXPECT_EQ(readWholeFile("victim.txt"), "not the save's\n");
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+}
+
+// Two games of one world saving at once, 400 times each (the game's own F5 code, in
+// two processes): every save a third process reads meanwhile is whole, and each
+// game says of every save what happened to it.
+TEST_F(SavedGames, TwoGamesSavingAtOnceEachLeaveWholeSaves) {
+    placePlayer(2, 3);
+    runFrame();
+    press(VK_F5);
+    const int kSaves = 400;
+    fflush(nullptr);
+    pid_t games[2];
+    for (int g = 0; g < 2; ++g) {
+        games[g] = fork();
+        ASSERT_GE(games[g], 0);
+        if (games[g] == 0) {
+            // Exits with the number of saves not said to be saved (none expected),
+            // and 200 when a save said nothing at all.
+            int unsaid = 0, failed = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                game.overlay.visible = 0;
+                game.room().player.position.x = (float)(g * 10 + i % 7);
+                game.saveGame();
+                if (!game.overlay.visible) ++unsaid;
+                else if (strcmp(game.overlay.text, "Game saved.") != 0) ++failed;
+            }
+            _exit(unsaid ? 200 : failed > 100 ? 100 : failed);
+        }
+    }
+    // Poll the save until both games are done: every read is a whole save.
+    int running = 2, reads = 0, broken = 0;
+    int statuses[2] = {-1, -1};
+    while (running > 0) {
+        const std::string text = saveText();
+        if (!text.empty()) {
+            ++reads;
+            const size_t check = text.rfind("check ");
+            char line[32] = "";
+            if (check != std::string::npos)
+                snprintf(line, sizeof line, "check %016llx\n", saveChecksum(text.data(), check));
+            if (check == std::string::npos || text.substr(check) != line) ++broken;
+        }
+        for (int g = 0; g < 2; ++g) {
+            int status = 0;
+            if (statuses[g] < 0 && waitpid(games[g], &status, WNOHANG) == games[g]) {
+                statuses[g] = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(statuses[0], 0);
+    EXPECT_EQ(statuses[1], 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    printf("two games, %d saves each: %d reads of the save meanwhile, %d not whole\n", kSaves, reads, broken);
+    // What is left is one of theirs, whole, and no temporary of either.
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    struct stat leftover;
+    EXPECT_NE(stat(temporaryOf(games[0]).c_str(), &leftover), 0);
+    EXPECT_NE(stat(temporaryOf(games[1]).c_str(), &leftover), 0);
 }
 
 }  // namespace
@@ -1078,6 +1295,7 @@ namespace {
 TEST_F(SavedGames, TheSaveIsSyncedWholeBeforeItReplacesTheOldOneAndAFailedSyncKeepsTheOld) {
     press(VK_F5);
     const std::string path = savePath();
+    const std::string temporary = path + "." + std::to_string((long)getpid()) + ".tmp";
     const std::string first = readWholeFile(path);
     placePlayer(2, 3);
     runFrame();
@@ -1087,9 +1305,11 @@ TEST_F(SavedGames, TheSaveIsSyncedWholeBeforeItReplacesTheOldOneAndAFailedSyncKe
     EXPECT_EQ(shown(), "Game saved.");
     const std::string second = readWholeFile(path);
     ASSERT_NE(second, first);
-    ASSERT_EQ(fileCalls.size(), 2u);
-    EXPECT_EQ(fileCalls[0], "fsync " + path + ".tmp " + std::to_string(second.size()));
-    EXPECT_EQ(fileCalls[1], "rename " + path + ".tmp " + path);
+    // The file synced whole, renamed into place, then its folder synced.
+    ASSERT_EQ(fileCalls.size(), 3u);
+    EXPECT_EQ(fileCalls[0], "fsync " + temporary + " " + std::to_string(second.size()));
+    EXPECT_EQ(fileCalls[1], "rename " + temporary + " " + path);
+    EXPECT_EQ(fileCalls[2].rfind("fsync " + path.substr(0, path.rfind('/')) + " ", 0), 0u) << fileCalls[2];
 
     // A sync that fails is a failed save: the old file stays and no leftover.
     failFsync = 1;
@@ -1104,7 +1324,7 @@ TEST_F(SavedGames, TheSaveIsSyncedWholeBeforeItReplacesTheOldOneAndAFailedSyncKe
     EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
     EXPECT_EQ(readWholeFile(path), second);
     struct stat status;
-    EXPECT_NE(stat((path + ".tmp").c_str(), &status), 0);
+    EXPECT_NE(stat(temporary.c_str(), &status), 0);
 }
 
 TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
@@ -1114,9 +1334,10 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         game.story.addCarried(game.story.findThing("lantern"));
         walkInto(10, 0);
         ASSERT_EQ(game.currentRoom, 1);
-        // Beyond the closet's camera boxes (z -20 ... 20), in the view asked for, at a
-        // place and heading that take all nine digits to write back exactly.
-        placePlayer(5.12345648f, 25);
+        // Just beyond the closet's camera boxes (z -20 ... 20), within the room's span
+        // and the player's box, in the view asked for, at a place and heading that
+        // take all nine digits to write back exactly.
+        placePlayer(5.12345648f, 20.75f);
         game.room().player.position.y = 0.375f;
         game.room().player.heading = 2.71828175f;
         game.room().currentView = view;
@@ -1131,7 +1352,7 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
         ASSERT_EQ(shown(), "Game loaded.");
         EXPECT_EQ(game.currentRoom, 1);
         EXPECT_EQ(game.room().player.position.x, 5.12345648f);
-        EXPECT_EQ(game.room().player.position.z, 25);
+        EXPECT_EQ(game.room().player.position.z, 20.75f);
         EXPECT_EQ(game.room().player.position.y, 0.375f);
         EXPECT_EQ(game.room().player.box.centre.y, 0.375f);
         EXPECT_EQ(game.room().player.heading, 2.71828175f);

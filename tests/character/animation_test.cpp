@@ -47,6 +47,26 @@ TEST(CharacterAnimation, RootTranslationIsIgnoredOtherTranslationsCount) {
     EXPECT_NEAR(model.skinnedPositions[3].x, 2, 1e-6f);  // the child moves to 2
 }
 
+// A keyframe value that is not finite or lies beyond 100000 of 0 leaves the model
+// without keyframes, said on stderr at its file and line; the model still draws.
+TEST(CharacterAnimation, NumbersThatAreNotFiniteOrBeyondTheBoundRefuseTheAnimation) {
+    for (const char* bad : {"1e39", "inf", "-inf", "nan", "100001"}) {
+        SCOPED_TRACE(bad);
+        SkinnedModel model;
+        loadModelText(model, "character_anim_bound_model.txt", modelText(kCornersOnTwoBones, {}, kRootAndChild));
+        const std::string text = "2 2\n0 0 0 0 0 0\n1 0 0 0 0 0\n0 0 0 0 0 0\n1 0 0 0 " + std::string(bad) + " 0\n";
+        testing::internal::CaptureStderr();
+        loadAnimationText(model, "character_anim_bound_run.txt", text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(model.keyframeCount, 0);
+        EXPECT_NE(err.find("character_anim_bound_run.txt:5: a number that is not finite or lies beyond 100000 of 0; "
+                           "the animation is not used"),
+                  std::string::npos)
+            << err;
+        drawWalking(model);
+    }
+}
+
 TEST(CharacterAnimation, FewerBonesPerKeyframeLeavesTheOthersInPlace) {
     // Three bones, the second and third turned and moved in the bind pose; the
     // keyframes pose only the root, turning it a quarter about Z.

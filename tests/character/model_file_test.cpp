@@ -208,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"CutInsideCorners", "1  0 0 0 0 0 0  0 1 0", false},
         MalformedCase{"CutInsideGroup", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp", false},
         MalformedCase{"CutInsideBones", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0", false},
+        // Numbers that are not finite or lie beyond 100000 of 0 refuse the model.
+        MalformedCase{"CornerAt1e39", "1  0 1e39 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0 0 0 0 0", false},
+        MalformedCase{"CornerAtNan", "1  0 0 0 0 0 0  0 1 nan 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0 0 0 0 0", false},
+        MalformedCase{"TextureAtInf", "1  0 0 0 0 inf 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0 0 0 0 0", false},
+        MalformedCase{"BoneAt2e5", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 2e5 0 0 0 0 0", false},
+        MalformedCase{"BoneTurnedByInf", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0 0 0 -inf 0", false},
+        MalformedCase{"BoneAtTheBound", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 100000 0 0 0 0 0", true},
         // Blanks after the last item change nothing: the bone still does not fit.
         MalformedCase{"CutInsideBonesWithTrailingBlanks", "1  0 0 0 0 0 0  0 1 0 0 0 0  0 0 1 0 0 0  1 a.bmp 1 0  1 -1 0 0                ", false}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });

@@ -10,7 +10,8 @@
 #     chime starts within 50 ms of the frame that shows the notice.
 #  2. The hall's room tone alone, standing: it is heard, and it loops without a
 #     click (no step between two samples beyond the tone's own largest).
-#  3. GAME_MUTE=1: the same walk and Space play nothing but silence.
+#  3. GAME_MUTE=1: the same walk and Space open no device at all (the disk driver
+#     writes no capture) and the device's clock never moves.
 #  4. The hall's footsteps alone: walking east into the wall and on into it, then
 #     turning on the spot. A footstep starts only for a landing keyframe of a frame
 #     in which the player's place changed: none while walking into the wall or
@@ -128,6 +129,22 @@ def steps(world):
 
 
 mode, folder = sys.argv[1], sys.argv[2]
+if mode == "silent":
+    # Muted, no device is opened: nothing is captured and the trace's device
+    # position stays at 0 on every frame.
+    import os
+    frames = trace(folder + "/trace.txt")
+    problems = []
+    if os.path.exists(folder + "/heard.raw"):
+        problems.append("a device was opened while muted (the disk driver wrote a capture)")
+    if len(frames) < 100:
+        problems.append("the trace holds only %d frames" % len(frames))
+    if any(position != 0 for position, key, moving, visible, written, moved in frames):
+        problems.append("the device's clock moved while muted")
+    print("muted: %d frames, no device opened" % len(frames) if not problems else "muted run")
+    for p in problems:
+        print("FAIL:", p)
+    sys.exit(1 if problems else 0)
 s = capture(folder + "/heard.raw")
 if mode == "walk":
     frames, marked = trace(folder + "/trace.txt"), steps(folder)
@@ -227,12 +244,6 @@ elif mode == "ambience":
         problems.append("a jump of %d at sample %d (the tone's largest at this volume: %d)" % (jump, i, allowed))
         break
     print("room tone heard over %d loops; %d gaps of nothing queued" % (loops, gaps))
-elif mode == "silent":
-    loud = sum(1 for v in s if v != 0)
-    problems = [] if loud == 0 else ["%d samples of %d are not silent" % (loud, len(s))]
-    if len(s) < RATE:
-        problems.append("the capture is only %d samples long" % len(s))
-    print("muted: %d samples, all silent" % len(s) if not problems else "muted run")
 for p in problems:
     print("FAIL:", p)
 sys.exit(1 if problems else 0)
@@ -255,7 +266,7 @@ python3 "$E2E_TMP/judge.py" ambience "$air" "$volume" || e2e_fail "the room tone
 muted=$(e2e_workdir)
 world_in "$muted" '.'
 replay_heard "$muted" "$E2E_TMP/walk.replay" GAME_MUTE=1
-python3 "$E2E_TMP/judge.py" silent "$muted" || e2e_fail "GAME_MUTE=1 is not silent"
+python3 "$E2E_TMP/judge.py" silent "$muted" || e2e_fail "GAME_MUTE=1 opened a device"
 
 # 4. Footsteps only where the place changes: not into the wall, not turning.
 still=$(e2e_workdir)

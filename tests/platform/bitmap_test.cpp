@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,59 @@ TEST_F(BitmapReaderTest, CheckingNowAndReadingRowsLaterGivesTheSamePicture) {
     EXPECT_GE(sources, 5);
 }
 
+// Pictures of every shape read later through the block of rows: narrow and tall
+// (1 x 100000, rows of 3 bytes padded to 4, read in blocks of thousands), wider
+// than the block (11000 pixels a row: one row at a time), bottom-up and top-down,
+// read whole and in uneven parts; every part is the whole read's. The legal
+// 1 x 16,777,216 background is read whole too.
+TEST_F(BitmapReaderTest, RowsOfEveryShapeReadLaterAreTheWholeReadsRows) {
+    const struct {
+        int32_t width, height;
+        bool topDown;
+    } shapes[] = {{1, 100000, false}, {1, 100000, true}, {7, 5003, false}, {7, 5003, true},
+                  {11000, 3, false}, {11000, 3, true},  {1, 16777216, false}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height) +
+                     (shape.topDown ? " top-down" : " bottom-up"));
+        const size_t stride = (size_t(shape.width) * 3 + 3) / 4 * 4;
+        Bytes pixels(stride * size_t(shape.height), 0);
+        for (int32_t row = 0; row < shape.height; ++row)
+            for (int32_t x = 0; x < shape.width; ++x) {
+                uint8_t* p = pixels.data() + size_t(row) * stride + size_t(x) * 3;
+                p[0] = uint8_t(row * 7 + x);
+                p[1] = uint8_t(row >> 8);
+                p[2] = uint8_t(row >> 16 ^ x);
+            }
+        const std::string name = "bitmap_shape.bmp";
+        writeBytes(name, bmFile(infoHeader(shape.width, shape.topDown ? -shape.height : shape.height, 24), pixels));
+        pixels = Bytes();
+        BitmapImage* whole = readBitmapFile(name.c_str());
+        ASSERT_NE(whole, nullptr);
+        BitmapRowSource source = {};
+        BitmapImage* image = nullptr;
+        ASSERT_TRUE(checkBitmapFileWithin(name.c_str(), kMaxBitmapPixels, nullptr, &source, &image));
+        ASSERT_EQ(image, nullptr);
+        const size_t rowBytes = size_t(shape.width) * 3;
+        std::vector<uint8_t> rows(rowBytes * size_t(shape.height), 0xAB);
+        ASSERT_TRUE(readBitmapRows(source, 0, shape.height, rows.data()));
+        EXPECT_EQ(memcmp(rows.data(), whole->pixels, rows.size()), 0) << "whole";
+        if (shape.height <= 200000) {
+            std::fill(rows.begin(), rows.end(), 0xAB);
+            const int32_t parts[] = {1, 2, 1365, 8193};
+            int32_t at = 0;
+            for (int i = 0; at < shape.height; ++i) {
+                const int32_t count = std::min(parts[i % 4], shape.height - at);
+                ASSERT_TRUE(readBitmapRows(source, at, count, rows.data() + size_t(at) * rowBytes));
+                at += count;
+            }
+            EXPECT_EQ(memcmp(rows.data(), whole->pixels, rows.size()), 0) << "in parts";
+        }
+        closeBitmapRows(source);
+        releaseBitmapImage(whole);
+        remove(name.c_str());
+    }
+}
+
 // Rows that are not in the picture, or a file changed in place since its check,
 // give false and black rows, never stray bytes; a file removed or replaced by a new
 // one meanwhile still gives the rows that were checked, from the file kept open.
@@ -470,11 +524,12 @@ TEST_F(BitmapReaderTest, RefusesBadFilesWithExactlyOneMessage) {
         std::string name = fileFor("bitmap_bad", c.name);
         writeBytes(name, c.file);
         BitmapImage* image = readBitmapFile(name.c_str());
-        expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
+        // Each box names the file: "NAME: text".
+        expectOneBox(image, c.text ? name + ": " + c.text : "Failed to open DIB file " + name + ".\n");
         // Checking it now for reading later refuses it at once, with the same box.
         BitmapRowSource source;
         EXPECT_FALSE(checkBitmapFileWithin(name.c_str(), kMaxBitmapPixels, nullptr, &source, &image));
-        expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
+        expectOneBox(image, c.text ? name + ": " + c.text : "Failed to open DIB file " + name + ".\n");
     }
 }
 
@@ -661,7 +716,7 @@ TEST_F(BitmapReaderTest, OddFilesTakeMemoryByThePictureNotTheFile) {
             EXPECT_EQ(image->height, c.height);
             releaseBitmapImage(image);
         } else {
-            expectOneBox(image, c.text ? c.text : "Failed to open DIB file " + name + ".\n");
+            expectOneBox(image, c.text ? name + ": " + c.text : "Failed to open DIB file " + name + ".\n");
         }
         if (name != "/dev/zero") remove(name.c_str());
         if (name == "odd_folder.bmp") rmdir(name.c_str());

@@ -2,7 +2,9 @@
 // procedure as a close, the way closing the window does, and end the message loop
 // with WM_QUIT; buffer swaps flush the drawing and are paced to the display's
 // refresh where the driver's vertical sync does nothing (SDL's offscreen driver),
-// unless GAME_UNCAPPED=1. The swap's flush is shown by the soak test (memory). Runs on the offscreen driver over Mesa.
+// unless GAME_UNCAPPED=1; where the driver presents nothing (the offscreen driver), a
+// swap returns only once the frame before it is drawn, so frames never queue. The
+// swap's flush is shown by the soak test (memory). Runs on the offscreen driver over Mesa.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -154,6 +156,52 @@ TEST(LayerPacing, ALongFrameRestartsTheScheduleInsteadOfCatchingUp) {
     const double ms = swapMs(dc, 10);
     EXPECT_GE(ms, 9 * 1000.0 / 60);
     DestroyWindow(dc->window);
+}
+
+// The fence calls of ARB_sync, as the test looks them up itself.
+typedef struct TestFence* TestFenceHandle;
+typedef TestFenceHandle (*TestFenceSync)(GLenum, GLbitfield);
+typedef GLenum (*TestClientWaitSync)(TestFenceHandle, GLbitfield, uint64_t);
+typedef void (*TestDeleteSync)(TestFenceHandle);
+
+TEST(LayerPacing, OnADriverThatPresentsNothingASwapWaitsForTheFrameBefore) {
+    HDC dc = contextWindow("1");
+    ASSERT_TRUE(SDL_GL_ExtensionSupported("GL_ARB_sync"));
+    const auto fenceSync = (TestFenceSync)SDL_GL_GetProcAddress("glFenceSync");
+    const auto clientWaitSync = (TestClientWaitSync)SDL_GL_GetProcAddress("glClientWaitSync");
+    const auto deleteSync = (TestDeleteSync)SDL_GL_GetProcAddress("glDeleteSync");
+    ASSERT_TRUE(fenceSync && clientWaitSync && deleteSync);
+    const GLenum kGpuCommandsComplete = 0x9117, kAlreadySignaled = 0x911A, kConditionSatisfied = 0x911C;
+    // Frames of many full-screen blended quads, each with a fence of the test's own at
+    // its end: once the swap of the frame after has returned, the fence of the frame
+    // before is passed, asked without waiting at all.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    TestFenceHandle before = nullptr;
+    for (int frame = 0; frame < 8; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int quad = 0; quad < 200; ++quad) {
+            glColor4f(0.5f, 0.2f, 0.1f, 0.3f);
+            glRectf(-1, -1, 1, 1);
+        }
+        TestFenceHandle end = fenceSync(kGpuCommandsComplete, 0);
+        SwapBuffers(dc);
+        if (before) {
+            const GLenum status = clientWaitSync(before, 0, 0);
+            EXPECT_TRUE(status == kAlreadySignaled || status == kConditionSatisfied)
+                << "frame " << frame - 1 << " was still queued after the next swap (status 0x" << std::hex << status << ")";
+            deleteSync(before);
+        }
+        before = end;
+    }
+    deleteSync(before);
+    glDisable(GL_BLEND);
+    DestroyWindow(dc->window);
+    unsetenv("GAME_UNCAPPED");
 }
 
 TEST(LayerPacing, UncappedSwapsAreNotPaced) {

@@ -348,10 +348,19 @@ TEST_F(GameSoundTest, TheMKeyAndGameMuteSilenceTheSound) {
     EXPECT_FALSE(gameSound.mixer.muted);
     gameSound.output.stop();
 
+    // Started muted, the game opens no device until the M key turns sound on.
     setenv("GAME_MUTE", "1", 1);
     startGame();
     EXPECT_TRUE(gameSound.mixer.muted);
     for (int i = 0; i < 10; ++i) step();
+    EXPECT_FALSE(gameSound.output.open) << "muted, a device was opened";
+    room.keys['M'] = 0;
+    step();
+    room.keys['M'] = 1;
+    step();
+    EXPECT_FALSE(gameSound.mixer.muted);
+    step();
+    EXPECT_TRUE(gameSound.output.open) << "sound turned on, the device is still shut";
     unsetenv("GAME_MUTE");
     gameSound.output.stop();
 }

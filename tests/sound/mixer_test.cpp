@@ -92,6 +92,30 @@ TEST(Mixer, MutedGivesSilenceWhileVoicesGoOn) {
     EXPECT_EQ(out[0], 2) << "the muted frame was still played";
 }
 
+TEST(Mixer, MutedMovesEveryVoiceOnAsFarAsHeard) {
+    // A clip of 5 frames, looped and not, mixed in runs of several lengths: muted,
+    // each voice ends where the same mixing heard would leave it, stopped or wrapped.
+    TestClip clip({1, 1, 2, 2, 3, 3, 4, 4, 5, 5});
+    for (int frames : {1, 4, 5, 6, 13, 700}) {
+        SoundMixer heard = {}, muted = {};
+        for (SoundMixer* m : {&heard, &muted}) {
+            m->play(&clip.clip, 1, false);
+            m->play(&clip.clip, 0.5f, true);
+        }
+        muted.muted = 1;
+        std::vector<int16_t> out((size_t)frames * 2, 7);
+        for (int pass = 0; pass < 2; ++pass) {
+            heard.mix(out.data(), frames);
+            muted.mix(out.data(), frames);
+            EXPECT_EQ(out, std::vector<int16_t>((size_t)frames * 2, 0)) << frames;
+            for (int v = 0; v < 2; ++v) {
+                EXPECT_EQ(muted.voices[v].active, heard.voices[v].active) << frames << " voice " << v;
+                EXPECT_EQ(muted.voices[v].position, heard.voices[v].position) << frames << " voice " << v;
+            }
+        }
+    }
+}
+
 TEST(Mixer, RefusesAVoiceWhenAllPlayAndFreesThemAtTheEnd) {
     TestClip clip({7, 7});
     TestClip empty({});

@@ -5,7 +5,9 @@
 // "file:0: error: ..."; the command line is read as every tool reads it.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <math.h>
 #include <stdio.h>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/gl_context.h"
 #include "world/depth_picture.h"
 
 namespace {
@@ -130,6 +133,16 @@ TEST(DepthConvert, ImagesTheGameCannotUseAreRefused) {
         fwrite(values.data(), 4, values.size(), pfm);
         fclose(pfm);
     }
+    // Headers whose scale says no byte order.
+    for (const auto& bad : {std::make_pair("dc-scale-nan.pfm", "nan"), std::make_pair("dc-scale-inf.pfm", "-inf"),
+                            std::make_pair("dc-scale-zero.pfm", "0")}) {
+        std::vector<float> values((size_t)kW * kH, 5.0f);
+        FILE* pfm = fopen(bad.first, "wb");
+        fprintf(pfm, "Pf\n%d %d\n%s\n", kW, kH, bad.second);
+        fwrite(values.data(), 4, values.size(), pfm);
+        fclose(pfm);
+    }
+    writeGreyPng("dc-ok.png", kW, kH, 16, [](int, int) { return 100; });
     struct Case {
         const char* arguments;
         int status;
@@ -153,6 +166,14 @@ TEST(DepthConvert, ImagesTheGameCannotUseAreRefused) {
         {"dc-8bit.png", 2, "depthconvert: error: too few arguments\nusage: depthconvert [-q] [--near N] [--far F]"},
         {"--whitenear dc-8bit.png out.depth", 2,
          "depthconvert: error: unknown option '--whitenear'; did you mean '--white-near'?\n"},
+        {"dc-scale-nan.pfm out.depth", 1, "dc-scale-nan.pfm:0: error: it is not a one-channel PFM (\"Pf\")\n"},
+        {"dc-scale-inf.pfm out.depth", 1, "dc-scale-inf.pfm:0: error: it is not a one-channel PFM (\"Pf\")\n"},
+        {"dc-scale-zero.pfm out.depth", 1, "dc-scale-zero.pfm:0: error: it is not a one-channel PFM (\"Pf\")\n"},
+        {"dc-ok.png dc-ok.png", 1, "dc-ok.png:0: error: the depth picture's name must end in .depth"},
+        {"dc-ok.png out.png", 1, "out.png:0: error: the depth picture's name must end in .depth"},
+        {"dc-ok.png no-such-folder/out.depth", 1,
+         "no-such-folder/out.depth:0: error: the folder no-such-folder does not exist; make it first (mkdir "
+         "no-such-folder)\n"},
         {"--help", 0, "usage: depthconvert [-q] [--near N] [--far F] [--white-near] IN.png|IN.pfm OUT.depth\n"},
     };
     for (const Case& c : cases) {
@@ -166,6 +187,16 @@ TEST(DepthConvert, ImagesTheGameCannotUseAreRefused) {
         EXPECT_EQ(written, nullptr);
         if (written) fclose(written);
     }
+    // The input is left as it was, and no folder was made.
+    struct stat status;
+    EXPECT_NE(stat("no-such-folder", &status), 0);
+    EXPECT_EQ(readWholeFile("dc-ok.png").compare(1, 3, "PNG"), 0);
+    // An input named .depth given as its own output (a link to it, too) is refused.
+    ASSERT_EQ(symlink("dc-ok.png", "dc-link.depth"), 0);
+    std::string said;
+    EXPECT_EQ(convert("dc-link.depth dc-link.depth", said), 1) << said;
+    EXPECT_EQ(said.rfind("dc-link.depth:0: error: it is the input itself", 0), 0u) << said;
+    EXPECT_EQ(readWholeFile("dc-ok.png").compare(1, 3, "PNG"), 0);
 }
 
 }  // namespace

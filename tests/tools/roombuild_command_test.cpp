@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -181,6 +182,12 @@ const Case kCases[] = {
      "roombuild: W: 1 room, 1 view, 5 trigger boxes, 1 object; 2 pictures and 1 depth picture written; 0 errors, 1 warning\n",
      "S:12: warning: the sprite is written as watch.bmp, not watch.png: the game reads bitmaps only; name it watch.bmp\n",
      true},
+    {"ViewNamedLikeAStagingFolder", std::string(kSound) + "view .charimport-writing 0 5 -5 0 -1 0\n", "W S", 1, "",
+     "S:5: error: '.charimport-writing' is the name of a tool's staging folder; choose another name\n" + kNothing +
+         "1 error, 0 warnings\n", false},
+    {"ElevenScenes", kSound, "W S S S S S S S S S S S", 1, "",
+     "S:0: error: a world holds at most 10 rooms, and this is scene 11; build fewer scenes into one world\n" +
+         kNothing + "1 error, 0 warnings\n", false},
     {"SwappedArguments", kSound, "S W", 2, "",
      "roombuild: error: 'S' is a scene file and 'W' a folder: the world folder comes first (roombuild W S)\n"
      "usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
@@ -267,6 +274,30 @@ TEST(RoombuildHelp, AnswersHelpAndExitsZero) {
                              "object SPRITE", "part MATERIAL X0 Y0 Z0 X1 Y1 Z1", "zone X0 Z0 X1 Z1", "text TEXT",
                              "start X Z"})
         EXPECT_NE(run.out.find(std::string("\n  ") + line), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// A world written under a file-size limit smaller than a background: the write
+// fails with its reason said, instead of SIGXFSZ ending roombuild silently, and
+// the world is left as it was.
+TEST(RoombuildLimits, AFileSizeLimitIsReportedWithItsReason) {
+    mkdir("rb-limit", 0777);
+    writeTextFile("rb-limit/Room.txt", "1 old.txt\n");
+    writeTextFile("rb-limit.scene", kSound);
+    // roombuild draws through Mesa: under the sanitizer build it runs without the
+    // leak check, as the test command runs roombuild's other runs.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string leaks = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+    const ToolRun run =
+        runTool("ulimit -f 200; " + leaks + std::string(GAME_ROOMBUILD_PATH) + " rb-limit rb-limit.scene");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "rb-limit.scene:3: error: cannot write 'v.bmp': File too large\n"
+                       "roombuild: nothing written to rb-limit; 1 error, 0 warnings\n");
+    EXPECT_EQ(readWholeFile("rb-limit/Room.txt"), "1 old.txt\n");
+    EXPECT_EQ(listing("rb-limit"), "Room.txt\n");
 }
 
 }  // namespace

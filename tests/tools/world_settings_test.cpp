@@ -15,7 +15,10 @@
 
 namespace {
 
-std::string settingsOf(const std::string& folder) { return readWorldSettings(folder); }
+std::string settingsOf(const std::string& folder) {
+    std::string text, why;
+    return readWorldSettings(folder, text, why) ? text : "(refused: " + why + ")";
+}
 
 bool gameSeesShadow(const std::string& folder) {
     WorldSettings settings;

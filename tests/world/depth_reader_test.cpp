@@ -1,7 +1,8 @@
 // The depth reader's worker on real files: it reads the room in play first and then
 // other rooms' pictures up to its read-ahead bound, each into the picture it belongs
 // to; a picture beyond the bound is read by its first use instead; following another
-// room reads that room's; a picture the frame wants while the worker reads it is
+// room reads that room's and gives back what the rooms left hold beyond the bound,
+// so a walk through every room ends holding what it started with; a picture the frame wants while the worker reads it is
 // waited for, never read twice; and stopping leaves nothing half read.
 #include <gtest/gtest.h>
 
@@ -62,15 +63,35 @@ TEST(DepthReader, ReadsTheRoomInPlayThenOthersUpToItsBound) {
     waitForDepthReaderIdle();
     EXPECT_EQ(readMap(), "111 110 000");
     EXPECT_EQ(depthReaderReadCount(), 5);
-    // Entering room 2 reads its views; the bound is spent, so room 1's last waits.
+    // Entering room 2 reads its views; room 1, the nearest, keeps the bound's two,
+    // and room 0, left beyond the bound, gives its pictures back.
     followDepthReader(2, 2);
     waitForDepthReaderIdle();
-    EXPECT_EQ(readMap(), "111 110 111");
+    EXPECT_EQ(readMap(), "000 110 111");
     EXPECT_EQ(depthReaderReadCount(), 8);
-    // Its first use reads it there and then.
+    // A first use of one given back or never read reads it there and then.
     expectRightValues();
     EXPECT_EQ(readMap(), "111 111 111");
     EXPECT_EQ(depthReaderReadCount(), 8);
+    stopDepthReader();
+    resetGame();
+}
+
+TEST(DepthReader, AWalkThroughEveryRoomHoldsTheRoomInPlayAndTheBoundOnly) {
+    nameEveryPicture();
+    ASSERT_TRUE(startDepthReader(game.rooms, kRooms, 2));
+    // The room in play, then the nearest rooms in the list, the next before the one before.
+    const struct {
+        int room;
+        const char* held;
+    } walk[] = {{0, "111 110 000"}, {1, "000 111 110"}, {2, "000 110 111"}, {1, "000 111 110"}, {0, "111 110 000"}};
+    for (const auto& step : walk) {
+        followDepthReader(step.room, 0);
+        waitForDepthReaderIdle();
+        EXPECT_EQ(readMap(), step.held) << "in room " << step.room;
+    }
+    // What was given back and read again holds the right values.
+    expectRightValues();
     stopDepthReader();
     resetGame();
 }

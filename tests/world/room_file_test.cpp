@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/testing.h"
+#include "platform/regular_file.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -388,6 +389,118 @@ TEST_F(RoomList, FifosDevicesAndFoldersAreNotRead) {
     alarm(0);
     // Only good.txt's picture was looked for, once per round.
     EXPECT_EQ(platformCapturedMessageBoxCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A place, size or angle that is not a finite number within 100000 of 0 is
+// reported at its file and line on stderr and read as 0; the numbers around it
+// are read as they stand.
+TEST_F(RoomFile, NumbersThatAreNotFiniteOrBeyondTheBoundAreReportedAtTheirLineAndReadAsZero) {
+    const struct {
+        const char* number;
+    } cases[] = {{"1e39"}, {"inf"}, {"-inf"}, {"nan"}, {"-nan"}, {"100001"}, {"-2e5"}, {"0x1p40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        resetGame();
+        const std::string text = std::string("1 v.bmp\n0 0 0\n1 2 3\n") +  // the view
+                                 "1\n4 " + c.number + " 6\n1 1 1 0\n"       // a solid box at line 5
+                                 "0\n";
+        testing::internal::CaptureStderr();
+        Room& room = load(text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string name =
+            std::string("room_file_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        EXPECT_EQ(err, name + ":5: a number that is not finite or lies beyond 100000 of 0; it is read as 0\n");
+        ASSERT_EQ(room.triggerCount, 1);
+        EXPECT_EQ(room.triggers[0].centre.x, 4);
+        EXPECT_EQ(room.triggers[0].centre.y, 0);
+        EXPECT_EQ(room.triggers[0].centre.z, 6);
+        EXPECT_EQ(room.views[0].position.z, 3);
+    }
+    // At the bound, a number is read.
+    resetGame();
+    testing::internal::CaptureStderr();
+    Room& room = load("1 v.bmp 0 0 0 1 2 -100000 0 0");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(room.views[0].position.z, -100000);
+}
+
+// A room list or room file larger than its reader takes (1 MB) is not read at all,
+// even a 10 GB sparse one: refused as a file that cannot be opened, before any of
+// it is read.
+TEST_F(RoomList, FilesLargerThanTheReaderTakesAreNotRead) {
+    writeTextFile("good.txt", "1 v.bmp 3 0 0 0 0 0 0 0");
+    const struct {
+        const char* name;
+        off_t size;
+    } cases[] = {{"huge.txt", off_t(10) << 30}, {"over.txt", (off_t(1) << 20) + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = fopen(c.name, "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("1 v.bmp 3 0 0 0 0 0 0 0 ", f);
+        fclose(f);
+        ASSERT_EQ(truncate(c.name, c.size), 0);
+        resetGame();
+        writeTextFile("Room.txt", (std::string("2 ") + c.name + " good.txt").c_str());
+        game.loadRoomList();
+        EXPECT_EQ(game.roomCount, 2);
+        EXPECT_EQ(game.rooms[0].viewCount, 0);
+        EXPECT_EQ(game.rooms[1].viewCount, 1);
+        resetGame();
+        ASSERT_EQ(rename(c.name, "Room.txt"), 0);
+        game.loadRoomList();
+        EXPECT_EQ(game.roomCount, 0);
+        remove("Room.txt");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Names that leave the world folder (absolute, or with a ".." part) are refused
+// with a line on stderr and never opened: room files in the list, and pictures in
+// a room file; a picture of the same name inside the world is read as before.
+TEST_F(RoomList, NamesLeavingTheWorldFolderAreRefusedAndNotOpened) {
+    ASSERT_EQ(mkdir("world", 0777), 0);
+    writeTextFile("outside.txt", "1 v.bmp 3 0 0 0 0 0 0 0");
+    ASSERT_EQ(chdir("world"), 0);
+    const std::string outsideAbsolute = folder + "/outside.txt";
+    writeTextFile("Room.txt", ("3 ../outside.txt " + outsideAbsolute + " in.txt").c_str());
+    writeTextFile("in.txt",
+                  "2 ../v.bmp 0 0 0 0 0 0\n"
+                  "sub/../../w.bmp 0 0 0 0 0 0\n"
+                  "0\n"
+                  "1 0 0 0 0 0 0 /tmp/s.bmp 1 1 1 1 0 0 0 0 0 0 0 0 m\n");
+    testing::internal::CaptureStderr();
+    game.loadRoomList();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "Room.txt: the room file ../outside.txt leaves the world folder; it is not read\n"
+              "Room.txt: the room file " + outsideAbsolute + " leaves the world folder; it is not read\n"
+              "in.txt:1: the picture ../v.bmp leaves the world folder; it is not read\n"
+              "in.txt:2: the picture sub/../../w.bmp leaves the world folder; it is not read\n"
+              "in.txt:4: the picture /tmp/s.bmp leaves the world folder; it is not read\n");
+    EXPECT_EQ(game.roomCount, 3);
+    EXPECT_EQ(game.rooms[0].viewCount, 0);
+    EXPECT_EQ(game.rooms[1].viewCount, 0);
+    EXPECT_EQ(game.rooms[2].viewCount, 2);
+    EXPECT_EQ(game.rooms[2].objectCount, 1);
+    // Nothing was opened, so no picture's box.
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+    EXPECT_EQ(chdir(".."), 0);
+}
+
+TEST(WorldNames, OnlyNamesInsideTheWorldStayInIt) {
+    for (const char* in : {"a.bmp", "sounds/step.wav", "a..b.bmp", "..a", "a/..b/c", "./a.txt"})
+        EXPECT_TRUE(staysInWorld(in)) << in;
+    for (const char* out : {"", "/etc/passwd", "\\\\server\\x", "C:\\x.bmp", "c:x", "..", "../a", "a/../../b",
+                            "a\\..\\b", "sounds/.."})
+        EXPECT_FALSE(staysInWorld(out)) << out;
 }
 
 }  // namespace

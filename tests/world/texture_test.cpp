@@ -259,6 +259,20 @@ TEST_F(TextureTest, PicturesPastTheBoundOnAllOfThemAreLeftOutNamingTheFirst) {
                  "so it is left out, as is any later picture that does not fit.");
 }
 
+TEST_F(TextureTest, EachLoadOfTheRoomsCountsItsOwnPicturesAgainstTheBound) {
+    // Room for 100 pixels: one 8 x 8 picture fits, a second only after the count
+    // starts again, as each load of a world's rooms starts it.
+    textureSetPictureBound(kPictureBytesPerPixel * 100);
+    write24("texture_count.bmp", 8, 8, std::vector<Colour>(64, Colour{10, 20, 30}));
+    for (int load = 0; load < 3; ++load) {
+        textureStartPictureCount();
+        Texture texture = {};
+        texture.loadOpaqueTexture("texture_count.bmp");
+        EXPECT_EQ(boundTextureWidth(), 8) << "load " << load;
+    }
+    EXPECT_EQ(platformCapturedMessageBoxCount(), 0);
+}
+
 TEST_F(TextureTest, DeferredPicturesAreCheckedAtOnceAndShowTheSameTexelsWhenBoundOrPutInBySlices) {
     // 5 x 7 goes up at its own size, or padded to 8 x 16 where padding is forced.
     const std::vector<Colour> picture = testPicture(5, 7);

@@ -144,7 +144,9 @@ const char kUsage[] =
     "Writes the sample character into FOLDER (default: the current folder): terror.txt,\n"
     "terror.bmp, run.txt and its footstep keyframes run.steps. With --gltf, writes it\n"
     "as a binary glTF file (skeleton, walk \"Walk\" and standing pose \"Idle\") instead,\n"
-    "and into FOLDER as well only when FOLDER is given.\n"
+    "and into FOLDER as well only when FOLDER is given. FOLDER's Settings.txt, read for\n"
+    "--shadow, must be a regular file of at most 64 KB (a FIFO or device is refused\n"
+    "unopened).\n"
     "  --gltf FILE  the binary glTF file to write (.glb)\n"
     "  --shadow on|off  also sets the world's contact shadow under the character in\n"
     "               FOLDER's Settings.txt, keeping its other settings\n"
@@ -207,18 +209,26 @@ int main(int argc, char** argv) {
     if (folder.empty()) return 0;
     OutputSet files;
     if (!files.take(folder, "chargen") || !files.begin()) {
-        fprintf(stderr, "chargen: cannot make folder %s\n", folder.c_str());
+        fprintf(stderr, "chargen: cannot write into %s: %s\n", folder.c_str(), files.error.c_str());
         return 1;
     }
+    std::string settings, settingsWhy;
+    if (!shadow.empty() && !readWorldSettings(folder, settings, settingsWhy)) {
+        fprintf(stderr, "chargen: cannot keep the world's settings: %s\n", settingsWhy.c_str());
+        return 1;
+    }
+    errno = 0;
     const bool ok = writeModel(files.path("terror.txt")) && writeAnimation(files.path("run.txt")) &&
                     writeSteps(files.path("run.steps")) &&
                     writeBitmap24(files.path("terror.bmp").c_str(), kTextureSize, kTextureSize, texture) &&
                     (shadow.empty() || writeSettingsText(files.path(kWorldSettingsFile),
-                                                         withWorldSetting(readWorldSettings(folder), "shadow",
+                                                         withWorldSetting(settings, "shadow",
                                                                           shadow.c_str()))) &&
                     files.commit();
     if (!ok) {
-        fprintf(stderr, "chargen: cannot write the character into %s\n", folder.c_str());
+        // The commit says why itself; a file that could not be written, through errno.
+        fprintf(stderr, "chargen: cannot write the character into %s: %s\n", folder.c_str(),
+                !files.error.empty() ? files.error.c_str() : errno ? strerror(errno) : "a write failed");
         return 1;
     }
     if (!quiet)

@@ -1,8 +1,10 @@
 // Writing the files; see character_write.h.
 #include "character_write.h"
 
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "footsteps.h"
 #include "gltf_file.h"
@@ -71,8 +73,9 @@ void writeCharacter(const Source& s, const Placement& place, const std::vector<B
         const std::string name = g == 0 ? "terror.bmp" : "terror-" + std::to_string(g + 1) + ".bmp";
         textureNames.push_back(name);
         const Picture picture = groupPicture(s, s.groups[g]);
+        errno = 0;
         if (!writeBitmap24(files.path(name).c_str(), picture.width, picture.height, picture.rgb.data()))
-            fail("cannot write " + name + " into " + folder);
+            fail("cannot write " + name + " into " + folder + ": " + (errno ? strerror(errno) : "a write failed"));
     }
     const std::string text = modelText(s, place, bind, textureNames);
     const std::string animation = animationText(bind.size(), keyframes);
@@ -82,8 +85,13 @@ void writeCharacter(const Source& s, const Placement& place, const std::vector<B
                              std::make_pair(std::string("run.steps"), &steps)}) {
         const std::string name = files.path(file.first);
         FILE* f = fopen(name.c_str(), "wb");
-        const bool ok = f && fwrite(file.second->data(), 1, file.second->size(), f) == file.second->size();
-        if (!f || fclose(f) != 0 || !ok) fail("cannot write " + file.first + " into " + folder);
+        bool ok = f && fwrite(file.second->data(), 1, file.second->size(), f) == file.second->size();
+        int error = ok ? 0 : errno;
+        if (f && fclose(f) != 0) {
+            if (!error) error = errno;
+            ok = false;
+        }
+        if (!f || !ok) fail("cannot write " + file.first + " into " + folder + ": " + strerror(error ? error : EIO));
     }
     if (!files.commit()) fail(files.error);
 }

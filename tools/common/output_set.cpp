@@ -1,4 +1,7 @@
-// OutputSet; see output_set.h.
+// OutputSet; see output_set.h. Every folder it touches is opened by descriptor
+// without following a symbolic link (openat with O_NOFOLLOW | O_DIRECTORY), and
+// every file is named relative to its folder's descriptor (renameat, unlinkat), so
+// nothing planted in a world folder can lead a move or a removal outside it.
 #include "output_set.h"
 
 #include <dirent.h>
@@ -14,9 +17,11 @@
 
 namespace {
 
-const char kMarker[] = "/.complete";
-const char kOld[] = "/.old";
-const char kScratch[] = "/.scratch";
+const char kMarker[] = ".complete";
+const char kMarkerPart[] = ".complete-part";
+const char kOld[] = ".old";
+const char kScratch[] = ".scratch";
+const long kMarkerMaxBytes = 1 << 20;  // far more than any tool's list of names
 
 // Counts the steps of a commit and stops the process before the one
 // GAME_OUTPUT_SET_STOP names.
@@ -26,91 +31,217 @@ void step() {
     if (stop && ++count == atoi(stop)) raise(SIGKILL);
 }
 
-bool exists(const std::string& path) {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
+// Opens the folder name inside the folder at, never through a symbolic link; -1
+// when it is missing, a link or not a folder.
+int openFolder(int at, const char* name) {
+    return openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Removes a folder this module made and everything in it (files and folders it
-// made; symbolic links are removed, never followed).
-void removeTree(const std::string& path) {
-    if (DIR* dir = opendir(path.c_str())) {
+// What is at name inside the folder at, the link itself when it is one: 0 when
+// nothing is there, else the st_mode.
+mode_t kindAt(int at, const char* name) {
+    struct stat status;
+    return fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? status.st_mode : 0;
+}
+
+// Removes the folder name inside at, and everything in it: folders are opened
+// without following links and emptied, every other entry (links too) is unlinked
+// from its own folder's descriptor. Nothing outside the folder is touched.
+void removeTreeAt(int at, const char* name) {
+    const int fd = openFolder(at, name);
+    if (fd < 0) return;  // a link or a file planted there is left as it is
+    const int listFd = dup(fd);
+    if (DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr) {
         while (dirent* entry = readdir(dir)) {
             if (!strcmp(entry->d_name, ".") || !strcmp(entry->d_name, "..")) continue;
-            const std::string inner = path + "/" + entry->d_name;
-            struct stat status;
-            if (lstat(inner.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) removeTree(inner);
-            else unlink(inner.c_str());
+            if (S_ISDIR(kindAt(fd, entry->d_name))) removeTreeAt(fd, entry->d_name);
+            else unlinkat(fd, entry->d_name, 0);
         }
         closedir(dir);
+    } else if (listFd >= 0) {
+        close(listFd);
     }
-    rmdir(path.c_str());
+    close(fd);
+    unlinkat(at, name, AT_REMOVEDIR);
+}
+
+// Whether name is a staging folder's name (".TOOL-writing"), which no written file
+// may take.
+bool stagingName(const std::string& name) {
+    const std::string end = "-writing";
+    return name.size() > end.size() + 1 && name[0] == '.' &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// The parts of a name between its slashes.
+std::vector<std::string> nameParts(const std::string& name) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) return parts;
+        start = slash + 1;
+    }
+}
+
+// Whether name is one a set may put in place: a plain file name, or one inside
+// plain folder names ("sounds/step.wav"); nothing absolute, empty, "." or "..",
+// no backslash or control character, no staging folder's name.
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 1024) return false;
+    for (char c : name)
+        if ((unsigned char)c < 32 || c == '\\') return false;
+    for (const std::string& part : nameParts(name))
+        if (part.empty() || part == "." || part == ".." || part.size() > 255 || stagingName(part)) return false;
+    return true;
+}
+
+// Opens the folder that name's last part lies in, below the folder base, each step
+// without following a link; made when create is set and it is missing. -1 when a
+// part is missing (and not made), a link or not a folder; leaf gets the last part.
+int openParent(int base, const std::string& name, bool create, std::string& leaf) {
+    std::vector<std::string> parts = nameParts(name);
+    leaf = parts.back();
+    parts.pop_back();
+    int at = dup(base);
+    for (const std::string& part : parts) {
+        if (at < 0) return -1;
+        int next = openFolder(at, part.c_str());
+        if (next < 0 && errno == ENOENT && create && mkdirat(at, part.c_str(), 0777) == 0)
+            next = openFolder(at, part.c_str());
+        close(at);
+        at = next;
+    }
+    return at;
 }
 
 // Writes the marker: the names, one a line, made whole before it appears.
-bool writeMarker(const std::string& staging, const std::vector<std::string>& names) {
-    const std::string part = staging + "/.complete-part";
-    FILE* f = fopen(part.c_str(), "w");
-    if (!f) return false;
-    for (const std::string& name : names) fprintf(f, "%s\n", name.c_str());
-    const bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
-    if (fclose(f) != 0 || !ok) return false;
-    return rename(part.c_str(), (staging + kMarker).c_str()) == 0;
+bool writeMarker(int staging, const std::vector<std::string>& names) {
+    unlinkat(staging, kMarkerPart, 0);
+    const int fd = openat(staging, kMarkerPart, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::string text;
+    for (const std::string& name : names) text += name + "\n";
+    bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size() && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok && renameat(staging, kMarkerPart, staging, kMarker) == 0;
 }
 
-// The names the marker lists.
-std::vector<std::string> markerNames(const std::string& staging) {
-    std::vector<std::string> names;
-    FILE* f = fopen((staging + kMarker).c_str(), "r");
-    if (!f) return names;
-    char line[4096];
-    while (fgets(line, sizeof line, f)) {
-        line[strcspn(line, "\n")] = 0;
-        if (line[0]) names.push_back(line);
+// The names the marker lists; false with why when the marker is not a plain file
+// within its bound or names anything but a plain name a set writes.
+bool markerNames(int staging, std::vector<std::string>& names, std::string& why) {
+    names.clear();
+    const int fd = openat(staging, kMarker, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMarkerMaxBytes) {
+        why = "its marker is not a file this tool wrote";
+        if (fd >= 0) close(fd);
+        return false;
     }
-    fclose(f);
-    return names;
-}
-
-// Makes the folders that name (a path relative to base, such as "sounds/step.wav")
-// lies in, below base; those already there are kept.
-void makeParents(const std::string& base, const std::string& name) {
-    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
-        mkdir((base + "/" + name.substr(0, slash)).c_str(), 0777);
-}
-
-// Moves each named file of the staging folder in, its old one aside first; the
-// names already moved are skipped, so a move stopped halfway can be run again.
-bool moveIn(const std::string& folder, const std::string& staging, const std::vector<std::string>& names,
-            std::string& error) {
-    for (const std::string& name : names) {
-        const std::string fresh = staging + "/" + name, target = folder + "/" + name;
-        const std::string old = staging + kOld + "/" + name;
-        if (!exists(fresh)) continue;  // already in place
-        makeParents(staging + kOld, name);
-        makeParents(folder, name);
-        if (exists(target) && !exists(old)) {
-            step();
-            if (rename(target.c_str(), old.c_str()) != 0) {
-                error = "cannot move " + target + " aside: " + strerror(errno);
-                return false;
-            }
-        }
-        step();
-        if (rename(fresh.c_str(), target.c_str()) != 0) {
-            error = "cannot put " + target + " in place: " + strerror(errno);
+    std::string text((size_t)status.st_size, '\0');
+    const ssize_t got = read(fd, &text[0], text.size());
+    close(fd);
+    if (got != (ssize_t)text.size()) {
+        why = "its marker cannot be read";
+        return false;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string name = text.substr(start, end - start);
+        start = end + 1;
+        if (name.empty()) continue;
+        if (!plainName(name)) {
+            why = "its marker names \"" + name.substr(0, 80) + "\", not a file this tool writes";
             return false;
         }
+        names.push_back(name);
     }
     return true;
 }
 
+// Moves each named file of the staging folder in, its old one aside first; the
+// names already moved are skipped, so a move stopped halfway can be run again.
+bool moveIn(int folderFd, const std::string& folder, int staging, const std::vector<std::string>& names,
+            std::string& error) {
+    int oldFd = openFolder(staging, kOld);
+    if (oldFd < 0 && errno == ENOENT && mkdirat(staging, kOld, 0777) == 0) oldFd = openFolder(staging, kOld);
+    if (oldFd < 0) {
+        error = std::string("its ") + kOld + " folder is missing or not a folder";
+        return false;
+    }
+    // Every name's way in the folder is checked before anything moves: a folder
+    // on it that is a link or not a folder stops the whole set.
+    for (const std::string& name : names) {
+        std::string leaf;
+        const int to = openParent(folderFd, name, false, leaf);
+        const int why = errno;
+        if (to >= 0) {
+            close(to);
+        } else if (why != ENOENT) {
+            error = "cannot put " + folder + "/" + name + " in place: a folder on its way is a link or not a folder";
+            close(oldFd);
+            return false;
+        }
+    }
+    bool ok = true;
+    for (const std::string& name : names) {
+        const std::string target = folder + "/" + name;
+        std::string leaf;
+        const int from = openParent(staging, name, false, leaf);
+        if (from < 0 || kindAt(from, leaf.c_str()) == 0) {  // already in place
+            if (from >= 0) close(from);
+            continue;
+        }
+        if (!S_ISREG(kindAt(from, leaf.c_str()))) {
+            error = "the staged " + name + " is not a file";
+            close(from);
+            ok = false;
+            break;
+        }
+        const int old = openParent(oldFd, name, true, leaf);
+        const int to = openParent(folderFd, name, true, leaf);
+        if (old < 0 || to < 0) {
+            error = "cannot put " + target + " in place: a folder on its way is missing, a link or not a folder";
+            ok = false;
+        } else {
+            if (kindAt(to, leaf.c_str()) != 0 && kindAt(old, leaf.c_str()) == 0) {
+                step();
+                if (renameat(to, leaf.c_str(), old, leaf.c_str()) != 0) {
+                    error = "cannot move " + target + " aside: " + strerror(errno);
+                    ok = false;
+                }
+            }
+            if (ok) {
+                step();
+                if (renameat(from, leaf.c_str(), to, leaf.c_str()) != 0) {
+                    error = "cannot put " + target + " in place: " + strerror(errno);
+                    ok = false;
+                }
+            }
+        }
+        close(from);
+        if (old >= 0) close(old);
+        if (to >= 0) close(to);
+        if (!ok) break;
+    }
+    close(oldFd);
+    return ok;
+}
+
 // Flushes a written file to the disk, so the marker never names a file still only
-// in memory.
-bool flushFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY);
+// in memory; false when it is not a plain file the tool wrote.
+bool flushFile(int staging, const std::string& name) {
+    std::string leaf;
+    const int parent = openParent(staging, name, false, leaf);
+    if (parent < 0) return false;
+    const int fd = openat(parent, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    close(parent);
     if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
+    struct stat status;
+    const bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && fsync(fd) == 0;
     close(fd);
     return ok;
 }
@@ -118,9 +249,13 @@ bool flushFile(const std::string& path) {
 }  // namespace
 
 bool OutputSet::take(const std::string& folderName, const std::string& toolName) {
+    // A write past the file-size limit fails with EFBIG and is reported, instead of
+    // the signal ending the tool without a word.
+    signal(SIGXFSZ, SIG_IGN);
     tool = toolName;
     folder = folderName.empty() ? "." : folderName;
-    staging = folder + "/." + tool + "-writing";
+    stagingLeaf = "." + tool + "-writing";
+    staging = folder + "/" + stagingLeaf;
     names.clear();
     committed = false;
     struct stat status;
@@ -134,11 +269,28 @@ bool OutputSet::take(const std::string& folderName, const std::string& toolName)
             return false;
         }
     }
-    if (!exists(staging)) return true;
-    if (exists(staging + kMarker)) {
+    const mode_t kind = kindAt(lock, stagingLeaf.c_str());
+    if (kind == 0) return true;
+    const int stagingFd = openFolder(lock, stagingLeaf.c_str());
+    if (stagingFd < 0) {
+        error = staging + " is not a folder this tool made (" + (S_ISLNK(kind) ? "a symbolic link" : "not a folder") +
+                "); it is left as it is: remove it to write here";
+        return false;
+    }
+    if (kindAt(stagingFd, kMarker) != 0) {
+        const mode_t oldKind = kindAt(stagingFd, kOld);
+        if (oldKind != 0 && !S_ISDIR(oldKind)) {
+            close(stagingFd);
+            error = staging + "/" + kOld + " is not a folder this tool made (" +
+                    (S_ISLNK(oldKind) ? "a symbolic link" : "not a folder") + "); it is left as it is: remove " +
+                    staging + " to write here";
+            return false;
+        }
+        std::vector<std::string> finished;
         std::string why;
-        if (!moveIn(folder, staging, markerNames(staging), why)) {
-            error = "cannot finish the interrupted run in " + staging + ": " + why;
+        if (!markerNames(stagingFd, finished, why) || !moveIn(lock, folder, stagingFd, finished, why)) {
+            close(stagingFd);
+            error = "cannot finish the interrupted run in " + staging + ": " + why + "; it is left as it is";
             return false;
         }
         fprintf(stderr, "%s: %s: finished putting in place the files of a run that was stopped\n", tool.c_str(),
@@ -147,7 +299,8 @@ bool OutputSet::take(const std::string& folderName, const std::string& toolName)
         fprintf(stderr, "%s: %s: removed the unfinished files of a run that was stopped\n", tool.c_str(),
                 staging.c_str());
     }
-    removeTree(staging);
+    close(stagingFd);
+    removeTreeAt(lock, stagingLeaf.c_str());
     return true;
 }
 
@@ -158,50 +311,98 @@ bool OutputSet::begin() {
         return false;
     }
     if (!take(folder, tool)) return false;
-    if (mkdir(staging.c_str(), 0777) != 0 || mkdir((staging + kOld).c_str(), 0777) != 0 ||
-        mkdir((staging + kScratch).c_str(), 0777) != 0) {
-        error = "cannot make " + staging + ": " + strerror(errno);
-        removeTree(staging);
+    if (lock < 0) {
+        error = "cannot use the folder " + folder;
         return false;
     }
+    int stagingFd = -1;
+    if (mkdirat(lock, stagingLeaf.c_str(), 0777) != 0 || (stagingFd = openFolder(lock, stagingLeaf.c_str())) < 0 ||
+        mkdirat(stagingFd, kOld, 0777) != 0 || mkdirat(stagingFd, kScratch, 0777) != 0) {
+        error = "cannot make " + staging + ": " + strerror(errno);
+        if (stagingFd >= 0) close(stagingFd);
+        removeTreeAt(lock, stagingLeaf.c_str());
+        return false;
+    }
+    close(stagingFd);
     return true;
 }
 
 std::string OutputSet::path(const std::string& name) {
     names.push_back(name);
-    makeParents(staging, name);
+    if (lock >= 0 && plainName(name)) {
+        const int stagingFd = openFolder(lock, stagingLeaf.c_str());
+        std::string leaf;
+        const int parent = stagingFd >= 0 ? openParent(stagingFd, name, true, leaf) : -1;
+        if (parent >= 0) close(parent);
+        if (stagingFd >= 0) close(stagingFd);
+    }
     return staging + "/" + name;
 }
 
-std::string OutputSet::scratch(const std::string& name) { return staging + kScratch + "/" + name; }
+std::string OutputSet::scratch(const std::string& name) { return staging + "/" + kScratch + "/" + name; }
 
 bool OutputSet::commit() {
+    if (lock < 0) {
+        error = "cannot use the folder " + folder;
+        return false;
+    }
+    const int stagingFd = openFolder(lock, stagingLeaf.c_str());
+    if (stagingFd < 0) {
+        error = "cannot write into " + staging + ": it is missing or not a folder";
+        return false;
+    }
     for (const std::string& name : names) {
-        struct stat status;
         const std::string target = folder + "/" + name;
-        if (lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+        if (!plainName(name)) {
+            close(stagingFd);
+            error = "'" + name + "' is not a plain file name (or is a staging folder's); nothing is written";
+            return false;
+        }
+        std::string leaf;
+        const int parent = openParent(lock, name, false, leaf);
+        const mode_t kind = parent >= 0 ? kindAt(parent, leaf.c_str()) : 0;
+        if (parent >= 0) close(parent);
+        if (parent < 0 && errno != ENOENT) {
+            close(stagingFd);
+            error = target + " lies in a folder that is a link or not a folder; it is left as it is";
+            return false;
+        }
+        if (kind != 0 && !S_ISREG(kind) && !S_ISLNK(kind)) {
+            close(stagingFd);
             error = target + " is not a file (a folder?); it is left as it is";
             return false;
         }
-        if (!flushFile(staging + "/" + name)) {
+        if (!flushFile(stagingFd, name)) {
+            close(stagingFd);
             error = "cannot write " + target + ": " + strerror(errno);
             return false;
         }
     }
     step();
-    if (!writeMarker(staging, names)) {
+    if (!writeMarker(stagingFd, names)) {
         error = "cannot write into " + staging + ": " + strerror(errno);
+        close(stagingFd);
         return false;
     }
-    if (!moveIn(folder, staging, names, error)) return false;  // the next run finishes it
+    const bool moved = moveIn(lock, folder, stagingFd, names, error);
+    close(stagingFd);
+    if (!moved) return false;  // the next run finishes it
     committed = true;
     step();
-    removeTree(staging);
+    removeTreeAt(lock, stagingLeaf.c_str());
+    fsync(lock);
     return true;
 }
 
 void OutputSet::abandon() {
-    if (!staging.empty() && !committed && exists(staging) && !exists(staging + kMarker)) removeTree(staging);
+    if (lock >= 0 && !staging.empty() && !committed) {
+        const int stagingFd = openFolder(lock, stagingLeaf.c_str());
+        if (stagingFd >= 0) {
+            const bool marked = kindAt(stagingFd, kMarker) != 0;
+            close(stagingFd);
+            if (!marked) removeTreeAt(lock, stagingLeaf.c_str());
+        }
+    }
     if (lock >= 0) close(lock);
     lock = -1;
 }

@@ -6,8 +6,15 @@
 // by the tool's next run, which says so (as it says when it clears a staging folder
 // left without a marker). While one run of any tool holds a folder (a lock on the
 // folder itself), another waits for it. The names never change, so nothing piles
-// up. Depends on POSIX (rename, flock, fsync). Limits: the target of each name must
-// be absent, a file or a symbolic link (a folder there is refused, never removed);
+// up. Nothing found in the folder is trusted: the staging folder and its .old
+// folder are opened without following links and everything in them is named
+// relative to their descriptors, a marker may name only plain file names (no "..",
+// nothing absolute), and a staging folder that is a link, an .old that is not a
+// folder or a marker naming anything else is refused in one line and left alone.
+// Depends on POSIX (openat, renameat, unlinkat, flock, fsync). Limits: the target
+// of each name must be absent, a file or a symbolic link (a folder there is
+// refused, never removed; a link is replaced, never followed); a name may not be
+// a staging folder's (".TOOL-writing");
 // files of an earlier run that this run does not write stay; the marker is the only
 // point of truth, so another program writing the same names at the same time is
 // not guarded against.
@@ -22,6 +29,7 @@ struct OutputSet {
     std::string tool;
     std::string folder;
     std::string staging;             // folder/.TOOL-writing
+    std::string stagingLeaf;         // .TOOL-writing
     std::vector<std::string> names;  // the files to put in place, in order
     std::string error;               // why the last call failed
     int lock = -1;                   // the folder, held locked

@@ -2,6 +2,11 @@
 // Depends on the C library and the game's settings file name.
 #include "world_settings_write.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
+#include "input_file.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -33,15 +38,16 @@ std::string withWorldSetting(const std::string& text, const char* name, const ch
     return out + name + " " + value + "\n";
 }
 
-std::string readWorldSettings(const std::string& folder) {
-    std::string text;
-    FILE* file = fopen((folder + "/" + kWorldSettingsFile).c_str(), "rb");
-    if (!file) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    fclose(file);
-    return text;
+bool readWorldSettings(const std::string& folder, std::string& text, std::string& why) {
+    text.clear();
+    const std::string name = folder + "/" + kWorldSettingsFile;
+    struct stat status;
+    if (lstat(name.c_str(), &status) != 0 && errno == ENOENT) return true;
+    if (!readInputFile(name, kMaxSettingsFileBytes, text, why)) {
+        why = name + ": " + why;
+        return false;
+    }
+    return true;
 }
 
 bool writeSettingsText(const std::string& path, const std::string& text) {

@@ -121,7 +121,8 @@ bool readPfm(const unsigned char* bytes, size_t size, std::vector<float>& distan
     double scale = 0;
     const bool header = sscanf(head, "%2s %d %d %lf%n", kind, &width, &height, &scale, &used) == 4 &&
                         (size_t)used < size && used < (int)sizeof head - 1;
-    if (!header || strcmp(kind, "Pf") != 0 || scale == 0) {
+    // The scale's sign is the byte order; 0, NaN or an infinity says none.
+    if (!header || strcmp(kind, "Pf") != 0 || !(scale < 0 || scale > 0) || !isfinite(scale)) {
         error = "it is not a one-channel PFM (\"Pf\")";
         return false;
     }

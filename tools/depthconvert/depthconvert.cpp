@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <new>
 #include <string>
@@ -42,6 +43,8 @@ const ToolUsage kUsage = {
     "Turns a 1024 x 768 depth image from a 3D package, rendered through a view's\n"
     "camera, into that view's depth picture: a 16-bit greyscale PNG (grey 0 at N,\n"
     "65535 at F, linear between) or a one-channel float PFM of eye-space distances.\n"
+    "The image must be a regular file of at most 64 MB (a FIFO or device is refused\n"
+    "unopened).\n"
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 4, 2, 2};
 
@@ -79,8 +82,27 @@ int main(int argc, char** argv) {
     // or not at all, and nothing that was there before is removed on a failure.
     const std::string outName = out;
     const size_t slash = outName.find_last_of('/');
+    const std::string outFolder = slash == std::string::npos ? "." : slash == 0 ? "/" : outName.substr(0, slash);
+    // The output is a depth picture beside a background, in a folder that is there:
+    // the input is never replaced, and no folder is made.
+    if (outName.size() < 7 || outName.compare(outName.size() - 6, 6, ".depth") != 0) {
+        report(out, 0, kSeverityError, "the depth picture's name must end in .depth (the game reads NAME.depth beside "
+               "NAME.bmp)");
+        return 1;
+    }
+    struct stat inStatus, outStatus, folderStatus;
+    if (stat(in, &inStatus) == 0 && stat(out, &outStatus) == 0 && inStatus.st_dev == outStatus.st_dev &&
+        inStatus.st_ino == outStatus.st_ino) {
+        report(out, 0, kSeverityError, "it is the input itself; give the depth picture a name of its own");
+        return 1;
+    }
+    if (stat(outFolder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)) {
+        report(out, 0, kSeverityError, "the folder %s does not exist; make it first (mkdir %s)", outFolder.c_str(),
+               outFolder.c_str());
+        return 1;
+    }
     OutputSet files;
-    if (!files.take(slash == std::string::npos ? "." : outName.substr(0, slash), "depthconvert")) {
+    if (!files.take(outFolder, "depthconvert")) {
         report(out, 0, kSeverityError, "cannot write the depth picture: %s", files.error.c_str());
         return 1;
     }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"  // every file read within its bound, never a FIFO
 #include "command_line.h"
 #include "diagnostics.h"
 #include "image_write.h"
@@ -74,9 +75,10 @@ struct Items {
     }
 };
 
-// Walks a room file for its view count and picture names; false if it cannot be read.
-bool walkRoomFile(const char* fileName, RoomPictures& found) {
-    FILE* f = fopen(fileName, "rb");
+// Walks a room file for its view count and picture names; false, with why, if it
+// cannot be read (a regular file of at most the room reader's bound).
+bool walkRoomFile(const char* fileName, RoomPictures& found, std::string& why) {
+    FILE* f = openInputFile(fileName, kMaxToolTextFileBytes, why);
     if (!f) return false;
     Items items;
     std::string word;
@@ -133,7 +135,8 @@ std::string folderOf(const std::string& path) {
 // The first word of a text file that is not in a '#' comment; false when the file
 // cannot be read.
 bool firstWord(const char* fileName, std::string& first) {
-    FILE* f = fopen(fileName, "rb");
+    std::string why;
+    FILE* f = openInputFile(fileName, kMaxSceneFileBytes, why);
     if (!f) return false;
     char line[4096];
     first.clear();
@@ -149,7 +152,8 @@ bool firstWord(const char* fileName, std::string& first) {
 
 // The room file a scene file's room line names, or "" when it names none.
 std::string sceneRoomFile(const char* sceneFile) {
-    FILE* f = fopen(sceneFile, "rb");
+    std::string why;
+    FILE* f = openInputFile(sceneFile, kMaxSceneFileBytes, why);
     if (!f) return "";
     char line[4096];
     std::string room;
@@ -168,7 +172,8 @@ bool isRoomFile(const char* roomFile) {
     if (stat(roomFile, &info) == 0 && S_ISDIR(info.st_mode)) {
         std::string rooms;
         const std::string list = std::string(roomFile) + "/Room.txt";
-        if (FILE* f = fopen(list.c_str(), "rb")) {
+        std::string why;
+        if (FILE* f = openInputFile(list, kMaxToolTextFileBytes, why)) {
             char word[256];
             int count = 0;
             if (fscanf(f, "%d", &count) == 1)
@@ -207,7 +212,9 @@ const ToolUsage kUsage = {
     "grey, doors of the room's story file cyan, the player's start magenta), into a\n"
     "PNG. The pictures are read from the room file's folder. Nothing is written if the room file, the view or a picture\n"
     "is wrong. With --depth the view's depth picture (the .depth file beside its\n"
-    "background) is drawn as grey instead, and it must be there and sound.\n"
+    "background) is drawn as grey instead, and it must be there and sound. The room\n"
+    "file and its story file must be regular files of at most 1 MB, the pictures\n"
+    "within the game's bounds (a FIFO or device is refused unopened).\n"
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 2, 3, 3};
 
@@ -224,6 +231,9 @@ void checkPictures(const char* roomFile, const RoomPictures& found) {
         }
         std::string message = platformCapturedMessageBoxText(0);
         while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
+        // The reader's box names the file first; the report has named it already.
+        const std::string named = picture.name + ": ";
+        if (message.compare(0, named.size(), named) == 0) message.erase(0, named.size());
         report(roomFile, picture.line, kSeverityError, "picture \"%s\" cannot be read: %s", picture.name.c_str(),
                message.c_str());
     }
@@ -309,8 +319,9 @@ int main(int argc, char** argv) {
     }
     if (!isRoomFile(roomFile)) return 1;
     RoomPictures found;
-    if (!walkRoomFile(roomFile, found)) {
-        report(roomFile, 0, kSeverityError, "cannot open the room file: %s", strerror(errno));
+    std::string why;
+    if (!walkRoomFile(roomFile, found, why)) {
+        report(roomFile, 0, kSeverityError, "cannot open the room file: %s", why.c_str());
         return 1;
     }
     if (view >= found.viewCount || view >= kMaxViews) {

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "input_file.h"  // the story file read within its bound, never a FIFO
 #include "platform/platform.h"
 
 const uint8_t* previewKindColour(int kind) {
@@ -47,7 +48,8 @@ void drawBoxEdges(const TriggerBox& box, const uint8_t colour[3]) {
 
 std::vector<TriggerBox> readStoryDoors(const char* storyFile) {
     std::vector<TriggerBox> doors;
-    FILE* f = fopen(storyFile, "r");
+    std::string why;
+    FILE* f = openInputFile(storyFile, kMaxToolTextFileBytes, why);
     if (!f) return doors;
     char line[1024];
     while (fgets(line, sizeof line, f)) {

@@ -35,6 +35,7 @@
 #include "scene_lines.h"
 #include "world_plan.h"
 #include "world_write.h"
+#include "world/story.h"  // kMaxRoomsInStory: the rooms the game reads
 
 namespace {
 
@@ -109,8 +110,10 @@ ToolUsage kUsage = {
     "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
     "first is the room that is played. A scene's shadow line sets the contact shadow\n"
     "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
-    "every scene reads and checks cleanly. Exit status 0 when written, 1 on errors, 2\n"
-    "for a bad command line.\n",
+    "every scene reads and checks cleanly. A scene file must be a regular file of at\n"
+    "most 4 MB, the world's Settings.txt of at most 64 KB and a sound of at most 96 MB\n"
+    "(a FIFO or device is refused unopened); at most 10 scenes make one world.\n"
+    "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
     kOptions, 3, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
@@ -171,6 +174,14 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!readCommandLine(argc, argv, kUsage, command, status)) return status;
     if (!operandsInOrder(command)) return 2;
+    // The game reads the first rooms of its list only; a world of more would lose rooms.
+    if ((int)command.operands.size() - 1 > kMaxRoomsInStory) {
+        report(command.operands[kMaxRoomsInStory + 1], 0, kSeverityError,
+               "a world holds at most %d rooms, and this is scene %d; build fewer scenes into one world",
+               kMaxRoomsInStory, kMaxRoomsInStory + 1);
+        fprintf(stderr, "roombuild: nothing written to %s; %s\n", command.operands[0], reportCounts().c_str());
+        return 1;
+    }
     const bool quiet = command.has("-q");
     Build build;
     build.folder = command.operands[0];

@@ -10,13 +10,16 @@
 
 #include <string>
 
+#include "world/room.h"  // kMaxPlace: the game's bound of places
+
 namespace {
 
-// Reads a whole word as a finite number.
+// Reads a whole word as a finite number within the game's bound of places (a
+// larger one the game would refuse in the room file).
 bool readNumber(const char* word, float& value) {
     char* end = nullptr;
     const float v = strtof(word, &end);
-    if (end == word || *end || !isfinite(v)) return false;
+    if (end == word || *end || !(v >= -kMaxPlace && v <= kMaxPlace)) return false;
     value = v;
     return true;
 }

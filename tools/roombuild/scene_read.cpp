@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"  // the scene read within its bound, never a FIFO
 #include "scene.h"
 #include "scene_line.h"
 #include "scene_lines.h"
@@ -113,16 +114,18 @@ bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
 }  // namespace
 
 bool Scene::load(const char* fileName, SceneMessage& error) {
-    FILE* f = fopen(fileName, "rb");
+    std::string why;
+    FILE* f = openInputFile(fileName, kMaxSceneFileBytes, why);
     if (!f) {
-        snprintf(error.text, sizeof error.text, "cannot open the scene file: %s", strerror(errno));
+        snprintf(error.text, sizeof error.text, "cannot open the scene file: %s", why.c_str());
         error.line = 0;
         return false;
     }
     std::vector<char> text;
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.insert(text.end(), chunk, chunk + n);
+    while ((long)text.size() <= kMaxSceneFileBytes && (n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.insert(text.end(), chunk, chunk + n);
     fclose(f);
     text.push_back(0);
     return parse(text.data(), error);

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "input_file.h"  // a sound copied within its bound, never a FIFO
 #include "diagnostics.h"
 #include "sound/side_file.h"
 #include "sound/wave_file.h"
@@ -56,7 +57,8 @@ void planSoundOutputs(Build& build, int s) {
 }
 
 bool copySound(const std::string& from, const std::string& to) {
-    FILE* in = fopen(from.c_str(), "rb");
+    std::string why;
+    FILE* in = openInputFile(from, kMaxSoundFileBytes, why);
     if (!in) return false;
     FILE* out = fopen(to.c_str(), "wb");
     if (!out) {

@@ -106,6 +106,14 @@ void checkOutputs(const Build& build) {
                    out.name.c_str());
             continue;
         }
+        // A tool's staging folder (".TOOL-writing") is no file's name.
+        const std::string writing = "-writing";
+        if (out.name.size() > writing.size() + 1 && out.name[0] == '.' &&
+            out.name.compare(out.name.size() - writing.size(), writing.size(), writing) == 0) {
+            report(file, out.line, kSeverityError,
+                   "'%s' is the name of a tool's staging folder; choose another name", out.name.c_str());
+            continue;
+        }
         bool reserved = false;
         for (const char* name : kReservedNames) reserved = reserved || out.name == name;
         if (reserved) {

@@ -55,7 +55,11 @@ bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& re
     } else if (out.kind == kOutputSettings) {
         // The folder's own settings file, with every line roombuild does not set kept.
         const Scene& scene = *build.scenes[out.index];
-        std::string text = readWorldSettings(build.folder);
+        std::string text, why;
+        if (!readWorldSettings(build.folder, text, why)) {
+            report(sourceOf(build, out), out.line, kSeverityError, "cannot keep the world's settings: %s", why.c_str());
+            return false;
+        }
         if (scene.shadow != kShadowUnsaid) text = withWorldSetting(text, "shadow", scene.shadow == kShadowOn ? "on" : "off");
         if (scene.headingLine != kShadowUnsaid)
             text = withWorldSetting(text, "heading_line", scene.headingLine == kShadowOn ? "on" : "off");

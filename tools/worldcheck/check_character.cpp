@@ -135,7 +135,12 @@ void warnUndrawn(const DataFile& model, const std::vector<bool>& drawn, const st
 
 int checkModel() {
     DataFile model;
-    if (!model.open("terror.txt")) {
+    if (!model.open("terror.txt") && !model.missing) {
+        reportError("terror.txt", 0, "the character model cannot be read: %s; no character is drawn",
+                    model.refusal.c_str());
+        return -1;
+    }
+    if (model.missing) {
         reportError("terror.txt", 0, "the character model is missing, so no character is drawn; run chargen (the sample character) or "
                     "charimport (your own) to make terror.txt, terror.bmp and run.txt");
         return -1;
@@ -173,7 +178,10 @@ int checkModel() {
 void checkAnimation(int modelBones) {
     DataFile run;
     if (!run.open("run.txt")) {
-        reportError("run.txt", 0, "the animation is missing, so the character never moves; run chargen or charimport to make run.txt");
+        if (run.missing)
+            reportError("run.txt", 0, "the animation is missing, so the character never moves; run chargen or charimport to make run.txt");
+        else
+            reportError("run.txt", 0, "the animation cannot be read: %s; the character never moves", run.refusal.c_str());
         return;
     }
     int bones = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/regular_file.h"  // staysInWorld: the names the game reads
 #include "platform/linux/testing.h"
 #include "world/depth_picture.h"
 #include "world/texture.h"
@@ -51,6 +52,10 @@ void countPicture(const char* picture, const BitmapImage& image, const DataFile&
 }  // namespace
 
 void checkPicture(const char* picture, const DataFile& from, const char* what) {
+    if (picture[0] && !staysInWorld(picture)) {
+        reportError(from.name, from.line, "%s \"%s\" leaves the world folder; the game does not read it", what, picture);
+        return;
+    }
     platformClearCapturedMessageBoxes();
     BitmapImage* image = readBitmapFile(picture);
     if (image) {
@@ -60,6 +65,9 @@ void checkPicture(const char* picture, const DataFile& from, const char* what) {
     }
     std::string message = platformCapturedMessageBoxText(0);
     while (!message.empty() && isspace((unsigned char)message.back())) message.pop_back();
+    // The reader's box names the file first; the report has named it already.
+    const std::string named = std::string(picture) + ": ";
+    if (message.compare(0, named.size(), named) == 0) message.erase(0, named.size());
     reportError(from.name, from.line, "%s \"%s\" cannot be read: %s", what, picture, message.c_str());
 }
 

@@ -11,6 +11,7 @@
 #include "message_line.h"
 #include "world/room.h"
 #include "worldcheck.h"
+#include "platform/regular_file.h"  // staysInWorld: the names the game reads
 
 namespace {
 
@@ -136,8 +137,13 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
     tally.shapes.push_back(RoomShape());
     tally.shapes.back().file = fileName;
     DataFile room;
-    if (!room.open(fileName)) {
-        reportError(list.name, list.line, "room file \"%s\" cannot be opened", fileName);
+    if (fileName[0] && !staysInWorld(fileName)) {
+        reportError(list.name, list.line, "room file \"%s\" leaves the world folder; the game does not read it",
+                    fileName);
+        return;
+    }
+    if (!room.open(fileName, kMaxRoomFileBytes)) {
+        reportError(list.name, list.line, "room file \"%s\" cannot be opened: %s", fileName, room.refusal.c_str());
         return;
     }
     int usableViews = 0;
@@ -157,8 +163,9 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
 
 void checkRoomList(Tally& tally) {
     DataFile list;
-    if (!list.open("Room.txt")) {
-        reportError("Room.txt", 0, "the room list is missing, so the game has no rooms");
+    if (!list.open("Room.txt", kMaxRoomFileBytes)) {
+        if (list.missing) reportError("Room.txt", 0, "the room list is missing, so the game has no rooms");
+        else reportError("Room.txt", 0, "the room list cannot be read: %s; the game has no rooms", list.refusal.c_str());
         return;
     }
     int rooms = 0;

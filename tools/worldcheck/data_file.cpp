@@ -7,9 +7,11 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 
+#include "input_file.h"  // the text read within the reader's bound
 #include "character/count_limit.h"
 #include "diagnostics.h"
 
@@ -38,20 +40,23 @@ void reportWarning(const std::string& file, int line, const char* format, ...) {
     va_end(args);
 }
 
-bool DataFile::open(const std::string& fileName) {
+bool DataFile::open(const std::string& fileName, long maxBytes) {
     name = fileName;
     reader = TokenReader();
     stopped = false;
     line = 1;
     earlyEnd = kReadsZero;
-    if (!reader.open(fileName.c_str())) return false;
-    FILE* f = fopen(fileName.c_str(), "rb");
-    text.clear();
-    if (f) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        fclose(f);
+    // Looked at as the game's reader looks (a FIFO is never opened), then the text
+    // for the lines, within the same bound: never more than the file the reader took.
+    refusal.clear();
+    missing = false;
+    if (!readInputFile(fileName, maxBytes, text, refusal)) {
+        missing = access(fileName.c_str(), F_OK) != 0;
+        return false;
+    }
+    if (!reader.open(fileName.c_str(), maxBytes)) {
+        refusal = "it cannot be opened";
+        return false;
     }
     lineStarts.clear();
     for (size_t i = 0; i < text.size(); ++i) {

@@ -41,8 +41,14 @@ struct DataFile {
     // What the game does if the file ends before the next item (kReadsZero, ...).
     const char* earlyEnd;
 
-    // Opens the file; false when the game could not open it either.
-    bool open(const std::string& fileName);
+    // Why the last open failed: missing, not a regular file, larger than its bound.
+    std::string refusal;
+    // Whether the last open failed for there being no file at all.
+    bool missing = false;
+
+    // Opens the file, a regular file of at most maxBytes (the game reader's bound
+    // for its kind); false when the game could not open it either, with refusal set.
+    bool open(const std::string& fileName, long maxBytes = kMaxDataFileBytes);
 
     // Closes the file.
     void close();

@@ -9,12 +9,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "diagnostics.h"
+#include "input_file.h"  // a story file read within its bound, never a FIFO
 #include "message_line.h"
+#include "world/room.h"  // kMaxPlace: the game's bound of places
 #include "world/story.h"
 
 namespace {
@@ -74,7 +77,7 @@ bool isThingName(const std::string& word) {
 bool number(const std::string& word, float& value) {
     char* end = nullptr;
     value = strtof(word.c_str(), &end);
-    return end != word.c_str() && !*end && isfinite(value);
+    return end != word.c_str() && !*end && value >= -kMaxPlace && value <= kMaxPlace;
 }
 
 bool index(const std::string& word, int& value) {
@@ -126,8 +129,12 @@ bool standsInside(const RoomShape& room, const Door& d) {
 
 // Reads a story file into lines; false (reported) when it cannot be opened.
 bool readLines(const std::string& name, std::vector<StoryLine>& lines) {
-    FILE* f = fopen(name.c_str(), "r");
-    if (!f) return false;
+    std::string why;
+    FILE* f = openInputFile(name, kMaxStoryFileBytes, why);
+    if (!f) {
+        report(name.c_str(), 0, kSeverityError, "the story file cannot be read: %s; %s", why.c_str(), kNotUsed);
+        return false;
+    }
     char text[4096];
     int number = 0;
     while (fgets(text, sizeof text, f)) {
@@ -406,9 +413,9 @@ int checkStories(const std::vector<RoomShape>& rooms) {
     world.rooms = &rooms;
     int found = 0;
     for (size_t i = 0; i < rooms.size(); ++i) {
-        FILE* f = fopen(storyNameOf(rooms[i].file).c_str(), "r");
-        if (!f) continue;
-        fclose(f);
+        // There when the name is taken at all; readLines says what is wrong with it.
+        struct stat status;
+        if (lstat(storyNameOf(rooms[i].file).c_str(), &status) != 0) continue;
         ++found;
         checkStory(world, (int)i);
     }

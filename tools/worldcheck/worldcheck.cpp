@@ -36,7 +36,10 @@ const ToolUsage kUsage = {
     "Reads a world folder (default: the current folder) the way the game reads it:\n"
     "Room.txt, every room file it names with their pictures, terror.txt with its\n"
     "textures and run.txt, and the story files beside the room files. Reports every\n"
-    "problem as file:line: error|warning: message.\n"
+    "problem as file:line: error|warning: message. Each file is read within the\n"
+    "game's bound: Room.txt, the room files and the story files at most 1 MB each,\n"
+    "the model and the animation 256 MB, regular files only (a FIFO or device is\n"
+    "refused unopened), as the game refuses them.\n"
     "Exit status 1 when there is an error, 0 otherwise, 2 for a bad command line.\n",
     kOptions, 1, 0, 1};
 
