@@ -27,7 +27,8 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" 900 60 "
 before=$(wine_bright_box "$dir/before.png" $band)
 [ "$before" = "0" ] || wine_fail "white in the message band before any message: $before"
 
-wine_hold_until space 30 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
+wine_tap "$GAME_WINDOW" space 0.2
+wine_wait_screen 30 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
     wine_fail "no message text on screen after Space"
 after=$(wine_bright_box "$dir/after.png" $band)
 echo "white text: count left top right bottom = $after"
@@ -44,8 +45,10 @@ height=$(( $5 - $3 + 1 ))
 rest=$(wine_bright_box "$dir/after.png" 0 0 1024 600)
 [ "$rest" = "0" ] || wine_fail "white outside the message line: $rest"
 
-# Once up for more than 500 ms, Space takes it down again.
-wine_hold_until space 30 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
+# Up for more than 500 ms: a short press of Space takes it down again.
+sleep 0.6
+wine_tap "$GAME_WINDOW" space 0.2
+wine_wait_screen 30 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
     wine_fail "Space did not take the message down: $(wine_bright_box "$dir/down.png" $band)"
 
 wine_escape_exit
