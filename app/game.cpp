@@ -2,6 +2,9 @@
 // then the fixed sequence of every frame (room, steering, player, interaction,
 // character, message, sound, swap). Later steps rely on what earlier steps leave behind,
 // above all the camera transform that room drawing leaves on the modelview matrix.
+#include <stdio.h>
+#include <stdlib.h>  // getenv: GAME_START
+
 #include "app/game.h"
 #include "world/depth_reader.h"
 
@@ -175,6 +178,15 @@ void Game::frame() {
         player.box.centre.set(0, 0, 0);
         player.box.size.set(1, 5, 1);
         player.speed = 0.003f;
+        // An author's start elsewhere: GAME_START, else a replay's start line; a
+        // recording writes it down, so its replay starts there too.
+        const char* place = getenv("GAME_START");
+        if (!place || !place[0]) place = recordedPlay.replaying ? recordedPlay.script.startPlace() : nullptr;
+        if (place && place[0] && startAt(place) && recordedPlay.record) {
+            char line[1100];
+            snprintf(line, sizeof line, "start %s", place);
+            recordedPlay.recordLine(line);
+        }
 
         overlay.font.setDeviceContext(deviceContext);
         overlay.font.create("Courier", kMessageFontWidth, kMessageFontHeight);
@@ -186,7 +198,9 @@ void Game::frame() {
         measureCharacter();
         makeContactShadow();
         gameSound.start(*this);
+        startWatch();
     } else if (phase == kPhaseRunning) {
+        watchWorld();
         drawFrame();
         gameSound.frame(*this);
         recordedPlay.beforeSwap();

@@ -106,6 +106,20 @@ bool ReplayScript::parse(const char* source, size_t size) {
         if (!end) end = text + size;
         *end = 0;
         if (char* comment = strchr(line, '#')) *comment = 0;
+        // start ROOMFILE X Z [THING...]: its words are kept whole for the start-up.
+        char* first = line + strspn(line, " \t\r");
+        if (strncmp(first, "start", 5) == 0 && (first[5] == ' ' || first[5] == '\t')) {
+            if (startAt >= 0) {
+                errorLine = lineNumber;
+                snprintf(error, sizeof error, "a second start line");
+                return false;
+            }
+            char* place = first + 5 + strspn(first + 5, " \t");
+            for (char* c = place + strlen(place); c > place && (c[-1] == '\r' || c[-1] == ' ' || c[-1] == '\t');) *--c = 0;
+            startAt = (int32_t)(place - text);
+            line = end + 1;
+            continue;
+        }
         char* words[4] = {};
         const int count = splitWords(line, words);
         const char* command = words[0];
@@ -220,4 +234,5 @@ void ReplayScript::release() {
     text = nullptr;
     steps = nullptr;
     stepCount = 0;
+    startAt = -1;
 }

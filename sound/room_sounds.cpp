@@ -17,11 +17,27 @@ namespace {
 
 const char* const kEventNames[kSoundEventCount] = {"message", "take", "door", "locked"};
 
+// A reason that names the word it is about, in one buffer the refusal prints from
+// before the next line is read.
+const char* naming(const char* format, const char* word) {
+    static char reason[kMaxSideWordLength + 96];
+    snprintf(reason, sizeof reason, format, word);
+    return reason;
+}
+
+// The first of count words from words[first] on that is not a number, or null.
+const char* notANumber(const SideFileLine& line, int first, int count) {
+    float value = 0;
+    for (int i = 0; i < count; ++i)
+        if (!sideNumber(line.words[first + i], value)) return line.words[first + i];
+    return nullptr;
+}
+
 // Reads FILE VOLUME at words[first]; false with a reason for a bad volume.
 bool readCue(const SideFileLine& line, int first, SoundBank& bank, SoundCue& cue, const char*& reason) {
     float volume = 0;
     if (!sideNumber(line.words[first + 1], volume) || volume < 0 || volume > 1) {
-        reason = "the volume is not a number from 0 to 1";
+        reason = naming("the volume \"%s\" is not a number from 0 to 1", line.words[first + 1]);
         return false;
     }
     cue.clip = bank.find(line.words[first]);
@@ -49,7 +65,8 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         if (sounds.floorCount == kMaxFloorAreas) return (reason = "more than 16 floor areas"), false;
         FloorArea& area = sounds.floors[sounds.floorCount];
         float corners[4];
-        if (!readNumbers(line, 1, 4, corners)) return (reason = "a corner is not a number"), false;
+        if (!readNumbers(line, 1, 4, corners))
+            return (reason = naming("the corner \"%s\" is not a number", notANumber(line, 1, 4))), false;
         area.x0 = fminf(corners[0], corners[2]);
         area.x1 = fmaxf(corners[0], corners[2]);
         area.z0 = fminf(corners[1], corners[3]);
@@ -65,7 +82,8 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         ambience = Ambience();
         if (n == 7) {
             float place[4];
-            if (!readNumbers(line, 3, 4, place)) return (reason = "a place or distance is not a number"), false;
+            if (!readNumbers(line, 3, 4, place))
+                return (reason = naming("the place or distance \"%s\" is not a number", notANumber(line, 3, 4))), false;
             if (place[2] < 0 || place[3] <= place[2]) return (reason = "NEAR must be 0 or more and FAR above it"), false;
             ambience.fades = 1;
             ambience.x = place[0];
@@ -81,9 +99,9 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         if (n != 4) return (reason = "on takes EVENT FILE VOLUME"), false;
         for (int e = 0; e < kSoundEventCount; ++e)
             if (strcmp(line.words[1], kEventNames[e]) == 0) return readCue(line, 2, bank, sounds.events[e], reason);
-        return (reason = "the event is not message, take, door or locked"), false;
+        return (reason = naming("the event \"%s\" is not message, take, door or locked", line.words[1])), false;
     }
-    reason = "unknown line kind";
+    reason = naming("unknown line kind \"%s\" (steps, floor, ambience, on)", kind);
     return false;
 }
 

@@ -27,12 +27,15 @@ bool StepKeyframes::read(const char* fileName) {
     StepKeyframes marks = StepKeyframes();
     while (file.next(line, bad)) {
         int keyframe = -1;
+        char reason[kMaxSideWordLength + 80];
         if (line.wordCount != 2 || strcmp(line.words[0], "land") != 0) {
-            file.refuse(line, "a line must be \"land KEYFRAME\"");
+            snprintf(reason, sizeof reason, "a line must be \"land KEYFRAME\", not \"%s ...\"", line.words[0]);
+            file.refuse(line, reason);
             return false;
         }
         if (!sideInteger(line.words[1], keyframe) || keyframe < 0 || keyframe >= kMaxStepKeyframes) {
-            file.refuse(line, "the keyframe is not a whole number from 0 to 255");
+            snprintf(reason, sizeof reason, "the keyframe \"%s\" is not a whole number from 0 to 255", line.words[1]);
+            file.refuse(line, reason);
             return false;
         }
         if (!marks.lands(keyframe)) ++marks.count;

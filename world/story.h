@@ -28,6 +28,11 @@ const int kMaxThingName = 31;
 const int kThingNameSize = kMaxThingName + 1;
 const int kStoryTextSize = 256;
 const int kStoryFileNameSize = 256;
+// How the carried list begins; the things' words follow it on the one message line.
+const char kCarriedLinePrefix[] = "You carry: ";
+// Characters of a thing's words a row of the carried panel shows after its picture;
+// the rest is cut.
+const int kCarriedRowCharacters = 36;
 
 // What a need or give is attached to.
 const int kStoryDoor = 0;
@@ -43,6 +48,9 @@ const int kDoorSpace = 1;
 struct StoryThing {
     char name[kThingNameSize];
     char words[kStoryTextSize];
+    // Where it is declared: the room whose story file says it, and the line.
+    int32_t room;
+    int32_t line;
 };
 
 // A floor area that takes the player to a place in another (or the same) room;
@@ -74,6 +82,8 @@ struct StoryAfter {
     int32_t kind;
     int32_t index;
     char words[kStoryTextSize];
+    // The line of the story file it comes from.
+    int32_t line;
 };
 const int kMaxAfters = 32;
 

@@ -125,17 +125,22 @@ struct StoryParse {
     bool line(StoryLine& l, int number) {
         const char* kind = l.words[0];
         int needed = 0;
-        if (strcmp(kind, "thing") == 0) needed = 3;
-        else if (strcmp(kind, "carry") == 0) needed = 3;
-        else if (strcmp(kind, "door") == 0) needed = 10;
-        else if (strcmp(kind, "need") == 0) needed = 6;
-        else if (strcmp(kind, "give") == 0) needed = 4;
-        else if (strcmp(kind, "say") == 0) needed = 4;
-        else if (strcmp(kind, "after") == 0) needed = 4;
-        else if (strcmp(kind, "end") == 0) needed = 3;
+        const char* usage = "";
+        if (strcmp(kind, "thing") == 0) needed = 3, usage = "NAME WORDS";
+        else if (strcmp(kind, "carry") == 0) needed = 3, usage = "OBJECT NAME";
+        else if (strcmp(kind, "door") == 0) needed = 10, usage = "X0 Z0 X1 Z1 ROOM X Z HEADING MODE";
+        else if (strcmp(kind, "need") == 0) needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
+        else if (strcmp(kind, "give") == 0) needed = 4, usage = "KIND INDEX NAME";
+        else if (strcmp(kind, "say") == 0) needed = 4, usage = "door INDEX WORDS";
+        else if (strcmp(kind, "after") == 0) needed = 4, usage = "message|object INDEX WORDS";
+        else if (strcmp(kind, "end") == 0) needed = 3, usage = "message|object INDEX";
         else return fail(number, "unknown line kind \"%s\"; the story file is not used", kind);
-        if (l.count < needed) return fail(number, "the %s line is cut short; the story file is not used", kind);
-        if (l.count > needed) return fail(number, "the %s line has words left over; the story file is not used", kind);
+        if (l.count != needed) {
+            char detail[160];
+            snprintf(detail, sizeof detail, "%s needs %s, %d words after it; the line has %d", kind, usage, needed - 1,
+                     l.count - 1);
+            return fail(number, "%s; the story file is not used", detail);
+        }
 
         if (strcmp(kind, "thing") == 0) {
             if (!validName(l.words[1]))
@@ -146,6 +151,7 @@ struct StoryParse {
                 return fail(number, "too many things (%s); the story file is not used", "32 in a room, 64 in a world");
             StoryThing& t = newThings[newThingCount++];
             strcpy(t.name, l.words[1]);
+            t.line = number;
             copyText(t.words, l.words[2]);
             return true;
         }
@@ -184,9 +190,12 @@ struct StoryParse {
                                 l.words[1 + i]);
             if (!readIndex(l.words[5], d.room))
                 return fail(number, "\"%s\" is not a room number; the story file is not used", l.words[5]);
-            if (!readNumber(l.words[6], d.x) || !readNumber(l.words[7], d.z) || !readNumber(l.words[8], degrees))
-                return fail(number, "the arrival place or heading is not a number within 100000 of 0%s; the story file is not used",
-                            "");
+            for (int i = 6; i <= 8; ++i)
+                if (!readNumber(l.words[i], i == 6 ? d.x : i == 7 ? d.z : degrees))
+                    return fail(number,
+                                "\"%s\" is not a number within 100000 of 0 (the arrival place or heading); the story file "
+                                "is not used",
+                                l.words[i]);
             if (strcmp(l.words[9], "walk") == 0) d.mode = kDoorWalk;
             else if (strcmp(l.words[9], "space") == 0) d.mode = kDoorSpace;
             else return fail(number, "\"%s\" is not walk or space; the story file is not used", l.words[9]);
@@ -236,6 +245,7 @@ struct StoryParse {
             a.kind = what;
             a.index = index;
             copyText(a.words, l.words[3]);
+            a.line = number;
             return true;
         }
         // say door INDEX WORDS: the door must be declared above.
@@ -340,7 +350,7 @@ void Story::carriedList(char* text, int size) const {
         snprintf(text, (size_t)size, "You carry nothing.");
         return;
     }
-    int used = snprintf(text, (size_t)size, "You carry: ");
+    int used = snprintf(text, (size_t)size, "%s", kCarriedLinePrefix);
     for (int i = 0; i < carriedCount && used >= 0 && used < size; ++i)
         used += snprintf(text + used, (size_t)(size - used), "%s%s", i ? ", " : "", things[carried[i]].words);
 }
@@ -394,7 +404,10 @@ void Story::load(int roomIndex, const char* roomFile) {
     if (!good) return;
 
     target = scratch;
-    for (int i = 0; i < parse.newThingCount; ++i) things[thingCount++] = newThings[i];
+    for (int i = 0; i < parse.newThingCount; ++i) {
+        newThings[i].room = roomIndex;
+        things[thingCount++] = newThings[i];
+    }
     present = 1;
 }
 
@@ -409,8 +422,11 @@ void Story::resolve(const Room* roomList, int roomCount) {
             StoryDoor& door = s.doors[d];
             findWayIn(door, room);
             if (door.room >= roomCount) {
-                report(s.file, door.line, "door %d leads to room %d, but the world has %d rooms; it does nothing", d,
-                       door.room, roomCount);
+                char rooms[48];
+                if (roomCount == 1) snprintf(rooms, sizeof rooms, "only room 0");
+                else snprintf(rooms, sizeof rooms, "rooms 0 to %d", roomCount - 1);
+                report(s.file, door.line, "door %d leads to room %d, but the world has %s; it does nothing", d,
+                       door.room, rooms);
                 door.room = -1;
             }
         }

@@ -45,7 +45,7 @@ void keepTitle(const char* line, char* title) {
 
 }  // namespace
 
-void WorldSettings::load(const char* fileName) {
+void WorldSettings::load(const char* fileName, bool reportUnknown) {
     *this = WorldSettings();
     if (!isRegularFile(fileName)) return;
     FILE* file = fopen(fileName, "rb");
@@ -53,16 +53,32 @@ void WorldSettings::load(const char* fileName) {
     char line[kMaxSettingLine + 2];
     char name[kMaxSettingLine + 1], value[kMaxSettingLine + 1];
     bool lineStart = true;
+    int number = 0;
     while (fgets(line, sizeof line, file)) {
         const size_t length = strlen(line);
+        if (lineStart) ++number;
         const bool whole = length > 0 && line[length - 1] == '\n';
         // The tail of a line too long for the buffer is no line of its own.
         const bool read = lineStart;
         lineStart = whole;
         if (!read || !nameAndValue(line, name, value)) continue;
-        if (!strcmp(name, "shadow")) contactShadow = !strcmp(value, "on");
-        if (!strcmp(name, "heading_line")) headingLine = strcmp(value, "off") != 0;
-        if (!strcmp(name, "title")) keepTitle(line, title);
+        if (!strcmp(name, "shadow")) {
+            contactShadow = !strcmp(value, "on");
+            if (!contactShadow && strcmp(value, "off") != 0)
+                fprintf(stderr, "adventure: %s:%d: \"%s\" is not on or off; shadow stays off\n", fileName, number, value);
+        } else if (!strcmp(name, "heading_line")) {
+            headingLine = strcmp(value, "off") != 0;
+            if (headingLine && strcmp(value, "on") != 0)
+                fprintf(stderr, "adventure: %s:%d: \"%s\" is not on or off; the heading line stays on\n", fileName,
+                        number, value);
+        } else if (!strcmp(name, "title")) {
+            keepTitle(line, title);
+        } else if (reportUnknown) {
+            fprintf(stderr,
+                    "adventure: %s:%d: unknown setting \"%s\" (the game knows shadow, heading_line and title); it is "
+                    "skipped\n",
+                    fileName, number, name);
+        }
     }
     fclose(file);
 }

@@ -542,7 +542,7 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         std::string message;  // what stderr must hold
         bool hallRead;        // the hall's story is used
     } cases[] = {
-        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: the door line is cut short",
+        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 6",
          false},
         {"unknown kind", "story 1\nteleport 1 2\n", "hall.story:2: unknown line kind \"teleport\"", false},
         {"no header", "thing lantern a_lantern\n", "hall.story:1: the first line is not \"story 1\"", false},
@@ -551,21 +551,21 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         {"a door's box at inf", "story 1\ndoor 9 -1 inf 1 1 3 0 90 walk\n", "hall.story:2: \"inf\" is not a number",
          false},
         {"an arrival at 1e39", "story 1\ndoor 9 -1 11 1 1 1e39 0 90 walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"1e39\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"an arrival at inf", "story 1\ndoor 9 -1 11 1 1 3 -inf 90 walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"-inf\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"an arrival beyond the bound", "story 1\ndoor 9 -1 11 1 1 3 200000 90 walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"200000\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"a heading of nan", "story 1\ndoor 9 -1 11 1 1 3 0 nan walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"nan\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"door to room 37", "story 1\ndoor 9 -1 11 1 37 3 0 90 walk\n",
-         "hall.story:2: door 0 leads to room 37, but the world has 2 rooms", true},
+         "hall.story:2: door 0 leads to room 37, but the world has rooms 0 to 1", true},
         {"need names nothing", "story 1\ndoor 9 -1 11 1 1 3 0 90 walk\nneed door 0 torch keep Too_dark.\n",
          "hall.story:3: the need names \"torch\", which no story file declares", true},
         {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
         {"no such box", "story 1\nneed message 1 map keep No.\n", "hall.story:2: the room has no message box 1", true},
         {"after on a door", "story 1\nafter door 0 Gone.\n", "hall.story:2: \"door\" is not message or object", false},
-        {"after cut short", "story 1\nafter message 0\n", "hall.story:2: the after line is cut short", false},
+        {"after cut short", "story 1\nafter message 0\n", "hall.story:2: after needs message|object INDEX WORDS, 3 words after it; the line has 2", false},
         {"two ends", "story 1\nend object 0\nend object 1\n", "hall.story:3: a second end line", false},
     };
     for (const auto& c : cases) {

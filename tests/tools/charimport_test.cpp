@@ -833,6 +833,8 @@ TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
 
 // chargen says what it wrote, in one line, unless -q asks for nothing.
 TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
+    mkdir("said-character", 0777);
+    mkdir("quiet-character", 0777);
     const ToolRun said = run(std::string(GAME_CHARGEN_PATH) + " said-character");
     EXPECT_EQ(said.status, 0);
     EXPECT_EQ(said.output.rfind("chargen: said-character: terror.txt (", 0), 0u) << said.output;
@@ -842,6 +844,16 @@ TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.output, "");
     EXPECT_FALSE(folderEntries("quiet-character").empty());
+}
+
+// A world folder that is not there is refused as roombuild and charimport refuse it,
+// and not made.
+TEST(Chargen, RefusesAMissingWorldFolder) {
+    const ToolRun missing = run(std::string(GAME_CHARGEN_PATH) + " nosuch");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "nosuch:0: error: the world folder does not exist; make it first (mkdir nosuch)\n");
+    struct stat info;
+    EXPECT_NE(stat("nosuch", &info), 0) << "chargen made the mistyped folder";
 }
 
 }  // namespace

@@ -382,7 +382,9 @@ TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
         {"box m -0.2 -1 -0.2 0.2 1 0.2 solid\n", "9: a solid box covers the start"},
         {"box m 3 2.6 3 4 3 4 solid\n", "9: a solid box above or below the player blocks nothing"},
         {"camera 1 2 2 3 3\n", "9: the camera area names view 1; the room has only view 0"},
-        {"camera 0 -40 -1 -38 1\n", "9: view 0 does not show the player standing at -39.5 -1 -0.5"},
+        {"camera 0 -40 -1 -38 1\n",
+         "9: view 0 does not show the player standing at -39.5 -0.5: its feet (-39.5 -1 -0.5) are past the left edge of "
+         "the picture"},
         // The camera area reaches into the walls and the corner block: places the
         // player cannot stand are not tested.
         {"camera 0 -5 -5 5 5\n", nullptr},

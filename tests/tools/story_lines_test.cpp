@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "run_tool.h"
 #include "scene.h"
@@ -148,13 +150,13 @@ const WorldCase kWorldCases[] = {
      "A.scene:9: error: the middle of the player never gets inside the door, which is where it acts (the player's box "
      "keeps the middle 0.5 from walls)"},
     {"DoorNoFloorReaches", "door 6 0 7 1 b.txt 0 0 0 walk\n", "",
-     "A.scene:9: error: the player cannot get to the door from the start (it is outside the walls or shut off)"},
+     "A.scene:9: error: the player cannot get to the door from the start: it is outside the walls or shut off"},
     {"DoorInsideASolidBox", "box m 2 -1 2 4 1 4 solid\ndoor 2.5 2.5 3.5 3.5 b.txt 0 0 0 walk\n", "",
      "A.scene:10: error: the door lies inside the solid box of line 9, where the player never gets"},
     {"FlatDoor", "door 1 1 1 2 b.txt 0 0 0 walk\n", "", "A.scene:9: error: the door has no size in x (from 1 to 1)"},
     {"NeedNothingGives", "thing key a small key\nmessage 1 1 2 2 Open.\nneed key keep Locked.\n", "",
      "A.scene:11: error: nothing in the world gives key (no give or carry line names it), so this need is never met"},
-    {"NeedMetInTheOtherRoom", "thing key a small key\nmessage 1 1 2 2 Open.\nneed key keep Locked.\n",
+    {"NeedMetInTheOtherRoom", std::string(kDoorAB) + "thing key a small key\nmessage 1 1 2 2 Open.\nneed key keep Locked.\n",
      "object k.bmp +z\npart m 0 -1 0 0.3 0 0.2\nzone -0.5 -0.5 0.5 0.5\ntext A key.\ncarry key\n", nullptr},
     {"GivenTwice",
      "thing key a small key\nmessage 1 1 2 2 Open.\ngive key\n",
@@ -205,10 +207,10 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
     const std::string world = "story-written";
     mkdir(world.c_str(), 0777);
     const std::string a = walledRoom("a.txt", "v.bmp") +
-                          "message 1 1 2 2 A note.\n"                                               // 9: box 5
+                          "message 1.5 1 2.5 2 A note.\n"                                           // 9: box 5
                           "thing lamp a brass lamp\n"                                               // 10
                           "thing key a small key\n"                                                 // 11
-                          "message -2 1 -1 2 The lid opens. A key!\n"                               // 12: box 6
+                          "message -2.5 1 -1.5 2 The lid opens. A key!\n"                           // 12: box 6
                           "need lamp keep Too dark to see the lid.\n"                               // 13
                           "give key\n"                                                              // 14
                           "object l.bmp +z\npart m 0 -1 0 0.3 0 0.2\nzone -0.5 -0.5 0.5 0.5\n"     // 15-17
@@ -218,18 +220,18 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
                           "say The key turns.\n";                                                   // 22
     writeFile(world + "/A.scene", a);
     writeFile(world + "/B.scene", walledRoom("b.txt", "w.bmp"));
-    const ToolRun run = runTool("(cd " + world + " && " + GAME_ROOMBUILD_PATH + " --strict -q . B.scene A.scene)");
+    const ToolRun run = runTool("(cd " + world + " && " + GAME_ROOMBUILD_PATH + " --strict -q . A.scene B.scene)");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    // b.txt is room 0, a.txt room 1, as the command line lists them.
-    EXPECT_EQ(readWholeFile(world + "/Room.txt"), "2\nb.txt\na.txt\n");
+    // a.txt is room 0, b.txt room 1, as the command line lists them.
+    EXPECT_EQ(readWholeFile(world + "/Room.txt"), "2\na.txt\nb.txt\n");
     EXPECT_EQ(readWholeFile(world + "/a.story"),
               "# The story of a.txt, written by roombuild from its scene.\n"
               "story 1\n"
               "thing lamp a_brass_lamp\n"
               "thing key a_small_key\n"
               "carry 0 lamp\n"
-              "door -1 -4.6 1 -3.8 0 0 0.5 -90 space\n"
+              "door -1 -4.6 1 -3.8 1 0 0.5 -90 space\n"
               "need message 6 lamp keep Too_dark_to_see_the_lid.\n"
               "need door 0 key use The_door_is_locked.\n"
               "give message 6 key\n"
@@ -245,3 +247,61 @@ TEST(StoryFile, HoldsWhatTheGameReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs roombuild --strict on scenes (name, text) in a new world folder; its report.
+ToolRun buildScenes(const std::string& world, const std::vector<std::pair<std::string, std::string>>& scenes) {
+    mkdir(world.c_str(), 0777);
+    std::string names;
+    for (const auto& scene : scenes) {
+        writeFile(world + "/" + scene.first, scene.second);
+        names += " " + scene.first;
+    }
+    // roombuild draws through Mesa: no leak check under the sanitizer build.
+    return runTool("(cd " + world + " && ASAN_OPTIONS=detect_leaks=0 " + GAME_ROOMBUILD_PATH + " --strict -q ." + names + ")");
+}
+
+}  // namespace
+
+// The rooms of a world the player can get to: room 0 and what doors lead to from
+// there; any other room is an error at its room line, and two scenes of one room
+// file name are one, not a door's fault.
+TEST(StoryWorldRooms, RoomsNoDoorReachesAndRoomsMadeTwice) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> scenes;
+        const char* report;  // the whole standard error
+    } cases[] = {
+        {"Reached", {{"A.scene", walledRoom("a.txt", "v.bmp") + kDoorAB}, {"B.scene", walledRoom("b.txt", "w.bmp")}}, ""},
+        // B leads to A, but nothing leads to B.
+        {"OnlyOutOf", {{"A.scene", walledRoom("a.txt", "v.bmp")}, {"B.scene", walledRoom("b.txt", "w.bmp") + kDoorBA}},
+         "B.scene:1: error: the player never gets to this room: no door leads here from a.txt (room 0, where the game "
+         "starts) or from a room its doors lead to\nroombuild: nothing written to .; 1 error, 0 warnings\n"},
+        {"NoDoors", {{"A.scene", walledRoom("a.txt", "v.bmp")}, {"B.scene", walledRoom("b.txt", "w.bmp")}},
+         "B.scene:1: error: the player never gets to this room: the world has no door, so the game plays a.txt (room 0) "
+         "alone; add a door line that leads here\nroombuild: nothing written to .; 1 error, 0 warnings\n"},
+        // A later room without a start line is checked from its first arrival: a solid
+        // box over its origin is no fault, a message area the arrival is walled off
+        // from is, and the message says where the checks began.
+        {"StartsAtTheFirstArrival",
+         {{"A.scene", walledRoom("a.txt", "v.bmp") + "door -1 -4.6 1 -3.8 b.txt 2 2 90 walk\n"},
+          {"B.scene", walledRoom("b.txt", "w.bmp") + "box m -0.5 -1 -0.5 0.5 1 0.5 solid\n"}},
+         ""},
+        {"WalledOffFromTheFirstArrival",
+         {{"A.scene", walledRoom("a.txt", "v.bmp") + "door -1 -4.6 1 -3.8 b.txt 0 2 90 walk\n"},
+          {"B.scene", walledRoom("b.txt", "w.bmp") + "block -5 -1 -0.2 5 2 0.2\nmessage -1 -3 1 -2 North.\n"}},
+         "B.scene:10: error: the player cannot get to the message area from the start (the room's first arrival, 0 2, "
+         "as it has no start line): it is outside the walls or shut off\nroombuild: nothing written to .; 1 error, 0 "
+         "warnings\n"},
+        {"OneNameTwice", {{"A.scene", walledRoom("a.txt", "v.bmp")}, {"B.scene", walledRoom("a.txt", "w.bmp")}},
+         "B.scene:1: error: room file a.txt is also made by scene 1 of this run (its room line 1); give each room a "
+         "file name of its own\nroombuild: nothing written to .; 1 error, 0 warnings\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = buildScenes(std::string("rooms-") + c.name, c.scenes);
+        EXPECT_EQ(run.err, c.report);
+        EXPECT_EQ(run.status, c.report[0] ? 1 : 0);
+    }
+}

@@ -24,6 +24,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>  // stable_sort of a scene's mistakes by line
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,22 +43,35 @@ namespace {
 // Reads and checks every scene named on the command line into the build; reports
 // each mistake and problem (problems as errors with strict).
 void readScenes(const CommandLine& command, bool strict, Build& build) {
+    bool firstRead = false;  // whether the first scene, room 0, is among those read
     // A world that holds its character already is judged by that character's
     // outline, so a small one hidden behind furniture is reported.
     const SightFigure figure = sightFigureFor(build.folder);
     for (size_t i = 1; i < command.operands.size(); ++i) {
         const char* file = command.operands[i];
         std::unique_ptr<Scene> scene(new Scene());
-        SceneMessage error;
-        if (!scene->load(file, error)) {
-            report(file, error.line, kSeverityError, "%s", error.text);
+        std::vector<SceneMessage> errors;
+        if (!scene->load(file, errors)) {
+            std::stable_sort(errors.begin(), errors.end(),
+                             [](const SceneMessage& a, const SceneMessage& b) { return a.line < b.line; });
+            for (const SceneMessage& e : errors) report(file, e.line, kSeverityError, "%s", e.text);
             continue;
         }
-        std::vector<SceneMessage> problems;
-        scene->check(problems, i == 1, &figure);
-        for (const SceneMessage& p : problems) report(file, p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
+        if (i == 1) firstRead = true;
         build.sceneFiles.push_back(file);
         build.scenes.push_back(std::move(scene));
+    }
+    // Each scene is checked once all are read: a later room's checks start where the
+    // first door into it puts the player, when it has no start line.
+    std::vector<const Scene*> scenes;
+    for (const auto& scene : build.scenes) scenes.push_back(scene.get());
+    for (size_t s = 0; s < scenes.size(); ++s) {
+        float arrival[2];
+        const bool arrives = firstArrival(scenes, (int)s, arrival);
+        std::vector<SceneMessage> problems;
+        scenes[s]->check(problems, s == 0 && firstRead, &figure, arrives ? arrival : nullptr);
+        for (const SceneMessage& p : problems)
+            report(build.sceneFiles[s].c_str(), p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
     }
 }
 
@@ -189,10 +203,15 @@ int main(int argc, char** argv) {
     if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
     // Taken before anything is read, so what a stopped run left is dealt with first.
     OutputSet files;
+    // roombuild keeps the list of its files in the world, so a view renamed in a
+    // scene leaves no stale picture behind.
+    files.keepList = true;
     if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
 
     readScenes(command, command.has("--strict"), build);
-    if (reportedErrors() == 0) checkTogether(command.has("--strict"), build);
+    // The world's checks run once every scene has read, whatever their own checks
+    // found, so one run shows all of it.
+    if (build.scenes.size() + 1 == command.operands.size()) checkTogether(command.has("--strict"), build);
     if (reportedErrors() == 0) {
         planOutputs(build);
         checkOutputs(build);

@@ -50,6 +50,7 @@ struct Material {
     float colour[3];
     float colour2[3];
     float size;
+    int line;  // of its material line
 };
 
 // An axis-aligned box given by its two corners (minimum first).
@@ -248,16 +249,23 @@ struct Scene {
     // Reads a scene file, replacing what the scene held. On failure returns false and
     // puts the line and what is wrong into error.
     bool load(const char* fileName, SceneMessage& error);
-    // Reads a scene from text in memory.
+    // The same, putting every mistake of the file into errors (reading goes on after
+    // a bad line, and the whole scene's checks run once every line is read), each
+    // once, in the order found; false when there is any.
+    bool load(const char* fileName, std::vector<SceneMessage>& errors);
+    // Reads a scene from text in memory (the first mistake, or every mistake).
     bool parse(const char* text, SceneMessage& error);
+    bool parse(const char* text, std::vector<SceneMessage>& errors);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views
     // show, messages that fit the line); puts each problem into problems. The first
     // room's player starts at the origin; in the others the player comes in by doors,
-    // and the start line says where the checks begin.
+    // and the start line says where the checks begin, else arrival (the place the
+    // first door into the room puts the player), else the origin.
     // The character hidden or not is judged by figure's outline (the sample
     // character's unless given: player_sight.h).
-    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const SightFigure* figure = nullptr) const;
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const SightFigure* figure = nullptr,
+               const float* arrival = nullptr) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
     // The solid box the player's box centred at x z would sink into, or -1.
@@ -271,6 +279,9 @@ struct Scene {
     void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
     // Whether view i puts this world point on screen (in front of the near plane).
     bool viewShows(int viewIndex, const float point[3]) const;
+    // Where a point view i does not show lies ("past the left edge of the picture",
+    // "behind the camera", ...), or null when it shows it.
+    const char* viewMisses(int viewIndex, const float point[3]) const;
     // What view i shows of the character of outline figure standing at (x, z): its
     // sample points on screen and those of them the drawn boxes hide (scene_sight.cpp).
     SightCount playerSight(int viewIndex, float x, float z, const SightFigure& figure) const;
@@ -312,6 +323,10 @@ struct WorldProblem {
 // are blocked or outside every camera area, things declared twice or never declared,
 // needs that nothing gives, things given twice.
 void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
+
+// Where the first door of the scenes (in their order, each scene's doors in its
+// order) into scene `room` puts the player; false when no door leads there.
+bool firstArrival(const std::vector<const Scene*>& scenes, int room, float arrival[2]);
 
 // The name a sound file of a scene has in the world folder: "sounds/" and its
 // last path part.

@@ -94,6 +94,7 @@ bool readMaterial(Scene& scene, SceneLine& line) {
         if (m.colour[k] < 0 || m.colour[k] > 1 || m.colour2[k] < 0 || m.colour2[k] > 1)
             return line.fail("colours run from 0 to 1");
     copyName(m.name, line.words[1]);
+    m.line = line.number;
     ++scene.materialCount;
     return true;
 }
@@ -104,7 +105,10 @@ bool unknownMaterial(const Scene& scene, SceneLine& line) {
     const char* names[kMaxMaterials];
     for (int i = 0; i < scene.materialCount; ++i) names[i] = scene.materials[i].name;
     const char* guess = nearestWord(line.words[1], names, scene.materialCount);
-    if (guess) return line.fail("unknown material %s; did you mean '%s'?", line.words[1], guess);
+    // The guess names its material line, which may be the one misspelt.
+    if (guess)
+        return line.fail("unknown material %s; did you mean '%s' (the material of line %d)?", line.words[1], guess,
+                         scene.materials[scene.findMaterial(guess)].line);
     if (scene.materialCount == 0)
         return line.fail("unknown material %s; define it first with a material line", line.words[1]);
     return line.fail("unknown material %s", line.words[1]);

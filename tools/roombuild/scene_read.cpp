@@ -30,6 +30,16 @@ bool readLine(Scene& scene, SceneLine& line) {
     return kind->read(scene, line);
 }
 
+// Whether a kind of line begins a door, message area or object, and whether it
+// belongs to the latest of them.
+bool beginsItem(const char* key) { return !strcmp(key, "object") || !strcmp(key, "door") || !strcmp(key, "message"); }
+bool belongsToItem(const char* key) {
+    static const char* const kParts[] = {"part", "zone", "text", "carry", "need", "give", "say"};
+    for (const char* part : kParts)
+        if (!strcmp(key, part)) return true;
+    return false;
+}
+
 // Puts a message about a line of the scene into the caller's record; false.
 bool fail(SceneMessage& error, int line, const char* text) {
     snprintf(error.text, sizeof error.text, "%s", text);
@@ -99,26 +109,43 @@ bool checkEyes(const Scene& scene, SceneMessage& error) {
     return true;
 }
 
-// What the whole scene must hold once every line is read; lastLine is the file's last.
-bool checkWhole(const Scene& scene, int lastLine, SceneMessage& error) {
-    if (!checkTriggerCount(scene, error) || !checkEyes(scene, error)) return false;
-    if (!checkSceneSounds(scene, error)) return false;
-    if (!scene.roomFile[0]) return fail(error, lastLine, "no room line names the room file");
+// What the whole scene must hold once every line is read; lastLine is the file's
+// last. Each check that finds a fault adds it to errors; a check a bad line already
+// answers for (a room line that did not read) stays quiet, so each fault shows once.
+void checkWhole(const Scene& scene, int lastLine, bool roomLineFailed, std::vector<SceneMessage>& errors) {
+    SceneMessage error = {};
+    if (!checkTriggerCount(scene, error)) errors.push_back(error);
+    if (!checkEyes(scene, error)) errors.push_back(error);
+    if (!checkSceneSounds(scene, error)) errors.push_back(error);
+    if (!scene.roomFile[0] && !roomLineFailed) {
+        fail(error, lastLine, "no room line names the room file");
+        errors.push_back(error);
+    }
     for (int i = 0; i < scene.objectCount; ++i) {
         const SceneObject& object = scene.objects[i];
-        if (object.partCount == 0 || !object.hasZone || !object.text[0]) return incompleteObject(object, error);
+        if (object.partCount == 0 || !object.hasZone || !object.text[0]) {
+            incompleteObject(object, error);
+            errors.push_back(error);
+        }
     }
-    return true;
 }
 
 }  // namespace
 
 bool Scene::load(const char* fileName, SceneMessage& error) {
+    std::vector<SceneMessage> errors;
+    if (load(fileName, errors)) return true;
+    error = errors[0];
+    return false;
+}
+
+bool Scene::load(const char* fileName, std::vector<SceneMessage>& errors) {
     std::string why;
     FILE* f = openInputFile(fileName, kMaxSceneFileBytes, why);
     if (!f) {
+        SceneMessage error = {};
         snprintf(error.text, sizeof error.text, "cannot open the scene file: %s", why.c_str());
-        error.line = 0;
+        errors.push_back(error);
         return false;
     }
     std::vector<char> text;
@@ -128,10 +155,18 @@ bool Scene::load(const char* fileName, SceneMessage& error) {
         text.insert(text.end(), chunk, chunk + n);
     fclose(f);
     text.push_back(0);
-    return parse(text.data(), error);
+    return parse(text.data(), errors);
 }
 
 bool Scene::parse(const char* text, SceneMessage& error) {
+    std::vector<SceneMessage> errors;
+    if (parse(text, errors)) return true;
+    error = errors[0];
+    return false;
+}
+
+bool Scene::parse(const char* text, std::vector<SceneMessage>& errors) {
+    const size_t before = errors.size();
     memset(this, 0, sizeof(Scene));
     lightDirection[0] = 0.3f;
     lightDirection[1] = -1.0f;
@@ -139,13 +174,24 @@ bool Scene::parse(const char* text, SceneMessage& error) {
     ambient = 0.5f;
     storyKind = -1;
     static SceneLine line;
+    SceneMessage error = {};
     line.error = &error;
     int number = 0;
+    bool roomLineFailed = false;
+    // Set after a door, message or object line that did not read: the lines that
+    // belong to it are skipped (they would land on the item before it), so only the
+    // bad line is reported.
+    bool itemFailed = false;
     for (const char* at = text; *at;) {
         const char* end = strchr(at, '\n');
         const size_t length = end ? (size_t)(end - at) : strlen(at);
         ++number;
-        if (length >= (size_t)kMaxLineLength) return fail(error, number, "line too long");
+        if (length >= (size_t)kMaxLineLength) {
+            fail(error, number, "line too long");
+            errors.push_back(error);
+            at += length + (end ? 1 : 0);
+            continue;
+        }
         line.split(at, length);
         at += length + (end ? 1 : 0);
         if (line.count == 0) continue;
@@ -153,7 +199,16 @@ bool Scene::parse(const char* text, SceneMessage& error) {
         line.key = line.words[0];
         line.args = line.count - 1;
         line.usage = "";
-        if (!readLine(*this, line)) return false;
+        if (beginsItem(line.key)) itemFailed = false;
+        else if (itemFailed && belongsToItem(line.key)) continue;
+        // A bad line is reported and reading goes on with the next, so one run shows
+        // every mistake of the file.
+        if (!readLine(*this, line)) {
+            errors.push_back(error);
+            roomLineFailed = roomLineFailed || !strcmp(line.key, "room");
+            if (beginsItem(line.key)) itemFailed = true;
+        }
     }
-    return checkWhole(*this, number, error);
+    checkWhole(*this, number, roomLineFailed, errors);
+    return errors.size() == before;
 }

@@ -26,7 +26,9 @@ namespace {
 // read from that drawing, and its view is drawn again only when another came between.
 bool writeOutput(const Build& build, const PlannedOutput& out, SceneRenderer& renderer, int& drawnView,
                  OutputSet& files) {
-    const std::string path = files.path(out.name);
+    // The settings file is the world's, shared with chargen and its author: never
+    // among the files a later run may remove.
+    const std::string path = files.path(out.name, out.kind != kOutputSettings);
     bool ok = false;
     if (out.kind == kOutputView) {
         const std::vector<uint8_t> picture = renderer.renderView(out.index);
