@@ -1202,7 +1202,7 @@ TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
     } cases[] = {
         {"door to room 1", door + "1 3 0 90 walk\n", "", true, 1},
         {"door to room 2", door + "2 3 0 90 walk\nneed door 0 lantern keep Dark.\nsay door 0 Out.\n",
-         "hall.story:3: door 0 leads to room 2, but the world has 2 rooms", true, -1},
+         "hall.story:3: door 0 leads to room 2, but the world has rooms 0 to 1", true, -1},
         {"door to room 0", door + "0 3 0 90 walk\n", "", true, 0},
         {"say door 0", door + "0 3 0 90 walk\nsay door 0 Out.\n", "", true, 0},
         {"say door 1", door + "0 3 0 90 walk\nsay door 1 Out.\n",
