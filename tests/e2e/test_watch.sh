@@ -49,7 +49,8 @@ before=$(centre "$E2E_TMP/before.ppm" "$E2E_TMP/old-hall.bmp")
 sed 's/^material wall     bricks  0.56 0.36 0.28  0.66 0.63 0.56  2/material wall     bricks  0.20 0.45 0.70  0.30 0.55 0.80  2/' \
     "$SOURCE_DIR/sample-world/hall.scene" >"$E2E_TMP/hall.scene"
 cmp -s "$E2E_TMP/hall.scene" "$SOURCE_DIR/sample-world/hall.scene" && e2e_fail "the wall line was not changed"
-"$BINARY_DIR/tools/roombuild/roombuild" -q --sounds "$BINARY_DIR/sample-sounds" "$world" "$E2E_TMP/hall.scene" \
+"$BINARY_DIR/tools/roombuild/roombuild" -q --draft --models "$BINARY_DIR/sample-props" --sounds "$BINARY_DIR/sample-sounds" \
+    "$world" "$E2E_TMP/hall.scene" \
     "$SOURCE_DIR/sample-world/closet.scene" "$SOURCE_DIR/sample-world/study.scene" || e2e_fail "roombuild failed"
 cmp -s "$world/hall-middle.bmp" "$E2E_TMP/old-hall.bmp" && e2e_fail "roombuild did not change the picture"
 [ "$(unlike "$world/hall-middle.bmp" "$E2E_TMP/old-hall.bmp")" -gt 50000 ] || e2e_fail "the new picture is too like the old"

@@ -267,7 +267,7 @@ const Case kCases[] = {
          kNothing + "1 error, 0 warnings\n", false},
     {"SwappedArguments", kSound, "S W", 2, "",
      "roombuild: error: 'S' is a scene file and 'W' a folder: the world folder comes first (roombuild W S)\n"
-     "usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+     "usage: roombuild [--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
     {"NoSceneFile", "", "W gone.scene", 1, "",
      "gone.scene:0: error: cannot open the scene file: No such file or directory\n" + kNothing + "1 error, 0 warnings\n",
      false},
@@ -276,9 +276,17 @@ const Case kCases[] = {
      "nowhere; 1 error, 0 warnings\n", false},
     {"UnknownOption", kSound, "--strcit W S", 2, "",
      "roombuild: error: unknown option '--strcit'; did you mean '--strict'?\nusage: roombuild [--strict] [-q] "
-     "[--sounds FOLDER] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+     "[--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N] OUT_FOLDER SCENE...\n(roombuild --help says more)\n", false},
+    {"NoThreads", kSound, "--threads 0 W S", 2, "",
+     "roombuild: error: --seed takes a whole number up to 4294967295, --threads one from 1 to 1024\nusage: roombuild "
+     "[--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N] OUT_FOLDER SCENE...\n"
+     "(roombuild --help says more)\n", false},
+    {"DraftAndSeed", kSound, "--draft --seed 7 --threads 2 W S", 0,
+     "roombuild: W: 1 room, 1 view, 1 trigger box, 0 objects; 1 picture and 1 depth picture written; 0 errors, 0 "
+     "warnings\n", "", true},
     {"TooFewArguments", kSound, "W", 2, "",
-     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER "
+     "roombuild: error: too few arguments\nusage: roombuild [--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] "
+     "[--threads N] OUT_FOLDER "
      "SCENE...\n(roombuild --help "
      "says more)\n", false},
 };
@@ -384,7 +392,7 @@ TEST(RoombuildRun, RemovesWhatTheLastRunWroteAndThisOneDoesNot) {
 TEST(RoombuildHelp, AnswersHelpAndExitsZero) {
     const ToolRun run = runTool(std::string(GAME_ROOMBUILD_PATH) + " --help");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: roombuild [--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N] OUT_FOLDER SCENE...\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("--strict"), std::string::npos);
     EXPECT_EQ(run.err, "");
     // Every kind of scene line is listed with the items it takes.

@@ -4,6 +4,8 @@
 // exists and can be written into. Depends on scene.h and tools/common's reports.
 #pragma once
 
+#include <stdint.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,12 @@ struct Build {
     std::string folder;
     // Where the scenes' sound files are found (--sounds); empty: beside each scene.
     std::string soundFolder;
+    // How the views are rendered: --draft, --seed, --threads, and whether a progress
+    // line is shown (not under -q).
+    bool draft = false;
+    uint32_t seed = 1;
+    int threads = 0;
+    bool progress = false;
 };
 
 // The scene file a planned output comes from, for reports.
