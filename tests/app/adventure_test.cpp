@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "app/recorded_play.h"  // the kept frame of the closing message
+#include "app/screenshot.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 
@@ -344,6 +346,17 @@ TEST(SampleAdventure, PlaysFromTheStartToTheEndingCard) {
     walkTo(0.0f, -1.6f);
     EXPECT_EQ(pressSpace(), "The lost pie recipe! Dinner is saved. The end.");
     EXPECT_EQ(carried(), "candlestick lantern iron_key wool recipe");
+    // One more frame with the closing message up, kept as this process drew it: the
+    // picture of the message line that the replay's end.ppm must hold (written beside
+    // the recording as FILE.end.ppm).
+    recordedPlay.keepNextFrame = true;
+    recordedPlay.keptFrame = nullptr;
+    frame16();
+    recordedPlay.keepNextFrame = false;
+    ASSERT_NE(recordedPlay.keptFrame, nullptr);
+    EXPECT_EQ(std::string(game.overlay.text), "The lost pie recipe! Dinner is saved. The end.");
+    if (const char* file = getenv("GAME_ADVENTURE_RECORD"))
+        EXPECT_TRUE(writeScreenshot((std::string(file) + ".end.ppm").c_str(), recordedPlay.keptFrame));
     record += "shot end.ppm\n";
 
     // The carried panel over the closing message: all five things; Tab closes it.

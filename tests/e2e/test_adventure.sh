@@ -9,7 +9,8 @@
 # each unlike the others), the hall still shown after the walk along its west wall
 # past the closet door, "Game saved." up while the walk goes on, the chest's text and
 # then its shorter after-text, the notice board's text from a tap of Space shorter
-# than a frame, the closing message, the carried panel over it with all five things'
+# than a frame, the closing message (its letters those of the same frame as the
+# walkthrough drew it), the carried panel over it with all five things'
 # pictures and words inside the screen, gone again after Tab, the ending card, and
 # the save written by the F5 on the card standing in the study with the five things
 # carried and the game finished; that save loaded (F9) brings the card back, and Space
@@ -60,7 +61,8 @@ for name, (r, g, b) in colours.items():
 PY
 export XDG_DATA_HOME=$E2E_TMP/data
 play "$dir" "$replay"
-python3 - "$dir" <<'PY' || e2e_fail "the walk's screenshots do not show what it did"
+[ -s "$replay.end.ppm" ] || e2e_fail "the walkthrough wrote no picture of its closing message"
+python3 - "$dir" "$replay.end.ppm" <<'PY' || e2e_fail "the walk's screenshots do not show what it did"
 import sys
 from screenshot import load
 folder = sys.argv[1]
@@ -100,7 +102,14 @@ outside = sum(1 for y in range(768) for x in list(range(0, 96)) + list(range(928
               if abs(panel[(y * 1024 + x) * 3] - end[(y * 1024 + x) * 3]) > 40)
 assert outside == 0, f"the panel reaches past its place ({outside} pixels beside it changed)"
 assert differing(closed, end) < 2000, "Tab did not close the panel"
-assert message_line(end) > 300, "the closing message is not on screen"
+# The closing message by its text: the white letters of the message line are those of
+# the same frame as the walkthrough's game drew it (which checked the text), letter
+# for letter.
+def letters(p):
+    return {(x, y) for y in range(620, 730) for x in range(1024) if min(p[(y * 1024 + x) * 3:(y * 1024 + x) * 3 + 3]) > 200}
+shown, wanted = letters(end), letters(load(sys.argv[2])[2])
+print(f"closing message: {len(shown)} letter pixels, {len(shown ^ wanted)} unlike the expected line's {len(wanted)}")
+assert len(wanted) > 300 and len(shown ^ wanted) <= len(wanted) // 100, "the message line does not hold the closing message"
 card = shot("ending")
 assert white(card, 0, 0, 1024, 250) == 0 and white(card, 0, 300, 1024, 460) > 300, "no ending card"
 assert sum(1 for v in card[: 250 * 1024 * 3] if v > 10) == 0, "the card is not black round its text"

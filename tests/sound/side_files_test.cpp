@@ -102,6 +102,30 @@ TEST(RoomSoundFile, TheFloorUnderThePlayerAndTheAmbienceByDistance) {
     bank.clear();
 }
 
+// The fade read where its formula shows: off the midpoint, along a diagonal, at
+// NEAR and FAR themselves, from NEAR 0, and an ambience that does not fade.
+TEST(RoomSoundFile, TheAmbienceFadesInProportionFromNearToFar) {
+    writeSound("a.wav");
+    writeTextFile("room.sound", "sound 1\nambience a.wav 0.8 10 0 2 6\nambience a.wav 0.5 -3 4 0 10\n"
+                                "ambience a.wav 0.6\nambience a.wav 1 0 0 1 1.5\n");
+    SoundBank bank = {};
+    static RoomSounds sounds;
+    ASSERT_TRUE(sounds.read("room.sound", bank));
+    ASSERT_EQ(sounds.ambienceCount, 4);
+    const struct {
+        int ambience;
+        float x, z, volume;
+    } cases[] = {
+        {0, 13, 0, 0.6f},   {0, 15, 0, 0.2f},  {0, 13, 4, 0.2f},   {0, 12, 0, 0.8f},   {0, 16, 0, 0.0f},
+        {0, 10, 5.5f, 0.1f}, {1, -3, 4, 0.5f}, {1, -2, 4, 0.45f},  {1, 0, 8, 0.25f},   {1, 3, 12, 0.0f},
+        {1, -9, -4, 0.0f},  {2, 1000, -1000, 0.6f}, {2, 0, 0, 0.6f}, {3, 0, 1.25f, 0.5f}, {3, -1.5f, 0, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(sounds.ambiences[c.ambience].volumeAt(c.x, c.z), c.volume, 1e-6f)
+            << c.ambience << " at " << c.x << ", " << c.z;
+    bank.clear();
+}
+
 struct StepsCase {
     const char* name;
     const char* text;

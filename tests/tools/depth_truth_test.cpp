@@ -369,6 +369,49 @@ TEST_F(DepthTruth, APushOutBeyondTheRectanglePutsDownTheNewPlace) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The rectangle put down for the heading line reaches the line's far end, where the
+// player update draws it (one unit along the facing direction, on the floor), at
+// headings all round: most of them turn the line off both axes, so a sign or a
+// sine and cosine swapped would leave the end outside. Projected through GL's own
+// matrices, not the rectangle's arithmetic.
+TEST_F(DepthTruth, TheRectangleReachesTheHeadingLinesEndAtEveryHeading) {
+    Room& room = game.rooms[0];
+    const float headings[] = {0.0f, 0.7f, 1.5707963f, 2.3f, 3.1415926f, -0.9f, -1.5707963f, -2.5f};
+    for (int view = 0; view < room.viewCount; ++view) {
+        for (float heading : headings) {
+            SCOPED_TRACE(testing::Message() << "view " << view << " heading " << heading);
+            place(1.0f, 1.0f, heading, 0);
+            room.currentView = view;
+            glLoadIdentity();
+            room.draw();
+            int32_t rect[4];
+            ASSERT_TRUE(game.screenRectAroundPlayer(true, rect));
+            Vec3 direction(1, 0, 0);
+            direction.rotateY(heading);
+            const PlayerState& player = room.player;
+            const double end[4] = {player.position.x + direction.x, player.position.y - 1, player.position.z + direction.z, 1};
+            GLdouble model[16], projection[16];
+            GLint viewport[4];
+            glGetDoublev(GL_MODELVIEW_MATRIX, model);
+            glGetDoublev(GL_PROJECTION_MATRIX, projection);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            double eye[4] = {}, clip[4] = {};
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) eye[r] += model[c * 4 + r] * end[c];
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) clip[r] += projection[c * 4 + r] * eye[c];
+            if (clip[3] <= 0) continue;  // behind the camera: the rectangle is the whole screen
+            const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+            const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+            if (wx < 0 || wx >= kW || wy < 0 || wy >= kH) continue;  // off the screen: nothing to cover
+            EXPECT_GE(wx, rect[0]);
+            EXPECT_LE(wx, rect[2]);
+            EXPECT_GE(wy, rect[1]);
+            EXPECT_LE(wy, rect[3]);
+        }
+    }
+}
+
 // The heading line is tested against the scenery too: on the open floor it lies on
 // it shows whole, behind the table it is hidden, and it still writes no depth, so
 // the character is drawn over it as before.

@@ -122,12 +122,17 @@ struct WorldCase {
     const char* name;
     std::string a, b;    // lines added to each scene
     const char* report;  // a line the run must print on standard error; nullptr: a sound world
+    // The camera area of each room when not the whole floor (line 8 all the same).
+    const char* cameraA = nullptr;
+    const char* cameraB = nullptr;
 };
 
 void PrintTo(const WorldCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kDoorAB = "door -1 -4.6 1 -3.8 b.txt 0 0 90 walk\n";
 const char* const kDoorBA = "door -1 -4.6 1 -3.8 a.txt 0 2 -90 walk\n";
+
+const char* const kWestOfAWall = "camera 0 -4.6 -4.6 2 4.6\nbox m 2 -1 -5 2.4 2 5 solid\n";
 
 const WorldCase kWorldCases[] = {
     {"DoorsBothWays", kDoorAB, kDoorBA, nullptr},
@@ -137,6 +142,16 @@ const WorldCase kWorldCases[] = {
      "A.scene:9: error: the door's arrival place 2.5 2.5 in b.txt is inside the solid box of line 9 there"},
     {"ArrivalOutsideEveryCameraArea", "door -1 -4.6 1 -3.8 b.txt 7 0 90 walk\n", "",
      "A.scene:9: error: the door's arrival place 7 0 in b.txt is outside every camera area there"},
+    // The room arrived in is the one whose boxes and camera areas count, not the door's
+    // own: each place is covered in one room of the two and not in the other (a wall
+    // at x 2 shuts off the floor east of it, which no camera area covers).
+    {"ArrivalInACameraAreaOfTheRoomArrivedIn", "door -1 -4.6 1 -3.8 b.txt 3 0 90 walk\n", "", nullptr,
+     kWestOfAWall},
+    {"ArrivalInACameraAreaOfTheDoorsRoomOnly", "door -1 -4.6 1 -3.8 b.txt 3 0 90 walk\n", kDoorBA,
+     "A.scene:9: error: the door's arrival place 3 0 in b.txt is outside every camera area there", nullptr,
+     kWestOfAWall},
+    {"ArrivalInASolidBoxOfTheDoorsRoomOnly", "door -1 -4.6 1 -3.8 b.txt 2.5 2.5 90 walk\nbox m 2 -1 2 3 1 3 solid\n", "",
+     nullptr},
     // Arriving inside a door there is no fault: it acts once the player steps out and in.
     {"ArrivalInsideADoorThere", "door -1 -4.6 1 -3.8 b.txt 0 -4 90 walk\n",
      kDoorBA, nullptr},
@@ -175,8 +190,12 @@ TEST_P(StoryWorld, RoombuildReportsTheWorldsMistakesAtTheirLine) {
     const WorldCase& c = GetParam();
     const std::string world = std::string("story-") + c.name;
     mkdir(world.c_str(), 0777);
-    writeFile(world + "/A.scene", walledRoom("a.txt", "v.bmp") + c.a);
-    writeFile(world + "/B.scene", walledRoom("b.txt", "w.bmp") + c.b);
+    std::string a = walledRoom("a.txt", "v.bmp"), b = walledRoom("b.txt", "w.bmp");
+    const std::string wholeFloor = "camera 0 -4.6 -4.6 4.6 4.6\n";
+    if (c.cameraA) a.replace(a.find(wholeFloor), wholeFloor.size(), c.cameraA);
+    if (c.cameraB) b.replace(b.find(wholeFloor), wholeFloor.size(), c.cameraB);
+    writeFile(world + "/A.scene", a + c.a);
+    writeFile(world + "/B.scene", b + c.b);
     const ToolRun run = runTool("(cd " + world + " && " + GAME_ROOMBUILD_PATH + " --strict -q . A.scene B.scene)");
     if (!c.report) {
         EXPECT_EQ(run.err, "");
