@@ -31,8 +31,8 @@ const float kMargin = 20.0f;
 const int kLargeRows = 8;
 const float kLargeRow = 76.0f;
 const float kSmallRow = 38.0f;
-// Characters a row's words may hold after the picture.
-const int kRowCharacters = 36;
+// Characters a row's words may hold after the picture (the tools warn of longer).
+const int kRowCharacters = kCarriedRowCharacters;
 
 float objectX(float px) { return (px / (kWindowWidth / 2) - 1) * -kScreenZ; }
 float objectY(float py) { return (py / (kWindowHeight / 2) - 1) * -kScreenZ; }

@@ -12,6 +12,9 @@
 // methods here that hand a subsystem its part of the record (rooms, player, story,
 // overlay, character, reach) are one line each; the work is in world/, player/,
 // story/ and sound/.
+#include <stdio.h>
+#include <stdlib.h>  // getenv: GAME_START
+
 #include "app/game.h"
 #include "world/depth_reader.h"
 
@@ -64,11 +67,11 @@ void Game::removeObject(int roomIndex, int objectIndex) {
 
 void Game::measureCharacter() { characterReach = characterReachOf(character, kExactReachCornerPoses); }
 
-bool Game::putViewDepth() { return ::putViewDepth(room(), currentRoom, characterReach, depthCover); }
+bool Game::putViewDepth() { return ::putViewDepth(room(), currentRoom, story.progress[currentRoom].states, characterReach, depthCover); }
 
 void Game::prepareViewDepth() { ::prepareViewDepth(room()); }
 
-void Game::coverCharacterDepth() { ::coverCharacterDepth(room(), characterReach, depthCover); }
+void Game::coverCharacterDepth() { ::coverCharacterDepth(room(), story.progress[currentRoom].states, characterReach, depthCover); }
 
 void Game::testAgainstScenery(bool on) { ::testAgainstScenery(on); }
 
@@ -123,7 +126,7 @@ void Game::drawFrame() {
     // A background over the whole screen paints every pixel: only depth needs clearing.
     glClear(room().backgroundCoversScreen() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
-    room().draw();
+    room().draw(story.progress[currentRoom].states);
     movePlayer();
     const bool scenery = putViewDepth();
     drawContactShadow();
@@ -213,6 +216,15 @@ void Game::frame() {
         player.box.centre.set(0, 0, 0);
         player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         player.speed = 0.003f;
+        // An author's start elsewhere: GAME_START, else a replay's start line; a
+        // recording writes it down, so its replay starts there too.
+        const char* place = getenv("GAME_START");
+        if (!place || !place[0]) place = recordedPlay.replaying ? recordedPlay.script.startPlace() : nullptr;
+        if (place && place[0] && startAt(place) && recordedPlay.record) {
+            char line[1100];
+            snprintf(line, sizeof line, "start %s", place);
+            recordedPlay.recordLine(line);
+        }
 
         overlay.font.setDeviceContext(deviceContext);
         overlay.font.create("Courier", kMessageFontWidth, kMessageFontHeight);
@@ -224,7 +236,9 @@ void Game::frame() {
         measureCharacter();
         makeContactShadow();
         gameSound.start(soundFrame());
+        startWatch();
     } else if (phase == kPhaseRunning) {
+        watchWorld();
         drawFrame();
         gameSound.frame(soundFrame());
         recordedPlay.beforeSwap();

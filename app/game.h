@@ -169,6 +169,16 @@ struct Game {
 
     // Reads the story file beside every room file that "Room.txt" names.
     void loadStories();
+    // For authors (GAME_WATCH=1, app/world_watch.cpp): takes note of the world's files
+    // at start-up; without GAME_WATCH both do nothing.
+    void startWatch();
+    // Once roombuild has finished writing the world again, reads it again, keeping
+    // the player's room, place and things where the new world still has them.
+    void watchWorld();
+    // For authors: starts play at place ("ROOMFILE X Z [THING...]", from GAME_START
+    // or a replay's start line) with those things carried; a place the world lacks
+    // is said in one line on standard error and play starts as usual. False then.
+    bool startAt(const char* place);
     // The story's part of a frame: doors, then Tab / I, F5 and F9.
     void playStory();
     // Acts on the door of the current room that the player walks into or opens.

@@ -1,7 +1,7 @@
-// Saved games in play: F5 writes the game of this world (the room, the player's
-// place, heading and view, what each room has lost, given and had opened, what is
-// carried, and whether the story has ended) as a short text file; F9 reads it back.
-// A save names its world folder and
+// Saved games in play: F5 writes the game of this world (the room, the player's place,
+// heading and view, what each room has lost, given and had opened, the scenery it
+// shows changed, and what is carried, and whether the story has ended) as a short
+// text file; F9 reads it back. A save names its world folder and
 // carries the fingerprint of the world's files, so a save of another world or of a
 // changed world is refused, as is a damaged one: its last line is a checksum of
 // the rest, so any changed byte is found, and a place, heading or view that is
@@ -107,6 +107,8 @@ void Game::loadGame() {
     for (int r = 0; r < roomCount && fits; ++r) {
         const int total = story.progress[r].objectTotal;
         if (total < 32 && (saved.taken[r] >> total) != 0) fits = false;
+        const int stateCount = story.rooms[r].stateCount;
+        if (stateCount < 32 && (saved.states[r] >> stateCount) != 0) fits = false;
     }
     if (!fits) {
         tell(overlay, "The saved game is damaged; it is not loaded.", path);
@@ -118,6 +120,7 @@ void Game::loadGame() {
         p.taken = saved.taken[r];
         p.given = saved.given[r];
         p.needsMet = saved.needsMet[r];
+        p.states = saved.states[r];
         Room& each = rooms[r];
         int kept = 0;
         for (int o = 0; o < p.objectTotal && o < kMaxObjects; ++o)

@@ -5,7 +5,8 @@
 # and its pictures named after the room, no sound lines and of the story one door
 # only: the hall's west door, walked into, leading on to the next room (the last
 # room's to none), so a walk passes through every room; then the sample character. Usage: benchmarks/large_world.sh OUT_FOLDER [BUILD_DIR]
-# (BUILD_DIR: where roombuild and chargen are built; default build-bench). Then:
+# (BUILD_DIR: where roombuild and chargen are built; default build-bench), the pictures
+# as drafts (the frames, not the pictures, are what it is for). Then:
 #   BUILD_DIR/benchmarks/game_benchmark --world OUT_FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +38,6 @@ for r in $(seq 0 $((rooms - 1))); do
 done
 list=()
 for r in $(seq 0 $((rooms - 1))); do list+=("$scenes/room$r.scene"); done
-"$build/tools/roombuild/roombuild" -q "$out" "${list[@]}"
+"$build/tools/roombuild/roombuild" -q --draft "$out" "${list[@]}"
 "$build/tools/chargen/chargen" -q "$out"
 echo "large_world: $out: $rooms rooms of $views views each"

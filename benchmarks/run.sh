@@ -22,7 +22,7 @@ jobs=${JOBS:-6}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target game_benchmark skinning_benchmark world_files_benchmark \
-    scenery_depth_benchmark door_benchmark sound_benchmark >/dev/null
+    scenery_depth_benchmark patches_benchmark door_benchmark sound_benchmark >/dev/null
 
 echo "== Reading and decoding the sample world's files (no rendering context)"
 "$build/benchmarks/world_files_benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -34,6 +34,11 @@ SDL_VIDEODRIVER=offscreen "$build/benchmarks/skinning_benchmark"
 echo
 echo "== The hall's frame with and without its depth picture, in turn (offscreen)"
 SDL_VIDEODRIVER=offscreen GAME_SAMPLE_WORLD="$build/sample-world" "$build/benchmarks/scenery_depth_benchmark" \
+    --benchmark_report_aggregates_only=true
+
+echo
+echo "== The hall's frame with three patches (the lantern, the chest and the study door open) and without its patch file, in turn (offscreen)"
+SDL_VIDEODRIVER=offscreen GAME_SAMPLE_WORLD="$build/sample-world" "$build/benchmarks/patches_benchmark" \
     --benchmark_report_aggregates_only=true
 
 status=0

@@ -204,6 +204,19 @@ def depth_picture_seeds():
     }
 
 
+def room_patch_seeds():
+    def patch(kind, index, view, x, y, w, h, distance):
+        return (struct.pack("<7I", kind, index, view, x, y, w, h) + bytes([200, 100, 50, 255]) * (w * h)
+                + struct.pack("<f", distance) * (w * h))
+    head = lambda n: b"PATCH v1" + struct.pack("<I", n)
+    return {
+        "one.patch": head(1) + patch(0, 0, 0, 10, 20, 3, 2, 4.5),
+        "two.patch": head(2) + patch(0, 1, 2, 1000, 700, 24, 68, 0) + patch(1, 0, 1, 0, 0, 2, 2, 7),
+        "none.patch": head(0),
+        "short.patch": head(1) + patch(0, 0, 0, 10, 20, 3, 2, 4.5)[:-3],
+    }
+
+
 def cut_model(text, keep=24):
     """The model file with its first keep triangles, its groups listing only those,
     and every bone: the same kinds of line in a few kilobytes."""
@@ -272,6 +285,7 @@ def main():
     write_all(os.path.join(out, "saved_game"), SAVES)
     write_all(os.path.join(out, "wave"), WAVES)
     write_all(os.path.join(out, "sound_side"), SOUND_SIDES)
+    write_all(os.path.join(out, "room_patch"), room_patch_seeds())
     world = sys.argv[2] if len(sys.argv) == 3 else None
     if world and os.path.isdir(world):
         for name in sorted(os.listdir(world)):
@@ -290,6 +304,8 @@ def main():
                 target = "bitmap"
             elif name.endswith(".sound") or name.endswith(".steps"):
                 target = "sound_side"
+            elif name.endswith(".patch") and os.path.getsize(path) <= MAX_PICTURE:
+                target = "room_patch"
             else:
                 continue
             shutil.copy(path, os.path.join(out, target, "world_" + name))

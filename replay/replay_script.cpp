@@ -90,8 +90,23 @@ bool ReplayScript::parse(const char* source, size_t size) {
     static LineReader reader;
     reader.start("", text, size);
     static FileLine line;
-    while (reader.next(line)) {
+    while (reader.next(line, false)) {
         lineNumber = line.number;
+        if (char* comment = strchr(line.text, '#')) *comment = 0;
+        // start ROOMFILE X Z [THING...]: its words are kept whole for the start-up.
+        char* first = line.text + strspn(line.text, " \t\r");
+        if (strncmp(first, "start", 5) == 0 && (first[5] == ' ' || first[5] == '\t')) {
+            if (startAt >= 0) {
+                errorLine = lineNumber;
+                snprintf(error, sizeof error, "a second start line");
+                return false;
+            }
+            char* place = first + 5 + strspn(first + 5, " \t");
+            for (char* c = place + strlen(place); c > place && (c[-1] == '\r' || c[-1] == ' ' || c[-1] == '\t');) *--c = 0;
+            startAt = (int32_t)(place - text);
+            continue;
+        }
+        line.split();
         char* const* words = line.words;
         const int count = line.wordCount;
         const char* command = line.word(0);
@@ -210,4 +225,5 @@ void ReplayScript::release() {
     text = nullptr;
     steps = nullptr;
     stepCount = 0;
+    startAt = -1;
 }

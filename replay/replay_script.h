@@ -9,6 +9,8 @@
 //   tap KEY        down KEY, wait 1, up KEY, wait 1
 //   tick MS        run exactly one frame that sees MS milliseconds
 //   shot FILE      save the last drawn frame to FILE
+//   start ROOMFILE X Z [THING...]   play starts there, carrying those things (as
+//                  GAME_START says; wherever it stands, it acts at start-up)
 // KEY is Up Down Left Right Space Escape Tab I F5 F9 M (any case) or a decimal
 // virtual-key code 1 … 255. Depends on the C library only. Limits: a file of at
 // most kMaxReplayFileBytes; a file name of at most kMaxReplayName characters, no
@@ -46,6 +48,8 @@ struct ReplayScript {
     // The line of the first error (0 when none) and what is wrong there.
     int32_t errorLine;
     char error[160];
+    // Where the start line's words (after "start") begin in the text; -1 for none.
+    int32_t startAt;
 
     // Reads the steps from size bytes of text (copied); false with errorLine and
     // error set when a line is not a command the format knows.
@@ -56,6 +60,8 @@ struct ReplayScript {
     void release();
     // A shot's file name.
     const char* shotName(const ReplayStep& step) const { return text + step.name; }
+    // The start line's words ("hall.txt 1 2 key"), or null when the file has none.
+    const char* startPlace() const { return text && startAt >= 0 ? text + startAt : nullptr; }
 };
 
 // The virtual-key code a replay file names by KEY, or 0 when it names none.

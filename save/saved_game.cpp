@@ -85,11 +85,14 @@ bool readSavedGame(char* text, const Story& story, int roomCount, SavedGame& sav
     }
     for (int r = 0; r < roomCount; ++r) {
         int room = -1;
-        unsigned long long taken = 0, given = 0, needs = 0;
-        if (!nextSaveLine(reader, line, "state", 5) || !wordInt(line.words[1], room) || room != r ||
-            !wordHex(line.words[2], 8, taken) || !wordHex(line.words[3], 16, given) ||
-            !wordHex(line.words[4], 8, needs))
+        unsigned long long taken = 0, given = 0, needs = 0, states = 0;
+        // A save written before scenery states has four numbers: nothing is shown changed.
+        if (!reader.next(line) || (line.wordCount != 5 && line.wordCount != 6) || strcmp(line.word(0), "state") != 0 ||
+            !wordInt(line.words[1], room) || room != r || !wordHex(line.words[2], 8, taken) ||
+            !wordHex(line.words[3], 16, given) || !wordHex(line.words[4], 8, needs) ||
+            (line.wordCount == 6 && !wordHex(line.words[5], 8, states)))
             return false;
+        saved.states[r] = (uint32_t)states;
         saved.taken[r] = (uint32_t)taken;
         saved.given[r] = given;
         saved.needsMet[r] = (uint32_t)needs;
@@ -114,8 +117,8 @@ int writeSavedGame(char* text, size_t size, const char* folder, const Story& sto
         used += snprintf(text + used, size - used, " %s", story.things[story.carried[i]].name);
     for (int r = 0; r < roomCount && used > 0 && (size_t)used < size; ++r) {
         const RoomProgress& p = story.progress[r];
-        used += snprintf(text + used, size - used, "\nstate %d %x %llx %x", r, p.taken,
-                         (unsigned long long)p.given, p.needsMet);
+        used += snprintf(text + used, size - used, "\nstate %d %x %llx %x %x", r, p.taken,
+                         (unsigned long long)p.given, p.needsMet, p.states);
     }
     if (finished && used > 0 && (size_t)used < size)
         used += snprintf(text + used, size - used, "\nfinished %.0f", playedMs);

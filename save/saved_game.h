@@ -1,7 +1,8 @@
 // The saved game's text: what a save file says (the world's fingerprint and folder,
 // the room, the player's place, heading and view, what is carried, what each room
-// has lost, given and had opened, and whether the story has ended), written and read back line by line through
-// the line files' reader. Depends on the room and story records, the save files'
+// has lost, given and had opened and the scenery it shows changed, and whether the
+// story has ended), written and read back line by line through the line files'
+// reader. Depends on the room and story records, the save files'
 // path size and datafile/line_reader.h. Limits: a save is at most kMaxSaveBytes;
 // things are saved by name.
 #pragma once
@@ -35,6 +36,7 @@ struct SavedGame {
     uint32_t taken[kMaxRooms];
     unsigned long long given[kMaxRooms];
     uint32_t needsMet[kMaxRooms];
+    uint32_t states[kMaxRooms];
     // The story had ended, after so many milliseconds of play.
     bool finished;
     float playedMs;

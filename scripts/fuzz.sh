@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the file readers' fuzz targets (fuzz/: bitmap, room_list, room_file, model,
-# animation, story_file, saved_game, wave, sound_side, depth_picture; and the
+# animation, story_file, saved_game, wave, sound_side, depth_picture, room_patch; and the
 # tools' readers: gltf for charimport, depth_image for depthconvert). Builds them
 # with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/ (-DGAME_FUZZ=ON), makes their seed

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows executable with mingw-w64 and checks it under Wine on a virtual
-# X screen: the imports of adventure.exe, then every tests/wine/test_*.sh, each
-# with a real 1024x768 Xvfb screen and a Wine prefix made fresh for this run.
+# Builds the Windows executable with mingw-w64 and checks it under Wine: the imports
+# of adventure.exe, then every tests/wine/test_*.sh, side by side (WINDOWS_CHECK_JOBS
+# at a time, 6 unless set), each with a real 1024x768 Xvfb screen of its own and a
+# Wine prefix of its own (a copy of one made fresh for this run, so each has its own
+# Wine server); their reports follow in the order of their names.
 # Usage: scripts/windows-check.sh [NAME...]  (only the checks whose file name
 # contains one of the NAMEs). WINDOWS_BUILD_DIR chooses the build folder
 # (default build-win); WINE_SAMPLE_WORLD the generated sample world (default
@@ -48,51 +50,66 @@ for dll in $dlls; do
     esac
 done
 
-# One temporary folder for the whole run: the Wine prefix and the worlds of the checks.
+# One temporary folder for the whole run: the Wine prefixes, the screens' logs and
+# the worlds of the checks.
 tmp=$(mktemp -d /tmp/windows-check.XXXXXX)
-xvfb_pid=
+screens=()
 cleanup() {
-    if [ -n "${WINEPREFIX:-}" ]; then timeout 20 wineserver -k >/dev/null 2>&1; timeout 20 wineserver -w >/dev/null 2>&1; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+    for prefix in "$tmp"/prefix "$tmp"/check-*/prefix; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX=$prefix timeout 20 wineserver -k >/dev/null 2>&1
+        WINEPREFIX=$prefix timeout 20 wineserver -w >/dev/null 2>&1
+    done
+    for pid in "${screens[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
     if [ -z "${WINDOWS_CHECK_KEEP:-}" ]; then rm -rf "$tmp"; else say "kept $tmp"; fi
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# The X screen: the first free display from :150 on.
-for display in $(seq 150 199); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$display"
-    for i in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && break 2
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
+# start_screen LOG: starts an X screen on the first free display from :150 on and
+# sets screen_display and screen_pid; false when none would start.
+screen_display=
+screen_pid=
+start_screen() {
+    local display i
+    for display in $(seq 150 249); do
+        [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
+        Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$1" 2>&1 &
+        screen_pid=$!
+        for i in $(seq 1 100); do
+            if DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+                screen_display=":$display"
+                screens+=("$screen_pid")
+                return 0
+            fi
+            kill -0 "$screen_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$screen_pid" 2>/dev/null
+        wait "$screen_pid" 2>/dev/null
     done
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { cat "$tmp/xvfb.log"; say "FAIL: could not start Xvfb"; exit 1; }
+    return 1
+}
 
-# A fresh, quiet 64-bit prefix, without the offers to install Mono and Gecko.
-# Wine keeps its server's socket folder under TMPDIR: inside ours, it goes with it.
+# A fresh, quiet 64-bit prefix, without the offers to install Mono and Gecko, made on
+# a screen of its own. Wine keeps its server's socket folder under TMPDIR: inside
+# ours, it goes with it.
+start_screen "$tmp/xvfb.log" || { cat "$tmp/xvfb.log"; say "FAIL: could not start Xvfb"; exit 1; }
 mkdir -p "$tmp/tmp"
-export TMPDIR=$tmp/tmp
-export WINEPREFIX=$tmp/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-say "making a Wine prefix on $DISPLAY"
-timeout 180 wineboot -i >"$tmp/wineboot.log" 2>&1 || { cat "$tmp/wineboot.log"; say "FAIL: wineboot"; exit 1; }
-timeout 120 wineserver -w || { say "FAIL: the Wine prefix did not settle"; exit 1; }
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+say "making a Wine prefix on $screen_display"
+DISPLAY=$screen_display TMPDIR=$tmp/tmp WINEPREFIX=$tmp/prefix timeout 180 wineboot -i >"$tmp/wineboot.log" 2>&1 ||
+    { cat "$tmp/wineboot.log"; say "FAIL: wineboot"; exit 1; }
+TMPDIR=$tmp/tmp WINEPREFIX=$tmp/prefix timeout 120 wineserver -w || { say "FAIL: the Wine prefix did not settle"; exit 1; }
 
-export GAME_EXE=$exe WINE=$wine WINE_CHECK_TMP=$tmp
+export GAME_EXE=$exe WINE=$wine
 # The checks' Python measures of screenshots import tests/support/screenshot.py.
 export PYTHONPATH="$root/tests/support${PYTHONPATH:+:$PYTHONPATH}"
 # The sample world is generated by the Linux build's tools; its check skips without it.
 export WINE_SAMPLE_WORLD=${WINE_SAMPLE_WORLD:-$root/build/sample-world}
-failed=0
-skipped=0
-ran=0
+
+# The checks asked for, in the order of their names.
+checks=()
 for script in "$root"/tests/wine/test_*.sh; do
     [ -f "$script" ] || continue
     name=$(basename "$script" .sh)
@@ -101,13 +118,52 @@ for script in "$root"/tests/wine/test_*.sh; do
         for pattern in "$@"; do case "$name" in *"$pattern"*) wanted=1 ;; esac; done
         [ -n "$wanted" ] || continue
     fi
-    ran=$((ran + 1))
+    checks+=("$name")
+done
+[ ${#checks[@]} -gt 0 ] || { say "FAIL: no check ran"; exit 1; }
+
+# run_check NAME: the check in its own folder, screen, prefix and Wine server; its
+# output goes to the folder's log and its status to the folder's status file.
+run_check() {
+    local name=$1 dir=$tmp/check-$1 status
+    mkdir -p "$dir/tmp"
+    cp -a "$tmp/prefix" "$dir/prefix"
+    (
+        export DISPLAY=$2 TMPDIR=$dir/tmp WINEPREFIX=$dir/prefix WINE_CHECK_TMP=$dir
+        timeout -k 5 180 bash "$root/tests/wine/$name.sh"
+        status=$?
+        # Whatever the check left behind goes with its server.
+        timeout 20 wineserver -k >/dev/null 2>&1
+        timeout 20 wineserver -w >/dev/null 2>&1
+        exit $status
+    ) >"$dir/log" 2>&1
+    echo $? >"$dir/status"
+}
+
+jobs=${WINDOWS_CHECK_JOBS:-6}
+say "running ${#checks[@]} checks, $jobs at a time"
+# The screens are background jobs too: waits name the checks' own processes.
+pids=()
+for name in "${checks[@]}"; do
+    while true; do
+        alive=()
+        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive+=("$pid"); done
+        pids=("${alive[@]}")
+        [ ${#pids[@]} -lt "$jobs" ] && break
+        wait -n "${pids[@]}"
+    done
+    start_screen "$tmp/xvfb-$name.log" || { cat "$tmp/xvfb-$name.log"; say "FAIL: could not start Xvfb for $name"; exit 1; }
+    run_check "$name" "$screen_display" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+failed=0
+skipped=0
+for name in "${checks[@]}"; do
     say "== $name"
-    timeout -k 5 180 bash "$script"
-    status=$?
-    # Whatever the check left behind goes with the server before the next one.
-    timeout 20 wineserver -k >/dev/null 2>&1
-    timeout 20 wineserver -w >/dev/null 2>&1
+    cat "$tmp/check-$name/log"
+    status=$(cat "$tmp/check-$name/status" 2>/dev/null || echo 1)
     case $status in
     0) say "PASS $name" ;;
     77) say "SKIP $name"; skipped=$((skipped + 1)) ;;
@@ -115,7 +171,7 @@ for script in "$root"/tests/wine/test_*.sh; do
     *) say "FAIL $name (status $status)"; failed=$((failed + 1)) ;;
     esac
 done
-[ $ran -gt 0 ] || { say "FAIL: no check ran"; exit 1; }
+ran=${#checks[@]}
 [ $failed -eq 0 ] || { say "$failed of $ran checks failed"; exit 1; }
 say "$((ran - skipped)) of $ran checks passed, $skipped skipped"
 exit 0

@@ -17,11 +17,11 @@ namespace {
 
 const char* const kEventNames[kSoundEventCount] = {"message", "take", "door", "locked"};
 
-// A reason that names the word it refuses: what, then the word in quotes.
-const char* namingWord(const char* what, const char* word) {
-    static char reason[160];
-    char quoted[kReportedWordSize];
-    snprintf(reason, sizeof reason, "%s (\"%s\")", what, reportedWord(word, quoted));
+// A reason that names the word it is about, in one buffer the refusal prints from
+// before the next line is read.
+const char* naming(const char* format, const char* word) {
+    static char reason[kMaxSideWordLength + 96];
+    snprintf(reason, sizeof reason, format, word);
     return reason;
 }
 
@@ -29,7 +29,7 @@ const char* namingWord(const char* what, const char* word) {
 bool readCue(const SideFileLine& line, int first, SoundBank& bank, SoundCue& cue, const char*& reason) {
     float volume = 0;
     if (!sideNumber(line.words[first + 1], volume) || volume < 0 || volume > 1) {
-        reason = namingWord("the volume is not a number from 0 to 1", line.words[first + 1]);
+        reason = naming("the volume \"%s\" is not a number from 0 to 1", line.words[first + 1]);
         return false;
     }
     cue.clip = bank.find(line.words[first]);
@@ -63,7 +63,8 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         FloorArea& area = sounds.floors[sounds.floorCount];
         float corners[4];
         const char* bad = "";
-        if (!readNumbers(line, 1, 4, corners, bad)) return (reason = namingWord("a corner is not a number", bad)), false;
+        if (!readNumbers(line, 1, 4, corners, bad))
+            return (reason = naming("the corner \"%s\" is not a number", bad)), false;
         area.x0 = fminf(corners[0], corners[2]);
         area.x1 = fmaxf(corners[0], corners[2]);
         area.z0 = fminf(corners[1], corners[3]);
@@ -81,7 +82,7 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
             float place[4];
             const char* bad = "";
             if (!readNumbers(line, 3, 4, place, bad))
-                return (reason = namingWord("a place or distance is not a number", bad)), false;
+                return (reason = naming("the place or distance \"%s\" is not a number", bad)), false;
             if (place[2] < 0 || place[3] <= place[2]) return (reason = "NEAR must be 0 or more and FAR above it"), false;
             ambience.fades = 1;
             ambience.x = place[0];
@@ -97,9 +98,9 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         if (n != 4) return (reason = "on takes EVENT FILE VOLUME"), false;
         for (int e = 0; e < kSoundEventCount; ++e)
             if (strcmp(line.words[1], kEventNames[e]) == 0) return readCue(line, 2, bank, sounds.events[e], reason);
-        return (reason = namingWord("the event is not message, take, door or locked", line.words[1])), false;
+        return (reason = naming("the event \"%s\" is not message, take, door or locked", line.words[1])), false;
     }
-    reason = namingWord("unknown line kind", kind);
+    reason = naming("unknown line kind \"%s\" (steps, floor, ambience, on)", kind);
     return false;
 }
 

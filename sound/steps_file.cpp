@@ -27,16 +27,14 @@ bool StepKeyframes::read(const char* fileName) {
     StepKeyframes marks = StepKeyframes();
     while (file.next(line, bad)) {
         int keyframe = -1;
+        char reason[kMaxSideWordLength + 80];
         if (line.wordCount != 2 || strcmp(line.words[0], "land") != 0) {
-            char reason[96], word[kReportedWordSize];
-            snprintf(reason, sizeof reason, "a line must be \"land KEYFRAME\" (\"%s\")", reportedWord(line.words[0], word));
+            snprintf(reason, sizeof reason, "a line must be \"land KEYFRAME\", not \"%s ...\"", line.words[0]);
             file.refuse(line, reason);
             return false;
         }
         if (!sideInteger(line.words[1], keyframe) || keyframe < 0 || keyframe >= kMaxStepKeyframes) {
-            char reason[96], word[kReportedWordSize];
-            snprintf(reason, sizeof reason, "the keyframe is not a whole number from 0 to 255 (\"%s\")",
-                     reportedWord(line.words[1], word));
+            snprintf(reason, sizeof reason, "the keyframe \"%s\" is not a whole number from 0 to 255", line.words[1]);
             file.refuse(line, reason);
             return false;
         }

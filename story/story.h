@@ -27,11 +27,18 @@ const int kMaxCarryLines = 32;
 const int kMaxNeeds = 32;
 const int kMaxGives = 32;
 const int kMaxCarried = 16;
+// Scenery states in a room's story file (bits of RoomProgress::states).
+const int kMaxSceneryStates = 16;
 // Longest thing name, and a buffer for one with its NUL.
 const int kMaxThingName = 31;
 const int kThingNameSize = kMaxThingName + 1;
 const int kStoryTextSize = 256;
 const int kStoryFileNameSize = 256;
+// How the carried list begins; the things' words follow it on the one message line.
+const char kCarriedLinePrefix[] = "You carry: ";
+// Characters of a thing's words a row of the carried panel shows after its picture;
+// the rest is cut.
+const int kCarriedRowCharacters = 36;
 
 // What a need or give is attached to.
 const int kStoryDoor = 0;
@@ -47,6 +54,9 @@ const int kDoorSpace = 1;
 struct StoryThing {
     char name[kThingNameSize];
     char words[kStoryTextSize];
+    // Where it is declared: the room whose story file says it, and the line.
+    int32_t room;
+    int32_t line;
 };
 
 // A floor area that takes the player to a place in another (or the same) room;
@@ -78,6 +88,8 @@ struct StoryAfter {
     int32_t kind;
     int32_t index;
     char words[kStoryTextSize];
+    // The line of the story file it comes from.
+    int32_t line;
 };
 const int kMaxAfters = 32;
 
@@ -103,6 +115,16 @@ struct StoryGive {
     int32_t line;
 };
 
+// A piece of scenery that changes: once the needs of its door or message box are
+// met (the door used, the box's own text shown), the room's patch file draws the
+// state's pictures from then on. name is the scene's name for it.
+struct StoryState {
+    int32_t kind;
+    int32_t index;
+    char name[kThingNameSize];
+    int32_t line;
+};
+
 // What one room's story file says.
 struct RoomStory {
     char file[kStoryFileNameSize];
@@ -113,6 +135,9 @@ struct RoomStory {
     // The give and carry lines (a carry line is a give on an object), in file order.
     StoryGive gives[kMaxGives + kMaxCarryLines];
     int32_t giveCount;
+    // The scenery states, numbered in file order as the patch file numbers them.
+    StoryState states[kMaxSceneryStates];
+    int32_t stateCount;
     StoryAfter afters[kMaxAfters];
     int32_t afterCount;
     // The message box or object whose text closes the story, when hasEnd.
@@ -132,6 +157,8 @@ struct RoomProgress {
     // Bit d: the player stands in door d since arriving or since it last acted,
     // so it waits for the player to step out before it acts again.
     uint32_t doorsWaiting;
+    // Bit s: scenery state s of the room's story file is shown.
+    uint32_t states;
     // The objects as the room file gave them, to put a saved game's room back.
     int32_t objectTotal;
     RoomObject originals[kMaxObjects];

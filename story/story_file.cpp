@@ -106,17 +106,23 @@ struct StoryParse {
     bool line(StoryLine& l, int number) {
         const char* kind = l.words[0];
         int needed = 0;
-        if (strcmp(kind, "thing") == 0) needed = 3;
-        else if (strcmp(kind, "carry") == 0) needed = 3;
-        else if (strcmp(kind, "door") == 0) needed = 10;
-        else if (strcmp(kind, "need") == 0) needed = 6;
-        else if (strcmp(kind, "give") == 0) needed = 4;
-        else if (strcmp(kind, "say") == 0) needed = 4;
-        else if (strcmp(kind, "after") == 0) needed = 4;
-        else if (strcmp(kind, "end") == 0) needed = 3;
+        const char* usage = "";
+        if (strcmp(kind, "thing") == 0) needed = 3, usage = "NAME WORDS";
+        else if (strcmp(kind, "carry") == 0) needed = 3, usage = "OBJECT NAME";
+        else if (strcmp(kind, "door") == 0) needed = 10, usage = "X0 Z0 X1 Z1 ROOM X Z HEADING MODE";
+        else if (strcmp(kind, "need") == 0) needed = 6, usage = "KIND INDEX NAME KEEP WORDS";
+        else if (strcmp(kind, "give") == 0) needed = 4, usage = "KIND INDEX NAME";
+        else if (strcmp(kind, "say") == 0) needed = 4, usage = "door INDEX WORDS";
+        else if (strcmp(kind, "state") == 0) needed = 4, usage = "door|message INDEX NAME";
+        else if (strcmp(kind, "after") == 0) needed = 4, usage = "message|object INDEX WORDS";
+        else if (strcmp(kind, "end") == 0) needed = 3, usage = "message|object INDEX";
         else return fail(number, "unknown line kind \"%s\"; the story file is not used", kind);
-        if (l.wordCount < needed) return fail(number, "the %s line is cut short; the story file is not used", kind);
-        if (l.wordCount > needed) return fail(number, "the %s line has words left over; the story file is not used", kind);
+        if (l.wordCount != needed) {
+            char detail[160];
+            snprintf(detail, sizeof detail, "%s needs %s, %d words after it; the line has %d", kind, usage, needed - 1,
+                     l.wordCount - 1);
+            return fail(number, "%s; the story file is not used", detail);
+        }
 
         if (strcmp(kind, "thing") == 0) {
             if (!validName(l.words[1]))
@@ -128,6 +134,7 @@ struct StoryParse {
                             l.words[1]);
             StoryThing& t = newThings[newThingCount++];
             strcpy(t.name, l.words[1]);
+            t.line = number;
             copyText(t.words, l.words[2]);
             return true;
         }
@@ -166,13 +173,12 @@ struct StoryParse {
                                 l.words[1 + i]);
             if (!readIndex(l.words[5], d.room))
                 return fail(number, "\"%s\" is not a room number; the story file is not used", l.words[5]);
-            float* arrival[] = {&d.x, &d.z, &degrees};
-            for (int i = 0; i < 3; ++i)
-                if (!readNumber(l.words[6 + i], *arrival[i]))
+            for (int i = 6; i <= 8; ++i)
+                if (!readNumber(l.words[i], i == 6 ? d.x : i == 7 ? d.z : degrees))
                     return fail(number,
-                                "the arrival place or heading is not a number within 100000 of 0 (\"%s\"); the story "
-                                "file is not used",
-                                l.words[6 + i]);
+                                "\"%s\" is not a number within 100000 of 0 (the arrival place or heading); the story file "
+                                "is not used",
+                                l.words[i]);
             if (strcmp(l.words[9], "walk") == 0) d.mode = kDoorWalk;
             else if (strcmp(l.words[9], "space") == 0) d.mode = kDoorSpace;
             else return fail(number, "\"%s\" is not walk or space; the story file is not used", l.words[9]);
@@ -203,6 +209,25 @@ struct StoryParse {
             ++room.needCount;
             return true;
         }
+        if (strcmp(kind, "state") == 0) {
+            // state door|message INDEX NAME: a piece of scenery shown changed once
+            // that door's or message box's needs are met.
+            if (room.stateCount == kMaxSceneryStates)
+                return fail(number, "more than 16 state lines%s; the story file is not used", "");
+            StoryState& st = room.states[room.stateCount];
+            memset(&st, 0, sizeof st);
+            if (!readKind(l.words[1], st.kind) || st.kind == kStoryObject)
+                return fail(number, "\"%s\" is not door or message; the story file is not used", l.words[1]);
+            if (!readIndex(l.words[2], st.index))
+                return fail(number, "\"%s\" is not a number; the story file is not used", l.words[2]);
+            if (!validName(l.words[3]))
+                return fail(number, "\"%s\" is not a state name (a-z 0-9 _ -, at most 31); the story file is not used",
+                            l.words[3]);
+            strcpy(st.name, l.words[3]);
+            st.line = number;
+            ++room.stateCount;
+            return true;
+        }
         if (strcmp(kind, "after") == 0 || strcmp(kind, "end") == 0) {
             // after message|object INDEX WORDS, end message|object INDEX.
             int32_t what = 0, index = 0;
@@ -222,6 +247,7 @@ struct StoryParse {
             a.kind = what;
             a.index = index;
             copyText(a.words, l.words[3]);
+            a.line = number;
             return true;
         }
         // say door INDEX WORDS: the door must be declared above.
@@ -326,7 +352,7 @@ void Story::carriedList(char* text, int size) const {
         snprintf(text, (size_t)size, "You carry nothing.");
         return;
     }
-    int used = snprintf(text, (size_t)size, "You carry: ");
+    int used = snprintf(text, (size_t)size, "%s", kCarriedLinePrefix);
     for (int i = 0; i < carriedCount && used >= 0 && used < size; ++i)
         used += snprintf(text + used, (size_t)(size - used), "%s%s", i ? ", " : "", things[carried[i]].words);
 }
@@ -387,7 +413,10 @@ void Story::load(int roomIndex, const char* roomFile) {
     if (!good) return;
 
     target = scratch;
-    for (int i = 0; i < parse.newThingCount; ++i) things[thingCount++] = newThings[i];
+    for (int i = 0; i < parse.newThingCount; ++i) {
+        newThings[i].room = roomIndex;
+        things[thingCount++] = newThings[i];
+    }
     present = 1;
 }
 
@@ -402,8 +431,11 @@ void Story::resolve(const Room* roomList, int roomCount) {
             StoryDoor& door = s.doors[d];
             findWayIn(door, room);
             if (door.room >= roomCount) {
-                report(s.file, door.line, "door %d leads to room %d, but the world has %d rooms; it does nothing", d,
-                       door.room, roomCount);
+                char rooms[48];
+                if (roomCount == 1) snprintf(rooms, sizeof rooms, "only room 0");
+                else snprintf(rooms, sizeof rooms, "rooms 0 to %d", roomCount - 1);
+                report(s.file, door.line, "door %d leads to room %d, but the world has %s; it does nothing", d,
+                       door.room, rooms);
                 door.room = -1;
             }
         }
@@ -423,6 +455,14 @@ void Story::resolve(const Room* roomList, int roomCount) {
                        need.name);
             if (!target(need.kind, need.index))
                 report(s.file, need.line, "the room has no %s %d for this need", kKindNames[need.kind], need.index);
+        }
+        for (int t = 0; t < s.stateCount; ++t) {
+            StoryState& state = s.states[t];
+            if (!target(state.kind, state.index)) {
+                report(s.file, state.line, "the room has no %s %d for this state; it is never shown",
+                       kKindNames[state.kind], state.index);
+                state.kind = -1;
+            }
         }
         for (int g = 0; g < s.giveCount; ++g) {
             StoryGive& give = s.gives[g];

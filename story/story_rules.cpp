@@ -64,6 +64,9 @@ void Story::meetNeeds(int roomIndex, int kind, int index, MessageOverlay& overla
         if (overlay.visible && overlay.sinceShownMs == 0 && !overlay.notice) overlay.setNote(note);
         else overlay.notify(note);
     }
+    // The scenery that changes with this door or message box stays changed.
+    for (int t = 0; t < s.stateCount && t < kMaxSceneryStates; ++t)
+        if (s.states[t].kind == kind && s.states[t].index == index) p.states |= 1u << t;
 }
 
 const char* Story::afterText(int roomIndex, int kind, int index) const {

@@ -195,13 +195,21 @@ bool DepthPicture::prepare() {
     return loaded();
 }
 
-void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
-    if (!windowDepth) return;
+bool DepthPicture::clampRect(int& x0, int& y0, int& x1, int& y1) {
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 > kDepthPictureWidth) x1 = kDepthPictureWidth;
     if (y1 > kDepthPictureHeight) y1 = kDepthPictureHeight;
-    if (x0 >= x1 || y0 >= y1) return;
+    return x0 < x1 && y0 < y1;
+}
+
+void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
+    if (!windowDepth || !clampRect(x0, y0, x1, y1)) return;
+    uploadValues(x0, y0, x1, y1, windowDepth + (size_t)y0 * kDepthPictureWidth + x0, kDepthPictureWidth);
+}
+
+void DepthPicture::uploadValues(int x0, int y0, int x1, int y1, const uint32_t* values, int rowLength) {
+    if (!values || !clampRect(x0, y0, x1, y1)) return;
 
     // The raster position goes a quarter pixel into the rectangle's lower-left pixel
     // through the game's frustum: under the identity, eye point (2 ndc.x, 2 ndc.y, -2)
@@ -215,11 +223,11 @@ void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
     glRasterPos3f(2.0f * ndcX, 2.0f * ndcY, -2.0f);
     glLoadMatrixf(modelview);
 
-    GLint rowLength = 0, skipPixels = 0, skipRows = 0, alignment = 4, depthFunc = GL_LESS;
+    GLint rowLengthWas = 0, skipPixels = 0, skipRows = 0, alignment = 4, depthFunc = GL_LESS;
     GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLboolean depthMask = GL_TRUE;
     const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLengthWas);
     glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
     glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -227,15 +235,15 @@ void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
 
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, kDepthPictureWidth);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, x0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, y0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDrawPixels(x1 - x0, y1 - y0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, windowDepth);
+    glDrawPixels(x1 - x0, y1 - y0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, values);
 
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     glDepthMask(depthMask);
@@ -244,5 +252,5 @@ void DepthPicture::upload(int x0, int y0, int x1, int y1) const {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLengthWas);
 }

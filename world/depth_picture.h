@@ -128,4 +128,11 @@ struct DepthPicture {
     // alone. Needs the game's projection; puts back every GL setting it changes and
     // the modelview matrix.
     void upload(int x0, int y0, int x1, int y1) const;
+    // Writes the rectangle x0 ≤ x < x1, y0 ≤ y < y1 (clamped to the screen as upload
+    // clamps it) from values, window depths of rows rowLength long whose first
+    // value is the rectangle's lower-left pixel, as upload does.
+    static void uploadValues(int x0, int y0, int x1, int y1, const uint32_t* values, int rowLength);
+    // The rectangle upload writes for x0, y0, x1, y1: clamped to the screen; false
+    // when nothing is left of it.
+    static bool clampRect(int& x0, int& y0, int& x1, int& y1);
 };

@@ -8,6 +8,7 @@
 
 #include "math/vec3.h"
 #include "world/depth_picture.h"
+#include "world/room_patches.h"  // objects and changed scenery drawn into the views
 #include "world/texture.h"
 
 // A world's capacities: rooms in Room.txt, and per room camera views, trigger boxes
@@ -69,6 +70,8 @@ struct TriggerBox {
 struct RoomObject {
     TexturedQuad sprite;
     TriggerBox zone;
+    // Its place in the room file's list, which names its patches.
+    int32_t number;
 
     // Draws the sprite.
     void draw();
@@ -107,12 +110,20 @@ struct Room {
     // The room file this room was read from, as Room.txt names it; side files sit
     // beside it under the same base name.
     char fileName[256];
+    // The room's optional patch file: with it, objects and changed scenery are drawn
+    // as part of each view's picture, and the objects' sprites are not drawn.
+    RoomPatches patches;
 
-    // Reads one room file into this room, loading its pictures as textures.
+    // Reads one room file into this room, loading its pictures as textures, and the
+    // patch file beside it when there is one.
     void load(const char* fileName);
-    // Draws the current view's background and the objects, and leaves the view's
-    // camera transform on the modelview matrix.
-    void draw();
+    // Draws the current view's background, the patches of the objects in the room
+    // and of the scenery states shown (bit s of states) or, without a patch file,
+    // the objects' sprites, and leaves the view's camera transform on the modelview
+    // matrix.
+    void draw(uint32_t states = 0);
+    // Bit o set for each object o of the room file still in the room.
+    uint32_t presentObjects() const;
     // Prepares the background of every view and every object: nothing shows, and
     // no first show of a view or object waits for the driver. Expects what draw()
     // expects on entry and leaves the modelview matrix as it found it.

@@ -1,5 +1,7 @@
 // Room drawing: the current view's background picture over the whole screen, then
-// the view's camera transform, then the room's objects as flat quads in the world;
+// the room's patches (its objects and changed scenery as pictured in that view) or,
+// without a patch file, after the view's camera transform the room's objects as
+// flat quads in the world;
 // and each of those drawn once with no area ahead of need (the driver readies a
 // drawing on its first use, which takes it milliseconds).
 // Depends on OpenGL 1.1 immediate mode and Texture::bind.
@@ -10,17 +12,28 @@
 
 #include "platform/platform.h"
 
-void Room::draw() {
+void Room::draw(uint32_t states) {
     // The interaction pass keeps currentView in range; a stray value shows view 0.
     const int v = (currentView >= 0 && currentView < kMaxViews) ? currentView : 0;
     CameraView& view = views[v];
     view.background.draw();
+    const bool patched = patches.present();
+    if (patched) patches.draw(v, presentObjects(), states);
     glRotatef(view.rotation.x, 1, 0, 0);
     glRotatef(view.rotation.y, 0, 1, 0);
     glRotatef(view.rotation.z, 0, 0, 1);
     glTranslatef(view.position.x, view.position.y, view.position.z);
     const int count = objectCount < kMaxObjects ? objectCount : kMaxObjects;
-    for (int i = 0; i < count; ++i) objects[i].draw();
+    for (int i = 0; i < count; ++i)
+        if (!patched || !patches.hasObject(objects[i].number)) objects[i].draw();
+}
+
+uint32_t Room::presentObjects() const {
+    uint32_t bits = 0;
+    const int count = objectCount < kMaxObjects ? objectCount : kMaxObjects;
+    for (int i = 0; i < count; ++i)
+        if (objects[i].number >= 0 && objects[i].number < 32) bits |= 1u << objects[i].number;
+    return bits;
 }
 
 void TexturedQuad::draw() {
@@ -60,7 +73,9 @@ void Room::prepare() const {
     for (int v = 0; v < kMaxViews; ++v)
         if (hasView(v)) views[v].background.prepare();
     const int count = objectCount < kMaxObjects ? objectCount : kMaxObjects;
-    for (int i = 0; i < count; ++i) objects[i].sprite.prepare();
+    patches.prepare();
+    for (int i = 0; i < count; ++i)
+        if (!patches.present() || !patches.hasObject(objects[i].number)) objects[i].sprite.prepare();
 }
 
 bool TexturedQuad::coversScreen() const {

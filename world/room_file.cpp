@@ -193,6 +193,7 @@ void Room::load(const char* name) {
     for (int i = 0; i < count; ++i) {
         if (i < kMaxObjects) {
             readObject(reader, objects[i], true, name);
+            objects[i].number = i;
             continue;
         }
         if (!surplusContinues(reader, surplusStart)) break;
@@ -203,6 +204,12 @@ void Room::load(const char* name) {
     objectCount = clampCount(count, kMaxObjects);
 
     reader.close();
+    char patchName[sizeof fileName + 8];
+    if (patchFileName(name, patchName, sizeof patchName)) {
+        const PatchFileStatus status = patches.load(patchName);
+        if (status != kPatchFileOk && status != kPatchFileMissing)
+            fprintf(stderr, "%s: the patch file is not used: %s\n", patchName, patchFileProblem(status));
+    }
 }
 
 bool Room::hasView(int view) const { return view >= 0 && view < kMaxViews && (loadedViews >> view) & 1u; }

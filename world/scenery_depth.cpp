@@ -4,14 +4,18 @@
 // The rectangle is the screen extent of a box around the player: as wide as the
 // character reaches in any keyframe, stretched to the end of the heading line, and
 // as high as it stands; a push-out that carries the character beyond it puts down
-// the rectangle at its new place as well. Depends on the room record and its views'
-// DepthPicture, the depth reader, the character's model and placement and OpenGL 1.1;
-// the game hands it the room, the player and the character's reach. Limits: a box
-// reaching behind the near plane takes the whole screen; without a depth picture
-// nothing here touches GL at all.
+// the rectangle at its new place as well. The depth of the room's patches is laid
+// over the picture's in those rectangles before they go down (one upload each), so
+// objects and changed scenery hide the character too. Depends on the room record,
+// its views' DepthPicture and patches, the depth reader, the character's model and
+// placement and OpenGL 1.1; the game hands it the room, the player, the room's
+// scenery states and the character's reach. Limits: a box reaching behind the near
+// plane takes the whole screen; without a depth picture nothing here touches GL at
+// all.
 #include "world/scenery_depth.h"
 
 #include <math.h>
+#include <string.h>  // memcpy of depth rows
 
 #include "character/count_limit.h"  // kMaxModelBones, for the bones' balls
 #include "character/placement.h"
@@ -30,6 +34,28 @@ const int kPixelSlack = 2;
 // so it shows on the floor and on what lies flat on it, such as a rug, and hides
 // behind what stands in front of it.
 const double kHeadingDepthRangeFar = 1.0 - 1e-3;
+
+// The window depths of the rectangle the frame puts down when patches meet it: the
+// scenery's with the patches' laid over them.
+uint32_t composedDepth[kDepthPictureWidth * kDepthPictureHeight];
+
+// Puts the view's depth picture down in rect (clamped to the screen), with the depth
+// of the room's patches shown in that view laid over it, in one upload.
+void uploadWithPatches(const DepthPicture& picture, const Room& room, int view, uint32_t states, const int32_t rect[4]) {
+    int x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
+    if (!DepthPicture::clampRect(x0, y0, x1, y1)) return;
+    const uint32_t objects = room.presentObjects();
+    if (!room.patches.meets(view, objects, states, x0, y0, x1, y1)) {
+        picture.upload(x0, y0, x1, y1);
+        return;
+    }
+    const int width = x1 - x0;
+    for (int y = y0; y < y1; ++y)
+        memcpy(composedDepth + (size_t)(y - y0) * width, picture.windowDepth + (size_t)y * kDepthPictureWidth + x0,
+               (size_t)width * sizeof(uint32_t));
+    room.patches.applyDepth(view, objects, states, x0, y0, x1, y1, composedDepth);
+    DepthPicture::uploadValues(x0, y0, x1, y1, composedDepth, width);
+}
 
 }  // namespace
 
@@ -198,14 +224,14 @@ bool screenRectAroundPlayer(const PlayerState& player, const CharacterReach& cha
     return rect[0] < rect[2] && rect[1] < rect[3];
 }
 
-bool putViewDepth(Room& r, int roomIndex, const CharacterReach& reach, DepthCover& depthCover) {
+bool putViewDepth(Room& r, int roomIndex, uint32_t states, const CharacterReach& reach, DepthCover& depthCover) {
     depthCover.view = -1;
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
     followDepthReader(roomIndex, v);
     DepthPicture& picture = r.views[v].depth;
     if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;
-    if (screenRectAroundPlayer(r.player, reach, true, rect)) picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    if (screenRectAroundPlayer(r.player, reach, true, rect)) uploadWithPatches(picture, r, v, states, rect);
     else rect[0] = rect[1] = rect[2] = rect[3] = 0;
     depthCover.view = v;
     return true;
@@ -222,14 +248,14 @@ void prepareViewDepth(const Room& r) {
     for (const auto& side : sides) picture.upload(0, 0, side[0], side[1]);
 }
 
-void coverCharacterDepth(const Room& r, const CharacterReach& reach, const DepthCover& depthCover) {
+void coverCharacterDepth(const Room& r, uint32_t states, const CharacterReach& reach, const DepthCover& depthCover) {
     if (depthCover.view < 0) return;
     const DepthPicture& picture = r.views[depthCover.view].depth;
     int32_t rect[4];
     if (!screenRectAroundPlayer(r.player, reach, false, rect)) return;
     const int32_t* done = depthCover.rect;
     if (rect[0] >= done[0] && rect[1] >= done[1] && rect[2] <= done[2] && rect[3] <= done[3]) return;
-    picture.upload(rect[0], rect[1], rect[2], rect[3]);
+    uploadWithPatches(picture, r, depthCover.view, states, rect);
 }
 
 void testAgainstScenery(bool on) {

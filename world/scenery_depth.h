@@ -2,7 +2,7 @@
 // character and its heading line can cover goes into the depth buffer after the room
 // is drawn, so both are hidden wherever the pictured scenery is nearer; and the
 // character's reach that sizes that part. Depends on the room record, the depth
-// pictures and their reader, the character's model and placement and OpenGL 1.1.
+// pictures and their reader, the room's patches, the character's model and placement and OpenGL 1.1.
 // Limits: see world/scenery_depth.cpp.
 #pragma once
 
@@ -44,16 +44,17 @@ CharacterReach characterReachOf(SkinnedModel& model, int64_t exactCornerPoses);
 bool screenRectAroundPlayer(const PlayerState& player, const CharacterReach& reach, bool withHeading,
                             int32_t rect[4]);
 // When the view in use of room r (number roomIndex) has a depth picture, puts the
-// part the character and its heading line can cover into the depth buffer and says
+// part the character and its heading line can cover into the depth buffer, with the
+// depth of the room's patches shown under its scenery states laid over it, and says
 // what in cover; false when there is none.
-bool putViewDepth(Room& r, int roomIndex, const CharacterReach& reach, DepthCover& cover);
+bool putViewDepth(Room& r, int roomIndex, uint32_t states, const CharacterReach& reach, DepthCover& cover);
 // Puts a few pixels of the view's depth picture down in rectangles of every kind
 // the driver treats apart, so no later frame waits for it to ready one; the frame
 // after must clear the depth buffer. Nothing without a depth picture in use.
 void prepareViewDepth(const Room& r);
 // Puts down the part at the character's place after the push-out too, when that
-// lies outside what cover says putViewDepth put down.
-void coverCharacterDepth(const Room& r, const CharacterReach& reach, const DepthCover& cover);
+// lies outside what cover says putViewDepth put down (with the patches, as there).
+void coverCharacterDepth(const Room& r, uint32_t states, const CharacterReach& reach, const DepthCover& cover);
 // Switches depth testing against the scenery on or off for the heading line and
 // the contact shadow, which write no depth of their own.
 void testAgainstScenery(bool on);

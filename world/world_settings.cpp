@@ -25,7 +25,7 @@ void keepTitle(const char* line, char* title) {
 
 }  // namespace
 
-void WorldSettings::load(const char* fileName) {
+void WorldSettings::load(const char* fileName, bool reportUnknown) {
     *this = WorldSettings();
     static char text[kMaxSettingsFileBytes + 1];
     size_t length = 0;
@@ -46,8 +46,23 @@ void WorldSettings::load(const char* fileName) {
         if (line.wordCount == 0) continue;
         const char* name = line.words[0];
         const char* value = line.word(1);
-        if (!strcmp(name, "shadow")) contactShadow = !strcmp(value, "on");
-        if (!strcmp(name, "heading_line")) headingLine = strcmp(value, "off") != 0;
-        if (!strcmp(name, "title")) memcpy(title, rest, sizeof title);
+        char quoted[kReportedWordSize];
+        if (!strcmp(name, "shadow")) {
+            contactShadow = !strcmp(value, "on");
+            if (!contactShadow && strcmp(value, "off") != 0)
+                reader.report("adventure: ", line.number, "\"%s\" is not on or off; shadow stays off",
+                              reportedWord(value, quoted));
+        } else if (!strcmp(name, "heading_line")) {
+            headingLine = strcmp(value, "off") != 0;
+            if (headingLine && strcmp(value, "on") != 0)
+                reader.report("adventure: ", line.number, "\"%s\" is not on or off; the heading line stays on",
+                              reportedWord(value, quoted));
+        } else if (!strcmp(name, "title")) {
+            memcpy(title, rest, sizeof title);
+        } else if (reportUnknown) {
+            reader.report("adventure: ", line.number,
+                          "unknown setting \"%s\" (the game knows shadow, heading_line and title); it is skipped",
+                          reportedWord(name, quoted));
+        }
     }
 }

@@ -4,8 +4,9 @@
 // plays and draws exactly as one made without it.
 // Format: plain text, one setting a line, its name and then its value, separated by
 // blanks; '#' starts a comment to the end of its line; blank lines are skipped.
-// Names the game does not know are skipped, so a world may carry settings of a
-// later game.
+// Names the game does not know are skipped quietly, so a world may carry settings
+// of a later game (worldcheck warns of them); a value other than on or off is said
+// on standard error and leaves the setting as it is by default.
 //   shadow on|off        the soft dark ellipse under the character (default off)
 //   heading_line on|off  the short red line at the feet that shows the facing
 //                        (default on; only "off" turns it off)
@@ -35,6 +36,8 @@ struct WorldSettings {
     // Everything as a world without the file has it: no shadow, the heading line, no title.
     WorldSettings() : contactShadow(false), headingLine(true), title() {}
     // Reads the settings file, replacing what was held; a missing file, or one that
-    // is no regular file, leaves every setting off.
-    void load(const char* fileName);
+    // is no regular file, leaves every setting off. A value the game does not take
+    // is said on standard error ("adventure: FILE:LINE: ..."), and so, with
+    // reportUnknown (worldcheck's), is a name it does not know.
+    void load(const char* fileName, bool reportUnknown = false);
 };

@@ -69,6 +69,8 @@ void reportPacing(const PlatformPacing& pacing, const char* why) {
         fprintf(stderr, "adventure: vsync %s%s; no pacing by the layer\n", vsync, why);
 }
 
+bool driverPresents();
+
 // Asks for vertical sync on the current context and chooses the pacing.
 void decidePacing(PlatformWindow& window) {
     PlatformPacing& pacing = window.pacing;
@@ -79,6 +81,15 @@ void decidePacing(PlatformWindow& window) {
     if (environmentFlag("GAME_UNCAPPED")) {
         SDL_GL_SetSwapInterval(0);
         reportPacing(pacing, " (GAME_UNCAPPED)");
+        return;
+    }
+    // A driver that presents nothing has no display to wait for: its swaps are
+    // paced without timing them (a swap there waits for the frame before it, which
+    // on a loaded machine can take as long as a refresh and pass for vertical sync).
+    if (!driverPresents()) {
+        SDL_GL_SetSwapInterval(0);
+        pacing.paced = true;
+        reportPacing(pacing, " (the driver presents nothing)");
         return;
     }
     if (SDL_GL_SetSwapInterval(-1) == 0)

@@ -9,7 +9,9 @@
 // the small brass key.") and that gives the iron key and then shows its after-text,
 // the notice board read by a tap of Space shorter than a frame, the study door that
 // needs the iron key, the wool in the study's armchair and the recipe, the carried
-// panel with all five things, and the ending card once the closing message is down. Each room, once entered, must show a picture that is not black.
+// panel with all five things, and the ending card once the closing message is down. Each room, once entered, must show a picture that is not black;
+// the chest, once the small key turns, must look open and nothing else change; a
+// save is made there.
 // The route's waypoints are places of the sample world's scenes (sample-world/); the
 // steering turns toward each, walks, and stops when it is there or walls stop it.
 // Skips when the sample world has no story files. With GAME_ADVENTURE_RECORD=FILE it
@@ -28,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "app/recorded_play.h"  // the kept frame of the closing message
+#include "replay/screenshot.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 
@@ -268,15 +272,56 @@ TEST(SampleAdventure, PlaysFromTheStartToTheEndingCard) {
     walkTo(-2.0f, -3.0f);
     walkTo(6.7f, -3.9f);
     walkTo(6.7f, -4.4f);
+    frame16();
+    record += "shot chest-closed.ppm\n";
+    const std::vector<uint8_t> closed = readFrame();
     EXPECT_EQ(pressSpace(), "The key turns. Inside lies a heavy iron key.");
     EXPECT_STREQ(game.overlay.note, "You use the small brass key.");
     record += "shot chest.ppm\n";
     EXPECT_EQ(carried(), "candlestick lantern iron_key");
+    record += "shot chest-open.ppm\n";
+    // The chest stands open from now on: the frame differs from the one before only
+    // inside the chest's patch in the view in use, and on the message line.
+    const std::vector<uint8_t> open = readFrame();
+    EXPECT_EQ(game.story.progress[0].states, 3u) << "the closet door and the chest are not shown open";
+    const RoomPatch* chest = nullptr;
+    const RoomPatches& patches = game.room().patches;
+    for (int i = 0; i < patches.count; ++i)
+        if (patches.patches[i].kind == kPatchState && patches.patches[i].index == 0 &&
+            (int)patches.patches[i].view == game.room().currentView)
+            chest = &patches.patches[i];
+    if (patches.present()) {
+        ASSERT_NE(chest, nullptr) << "no patch of the open chest in view " << game.room().currentView;
+        int inside = 0, outside = 0;
+        for (int y = 168; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const size_t at = ((size_t)y * 1024 + x) * 3;
+                int d = 0;
+                for (int k = 0; k < 3; ++k) d += abs((int)open[at + k] - (int)closed[at + k]);
+                if (d == 0) continue;
+                const bool in = x >= chest->x && x < chest->x + chest->width && y >= chest->y &&
+                                y < chest->y + chest->height;
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 500) << "the chest does not look open";
+        EXPECT_EQ(outside, 0) << "pixels outside the chest's rectangle changed";
+    }
     dismiss();
     for (int i = 0; i < 35; ++i) frame16();
     EXPECT_EQ(pressSpace(), "The chest is empty.");
     record += "shot chest-after.ppm\n";
     EXPECT_EQ(carried(), "candlestick lantern iron_key");
+
+    // Saved here, the chest open: tests/e2e/test_adventure.sh quits, starts again and
+    // loads it.
+    dismiss();
+    setKey(VK_F5, true);
+    frame16();
+    setKey(VK_F5, false);
+    frame16();
+    EXPECT_EQ(std::string(game.overlay.text), "Game saved.");
+    record += "shot chest-saved.ppm\n";
+    for (int i = 0; i < 30; ++i) frameOf(100);
 
     // The notice board, read by a tap of Space that is down and up before one frame.
     walkTo(7.0f, -3.0f);
@@ -301,6 +346,17 @@ TEST(SampleAdventure, PlaysFromTheStartToTheEndingCard) {
     walkTo(0.0f, -1.6f);
     EXPECT_EQ(pressSpace(), "The lost pie recipe! Dinner is saved. The end.");
     EXPECT_EQ(carried(), "candlestick lantern iron_key wool recipe");
+    // One more frame with the closing message up, kept as this process drew it: the
+    // picture of the message line that the replay's end.ppm must hold (written beside
+    // the recording as FILE.end.ppm).
+    recordedPlay.keepNextFrame = true;
+    recordedPlay.keptFrame = nullptr;
+    frame16();
+    recordedPlay.keepNextFrame = false;
+    ASSERT_NE(recordedPlay.keptFrame, nullptr);
+    EXPECT_EQ(std::string(game.overlay.text), "The lost pie recipe! Dinner is saved. The end.");
+    if (const char* file = getenv("GAME_ADVENTURE_RECORD"))
+        EXPECT_TRUE(writeScreenshot((std::string(file) + ".end.ppm").c_str(), recordedPlay.keptFrame));
     record += "shot end.ppm\n";
 
     // The carried panel over the closing message: all five things; Tab closes it.

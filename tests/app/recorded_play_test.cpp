@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/recorded_play.h"
 #include "replay/screenshot.h"
+#include "platform/linux/layer.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 
@@ -266,6 +269,103 @@ TEST(Screenshot, PpmAndBmpHoldTheBackBufferTheRightWayUp) {
     // Elsewhere the clear colour.
     EXPECT_EQ((uint8_t)ppm[16 + 2], 255);
     EXPECT_EQ((uint8_t)ppm[16 + 0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A key event from SDL for the game's window, as a real keyboard gives it.
+void pushRealKey(Uint32 type, SDL_Keycode key, Uint16 mod) {
+    SDL_Event event = {};
+    event.type = type;
+    event.key.type = type;
+    event.key.windowID = game.window->sdlId;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+// During a replay the keyboard is ignored: real key presses and releases (plain and
+// with Alt) that arrive in the middle of a held key change nothing of the walk and
+// are not recorded. Without a replay the same real key reaches the game.
+TEST(RecordedPlay, RealKeysDuringAReplayAreIgnoredAndReachTheGameWithoutOne) {
+    const struct {
+        const char* what;
+        Uint32 type;
+        SDL_Keycode key;
+        Uint16 mod;
+    } cases[] = {
+        {"Up released", SDL_KEYUP, SDLK_UP, 0},
+        {"Left pressed", SDL_KEYDOWN, SDLK_LEFT, 0},
+        {"Alt+Up released", SDL_KEYUP, SDLK_UP, KMOD_LALT},
+        {"Alt+Left pressed", SDL_KEYDOWN, SDLK_LEFT, KMOD_LALT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile("held.replay", "step 10\ndown Up\nwait 6\n");
+        startRecordedPlay("held.replay", "held.record", nullptr);
+        MSG message = {};
+        int frames = 0;
+        for (int i = 0; i < 100 && message.message != WM_QUIT; ++i) {
+            const uint32_t tick = game.lastTick;
+            runLoopIteration(message);
+            if (game.phase == kPhaseRunning && game.lastTick != tick && ++frames == 3) pushRealKey(c.type, c.key, c.mod);
+        }
+        ASSERT_EQ(message.message, (UINT)WM_QUIT);
+        recordedPlay.finish();
+        // Six frames of 10 ms with Up held, the first setting the facing: five walk.
+        EXPECT_NEAR(game.room().player.position.x, 5 * 0.003f * 10, 1e-6f);
+        EXPECT_EQ(game.room().player.heading, 0.0f);
+        EXPECT_EQ(game.room().keys[VK_UP], 1);
+        EXPECT_EQ(game.room().keys[VK_LEFT], 0);
+        const std::string record = readWholeFile("held.record");
+        EXPECT_EQ(record.substr(record.find('\n') + 1), "down Up\ntick 10\ntick 10\ntick 10\ntick 10\ntick 10\ntick 10\n");
+    }
+    // Recording only: the real key is the game's, and written down.
+    startRecordedPlay(nullptr, "real.record", nullptr);
+    pushRealKey(SDL_KEYDOWN, SDLK_LEFT, 0);
+    MSG message = {};
+    for (int i = 0; i < 3; ++i) runLoopIteration(message);
+    EXPECT_EQ(game.room().keys[VK_LEFT], 1);
+    recordedPlay.finish();
+    EXPECT_NE(readWholeFile("real.record").find("down Left\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<UINT, LPARAM>> keyMessages;
+WNDPROC gameProcedure = nullptr;
+
+// Notes each key message and hands everything on to the game's own procedure.
+LRESULT CALLBACK notingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP) keyMessages.push_back({message, lParam});
+    return gameProcedure(window, message, wParam, lParam);
+}
+
+// The key messages a replay sends carry the lParam the system would: a count of 1,
+// bit 30 when the key was down before (a second press while held), bit 31 on release.
+TEST(RecordedPlay, ReplayedKeysCarryTheSystemsFlags) {
+    writeTextFile("flags.replay", "down Up\ndown Up\nwait 1\nup Up\nwait 1\n");
+    startRecordedPlay("flags.replay", nullptr, nullptr);
+    gameProcedure = game.window->procedure;
+    game.window->procedure = notingProcedure;
+    keyMessages.clear();
+    MSG message = {};
+    for (int i = 0; i < 50 && message.message != WM_QUIT; ++i) runLoopIteration(message);
+    game.window->procedure = gameProcedure;
+    recordedPlay.finish();
+    ASSERT_EQ(message.message, (UINT)WM_QUIT);
+    const std::vector<std::pair<UINT, LPARAM>> expected = {
+        {WM_KEYDOWN, 1}, {WM_KEYDOWN, 1 | (LPARAM)1 << 30}, {WM_KEYUP, 1 | (LPARAM)1 << 30 | (LPARAM)1 << 31}};
+    ASSERT_EQ(keyMessages.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(keyMessages[i].first, expected[i].first) << i;
+        EXPECT_EQ((uint32_t)keyMessages[i].second, (uint32_t)expected[i].second) << i;
+    }
 }
 
 }  // namespace

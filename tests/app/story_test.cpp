@@ -5,6 +5,7 @@
 // story keys do nothing, the story files that are refused or point nowhere, and
 // saved games: F5 and F9 across a restart, bad saves, an unwritable save folder and
 // a save killed midway; and the pictures of a room entered filled before the rest.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 #include <string>
+#include <vector>
 
 #include "save/save_file.h"
 #include "platform/linux/testing.h"
@@ -202,7 +204,11 @@ TEST_F(Story, ADoorThatNeedsALanternStaysShutUntilTheLanternIsCarried) {
     // The frame of the change is black; the fade then lets the grey view through.
     EXPECT_EQ(readPixel(900, 700).r, 0);
     game.rooms[1].keys[VK_UP] = 0;
-    for (int i = 0; i < 20; ++i) runFrame();
+    // The fade lasts 250 ms: eight frames of 16 ms on, the black is 122/250 opaque
+    // over the grey (128 × 128/250 = 65.5); past its end the grey shows whole.
+    for (int i = 0; i < 8; ++i) runFrame();
+    EXPECT_NEAR(readPixel(900, 700).r, 65.5, 1.5);
+    for (int i = 0; i < 12; ++i) runFrame();
     EXPECT_EQ(readPixel(900, 700).r, 128);
     // The keyframe clock and the overlay are the game's, not the room's: they go on.
     EXPECT_EQ(game.currentRoom, 1);
@@ -536,35 +542,41 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         std::string message;  // what stderr must hold
         bool hallRead;        // the hall's story is used
     } cases[] = {
-        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: the door line is cut short",
+        {"cut short", "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 1 3", "hall.story:3: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 6",
          false},
         {"unknown kind", "story 1\nteleport 1 2\n", "hall.story:2: unknown line kind \"teleport\"", false},
         {"no header", "thing lantern a_lantern\n", "hall.story:1: the first line is not \"story 1\"", false},
         {"thing twice", "story 1\nthing map a_map\n", "hall.story:2: the thing \"map\" is declared twice", false},
         {"bad number", "story 1\ndoor 9 -1 eleven 1 1 3 0 90 walk\n", "hall.story:2: \"eleven\" is not a number", false},
         {"bad arrival", "story 1\ndoor 9 -1 11 1 1 3 0 east walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0 (\"east\")", false},
+         "hall.story:2: \"east\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"seventeen words", "story 1\n\nsay door 0 a b c d e f g h i j k l m n\n",
          "hall.story:3: the line has more than 16 words (\"n\" is the 17th)", false},
         {"no header, and which", "\nstori 1\n", "hall.story:2: the first line is not \"story 1\" (it starts \"stori\")", false},
         {"a door's box at inf", "story 1\ndoor 9 -1 inf 1 1 3 0 90 walk\n", "hall.story:2: \"inf\" is not a number",
          false},
         {"an arrival at 1e39", "story 1\ndoor 9 -1 11 1 1 1e39 0 90 walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"1e39\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"an arrival at inf", "story 1\ndoor 9 -1 11 1 1 3 -inf 90 walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"-inf\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"an arrival beyond the bound", "story 1\ndoor 9 -1 11 1 1 3 200000 90 walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"200000\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"a heading of nan", "story 1\ndoor 9 -1 11 1 1 3 0 nan walk\n",
-         "hall.story:2: the arrival place or heading is not a number within 100000 of 0", false},
+         "hall.story:2: \"nan\" is not a number within 100000 of 0 (the arrival place or heading)", false},
         {"door to room 37", "story 1\ndoor 9 -1 11 1 37 3 0 90 walk\n",
-         "hall.story:2: door 0 leads to room 37, but the world has 2 rooms", true},
+         "hall.story:2: door 0 leads to room 37, but the world has rooms 0 to 1", true},
         {"need names nothing", "story 1\ndoor 9 -1 11 1 1 3 0 90 walk\nneed door 0 torch keep Too_dark.\n",
          "hall.story:3: the need names \"torch\", which no story file declares", true},
         {"give names nothing", "story 1\ngive message 0 gold\n", "hall.story:2: \"gold\" is not declared", true},
         {"no such box", "story 1\nneed message 1 map keep No.\n", "hall.story:2: the room has no message box 1", true},
+        {"state of an object", "story 1\nstate object 0 lid_open\n", "hall.story:2: \"object\" is not door or message",
+         false},
+        {"state cut short", "story 1\nstate message 0\n",
+         "hall.story:2: state needs door|message INDEX NAME, 3 words after it; the line has 2", false},
+        {"state of no such box", "story 1\nstate message 1 lid_open\n",
+         "hall.story:2: the room has no message box 1 for this state", true},
         {"after on a door", "story 1\nafter door 0 Gone.\n", "hall.story:2: \"door\" is not message or object", false},
-        {"after cut short", "story 1\nafter message 0\n", "hall.story:2: the after line is cut short", false},
+        {"after cut short", "story 1\nafter message 0\n", "hall.story:2: after needs message|object INDEX WORDS, 3 words after it; the line has 2", false},
         {"two ends", "story 1\nend object 0\nend object 1\n", "hall.story:3: a second end line", false},
     };
     for (const auto& c : cases) {
@@ -781,6 +793,10 @@ TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
         {"heading nan", with("heading ", "heading -nan"), "The saved game is damaged; it is not loaded."},
         {"a view it lacks", with("view ", "view 1"), "The saved game is damaged; it is not loaded."},
         {"a save of the first form", first, "The saved game is of an older game; it is not loaded."},
+        {"an object it lacks taken", sealed(std::string(good).replace(good.find("state 0 0 "), 10, "state 0 4 ")),
+         "The saved game is damaged; it is not loaded."},
+        {"a line after the end", sealed(std::string(good).replace(good.rfind("end\n"), 4, "end\nmore\n")),
+         "The saved game is damaged; it is not loaded."},
         {"another world", otherWorld, "The saved game is of another world; it is not loaded."},
         {"a changed world", changedWorld, "The saved game is of a changed world; it is not loaded."},
     };
@@ -803,6 +819,59 @@ TEST_F(SavedGames, BadSavesAreRefusedAndPlayGoesOn) {
         EXPECT_EQ(carriedNames(), "key");
         EXPECT_EQ(game.rooms[0].objectCount, 2);
     }
+}
+
+// The scenery shown changed is saved with each room's line and put back by F9; a
+// save written before scenery states (four numbers a room, its checksum whole)
+// loads with none shown, and one that shows a state the room lacks is damaged.
+TEST_F(SavedGames, SceneryStatesAreSavedAndASaveFromBeforeThemLoads) {
+    game.story.rooms[0].stateCount = 2;
+    game.story.progress[0].states = 2;
+    clearMessage();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+    std::string saved;
+    {
+        FILE* f = fopen(savePath().c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buffer[4096];
+        saved.assign(buffer, fread(buffer, 1, sizeof buffer, f));
+        fclose(f);
+    }
+    const size_t line = saved.find("\nstate 0 ");
+    ASSERT_NE(line, std::string::npos) << saved;
+    const size_t end = saved.find('\n', line + 1);
+    const std::string roomLine = saved.substr(line + 1, end - line - 1);
+    EXPECT_EQ(roomLine.substr(roomLine.rfind(' ')), " 2") << roomLine;
+
+    game.story.progress[0].states = 0;
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.");
+    EXPECT_EQ(game.story.progress[0].states, 2u);
+
+    // The same save as a game without scenery states wrote it.
+    std::string before = saved;
+    for (size_t at = before.find("\nstate "); at != std::string::npos; at = before.find("\nstate ", at + 1)) {
+        const size_t eol = before.find('\n', at + 1);
+        before.erase(before.rfind(' ', eol - 1), eol - before.rfind(' ', eol - 1));
+    }
+    before = sealed(before);
+    writeFile(savePath().c_str(), before.data(), before.size());
+    clearMessage();
+    press(VK_F9);
+    EXPECT_EQ(shown(), "Game loaded.") << before;
+    EXPECT_EQ(game.story.progress[0].states, 0u);
+
+    std::string beyond = saved;
+    beyond.replace(line + 1 + roomLine.rfind(' '), 2, " 4");
+    beyond = sealed(beyond);
+    writeFile(savePath().c_str(), beyond.data(), beyond.size());
+    clearMessage();
+    testing::internal::CaptureStderr();
+    press(VK_F9);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown(), "The saved game is damaged; it is not loaded.");
 }
 
 TEST_F(SavedGames, AnUnwritableSaveFolderIsSaidAndTheOldSaveStays) {
@@ -1031,6 +1100,373 @@ TEST_F(SavedGames, TwoGamesSavingAtOnceEachLeaveWholeSaves) {
     struct stat leftover;
     EXPECT_NE(stat(temporaryOf(games[0]).c_str(), &leftover), 0);
     EXPECT_NE(stat(temporaryOf(games[1]).c_str(), &leftover), 0);
+}
+
+}  // namespace
+
+// The story's rules at their limits, in worlds that differ from the fixture's by a
+// line or two.
+namespace {
+
+// The hall's story with count more things declared (t0 ... t{count-1}), each carried
+// from the start but the lantern.
+std::string hallWithThings(int count) {
+    std::string story = kHallStory;
+    for (int i = 0; i < count; ++i) story += "thing t" + std::to_string(i) + " thing_" + std::to_string(i) + "\n";
+    return story;
+}
+
+TEST_F(Story, SixteenThingsAreCarriedAndASeventeenthIsRefused) {
+    const struct {
+        int others;       // things carried before the lantern is taken
+        bool taken;       // whether the lantern then is
+    } cases[] = {{14, true}, {15, true}, {16, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.others);
+        writeWorld(hallWithThings(c.others).c_str(), kClosetStory);
+        startGame();
+        for (int i = 0; i < c.others; ++i)
+            ASSERT_TRUE(game.story.addCarried(game.story.findThing(("t" + std::to_string(i)).c_str())));
+        clearMessage();
+        placePlayer(5, 0);
+        runFrame();
+        press(VK_SPACE);
+        EXPECT_EQ(shown(), c.taken ? "A brass lantern." : "You cannot carry any more.");
+        EXPECT_EQ(game.story.carriedCount, c.others + (c.taken ? 1 : 0));
+        EXPECT_EQ(game.story.carries(game.story.findThing("lantern")), c.taken);
+        EXPECT_EQ(game.rooms[0].objectCount, c.taken ? 1 : 2);
+    }
+    // The record's own guard: a seventeenth added is refused, one already carried is not.
+    EXPECT_FALSE(game.story.addCarried(game.story.findThing("lantern")));
+    EXPECT_TRUE(game.story.addCarried(game.story.findThing("t3")));
+    EXPECT_EQ(game.story.carriedCount, 16);
+}
+
+TEST_F(Story, SpaceHeldIntoASpaceDoorDoesNotOpenItAPressInsideDoes) {
+    game.story.addCarried(game.story.findThing("lantern"));
+    walkInto(10, 0);
+    ASSERT_EQ(game.currentRoom, 1);
+    // Space pressed outside the space door (4..6) and held while stepping in.
+    placePlayer(2, 0);
+    game.room().keys[VK_SPACE] = 1;
+    runFrame();
+    runFrame();
+    placePlayer(5, 0);
+    runFrame();
+    runFrame();
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 5) << "held Space is not a press";
+    game.room().keys[VK_SPACE] = 0;
+    runFrame();
+    EXPECT_FLOAT_EQ(game.room().player.position.x, 5) << "nor is letting it go";
+    press(VK_SPACE);
+    EXPECT_FLOAT_EQ(game.room().player.position.x, -3);
+}
+
+TEST_F(Story, ADoorThatUsesItsThingTakesItOnceAndStaysOpen) {
+    std::string hall = kHallStory;
+    hall.replace(hall.find("lantern keep"), 12, "lantern use");
+    writeWorld(hall.c_str(), kClosetStory);
+    startGame();
+    game.story.addCarried(game.story.findThing("lantern"));
+    game.story.addCarried(game.story.findThing("key"));
+    walkInto(10, 0);
+    ASSERT_EQ(game.currentRoom, 1);
+    EXPECT_EQ(carriedNames(), "key") << "the lantern is used up going through";
+    EXPECT_EQ(game.story.progress[0].needsMet, 1u);
+    // Back in the hall, the door opens again without the lantern.
+    clearMessage();
+    runFrame();
+    walkInto(-5, 0, kWest);
+    ASSERT_EQ(game.currentRoom, 0);
+    placePlayer(0, 0);
+    runFrame();
+    walkInto(10, 0);
+    EXPECT_EQ(game.currentRoom, 1);
+    EXPECT_EQ(carriedNames(), "key");
+}
+
+// A message box's give that does not fit among sixteen things carried is not lost:
+// it is given the next time the box is read with room for it.
+TEST_F(Story, AGiveThatDoesNotFitWaitsForRoom) {
+    std::string hall = hallWithThings(16);
+    hall.replace(hall.find("need message 0 key use The_chest_is_locked.\n"), 44, "");
+    writeWorld(hall.c_str(), kClosetStory);
+    startGame();
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(game.story.addCarried(game.story.findThing(("t" + std::to_string(i)).c_str())));
+    placePlayer(0, -5);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_FALSE(game.story.carries(game.story.findThing("map")));
+    game.story.dropCarried(game.story.findThing("t0"));
+    clearMessage();
+    press(VK_SPACE);
+    EXPECT_TRUE(game.story.carries(game.story.findThing("map")));
+    EXPECT_EQ(game.story.carriedCount, 16);
+}
+
+// A door whose corners are written the other way round (east before west, north
+// before south) covers the same place.
+TEST_F(Story, ADoorsCornersMayComeInEitherOrder) {
+    for (const char* corners : {"door 11 1 9 -1", "door 9 1 11 -1", "door 11 -1 9 1"}) {
+        SCOPED_TRACE(corners);
+        std::string hall = kHallStory;
+        hall.replace(hall.find("door 9 -1 11 1"), 14, corners);
+        writeWorld(hall.c_str(), kClosetStory);
+        startGame();
+        game.story.addCarried(game.story.findThing("lantern"));
+        walkInto(10, 0.5f);
+        EXPECT_EQ(game.currentRoom, 1);
+    }
+}
+
+// Two message boxes over the same place: Space reads the first alone, and only
+// its needs and gives count (the second, with the same text, would give a map).
+TEST_F(Story, OverlappingMessageBoxesReadTheFirstAlone) {
+    std::string hallRoom = kHall;
+    hallRoom.replace(hallRoom.find("2\n0 0 -5"), 2, "3\n");
+    hallRoom.replace(hallRoom.find("0 0 0 100 4 100 2 0\n"), 20, "0 0 0 100 4 100 2 0\n0 0 -6 2 4 2 3 A_heavy_chest.\n");
+    std::string hall = kHallStory;
+    hall.replace(hall.find("need message 0 key use The_chest_is_locked.\ngive message 0 map\n"), 63,
+                 "give message 2 map\n");
+    writeWorld(hall.c_str(), kClosetStory);
+    writeTextFile("hall.txt", hallRoom.c_str());
+    startGame();
+    ASSERT_EQ(game.rooms[0].triggerCount, 3);
+    placePlayer(0, -5.5f);  // in both chests
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    EXPECT_EQ(carriedNames(), "");
+    // In the second alone, it gives.
+    clearMessage();
+    placePlayer(0, -6.9f);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(carriedNames(), "map");
+}
+
+// Lines that name a door, a room, a box or an object by number, at the last one
+// there is and at one past it. The hall is room 1 of 2, with one door (declared
+// on the first line below), two message-box slots (0 a message box, 1 a camera
+// box) and two objects.
+TEST(StoryFiles, NumbersAreTakenUpToTheLastThereIsAndRefusedOnePast) {
+    const std::string door = "story 1\nthing lantern a_lantern\ndoor 9 -1 11 1 ";
+    auto doors = [](int n) {
+        std::string lines;
+        for (int i = 0; i < n; ++i) lines += "door 20 20 21 21 0 0 0 0 walk\n";
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::string hall;
+        const char* message;  // the one line on stderr, or "" for none
+        bool hallRead;
+        int doorRoom;  // the first door's room after the check
+    } cases[] = {
+        {"door to room 1", door + "1 3 0 90 walk\n", "", true, 1},
+        {"door to room 2", door + "2 3 0 90 walk\nneed door 0 lantern keep Dark.\nsay door 0 Out.\n",
+         "hall.story:3: door 0 leads to room 2, but the world has rooms 0 to 1", true, -1},
+        {"door to room 0", door + "0 3 0 90 walk\n", "", true, 0},
+        {"say door 0", door + "0 3 0 90 walk\nsay door 0 Out.\n", "", true, 0},
+        {"say door 1", door + "0 3 0 90 walk\nsay door 1 Out.\n",
+         "hall.story:4: \"1\" is not the number of a door above", false, 0},
+        {"need door 0", door + "0 3 0 90 walk\nneed door 0 lantern keep Dark.\n", "", true, 0},
+        {"need door 1", door + "0 3 0 90 walk\nneed door 1 lantern keep Dark.\n",
+         "hall.story:4: the room has no door 1 for this need", true, 0},
+        {"need message 0", door + "0 3 0 90 walk\nneed message 0 lantern keep Dark.\n", "", true, 0},
+        {"give object 1", door + "0 3 0 90 walk\ngive object 1 lantern\n", "", true, 0},
+        {"give object 2", door + "0 3 0 90 walk\ngive object 2 lantern\n",
+         "hall.story:4: the room has no object 2 to give \"lantern\"", true, 0},
+        {"16 doors", door + "0 3 0 90 walk\n" + doors(15), "", true, 0},
+        {"17 doors", door + "0 3 0 90 walk\n" + doors(16), "hall.story:19: more than 16 doors", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWorld(nullptr, nullptr);
+        writeTextFile("Room.txt", "2 closet.txt hall.txt\n");
+        writeTextFile("closet.story", kClosetStory);
+        writeTextFile("hall.story", c.hall.c_str());
+        platformCaptureMessageBoxes(true);
+        testing::internal::CaptureStderr();
+        startGame();
+        const std::string err = testing::internal::GetCapturedStderr();
+        platformCaptureMessageBoxes(false);
+        if (c.message[0]) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        EXPECT_EQ(game.story.rooms[1].file[0] != 0, c.hallRead);
+        if (c.hallRead) EXPECT_EQ(game.story.rooms[1].doors[0].room, c.doorRoom);
+        if (c.doorRoom >= 0) continue;
+        // A door that leads nowhere does nothing at all: no message, no sound of a
+        // door, the lantern it would need not looked at.
+        game.currentRoom = 1;
+        game.rooms[1].player.speed = 0.003f;
+        game.rooms[1].player.box.size.set(1, 5, 1);
+        clearMessage();
+        walkInto(10, 0, 0, true);
+        runFrame();
+        game.room().keys[VK_UP] = 0;
+        EXPECT_EQ(game.currentRoom, 1);
+        EXPECT_EQ(shown(), "");
+    }
+}
+
+}  // namespace
+
+// Saves at their edges: the last room of a full world, the view in use, and the
+// file synced before it takes the old one's place. The test program links the
+// C library's fsync and rename through wrappers (tests/CMakeLists.txt) that note
+// what they were called on.
+namespace {
+std::vector<std::string> fileCalls;
+int failFsync = 0;
+
+std::string pathOf(int fd) {
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    return n > 0 ? std::string(path, (size_t)n) : "?";
+}
+}  // namespace
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __real_rename(const char* from, const char* to);
+
+// Notes "fsync PATH SIZE" and fails with EIO while failFsync is set.
+extern "C" int __wrap_fsync(int fd) {
+    struct stat status = {};
+    fstat(fd, &status);
+    fileCalls.push_back("fsync " + pathOf(fd) + " " + std::to_string((long long)status.st_size));
+    if (failFsync) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+
+// Notes "rename FROM TO".
+extern "C" int __wrap_rename(const char* from, const char* to) {
+    fileCalls.push_back(std::string("rename ") + from + " " + to);
+    return __real_rename(from, to);
+}
+
+namespace {
+
+TEST_F(SavedGames, TheSaveIsSyncedWholeBeforeItReplacesTheOldOneAndAFailedSyncKeepsTheOld) {
+    press(VK_F5);
+    const std::string path = savePath();
+    const std::string temporary = path + "." + std::to_string((long)getpid()) + ".tmp";
+    const std::string first = readWholeFile(path);
+    placePlayer(2, 3);
+    runFrame();
+    fileCalls.clear();
+    clearMessage();
+    press(VK_F5);
+    EXPECT_EQ(shown(), "Game saved.");
+    const std::string second = readWholeFile(path);
+    ASSERT_NE(second, first);
+    // The file synced whole, renamed into place, then its folder synced.
+    ASSERT_EQ(fileCalls.size(), 3u);
+    EXPECT_EQ(fileCalls[0], "fsync " + temporary + " " + std::to_string(second.size()));
+    EXPECT_EQ(fileCalls[1], "rename " + temporary + " " + path);
+    EXPECT_EQ(fileCalls[2].rfind("fsync " + path.substr(0, path.rfind('/')) + " ", 0), 0u) << fileCalls[2];
+
+    // A sync that fails is a failed save: the old file stays and no leftover.
+    failFsync = 1;
+    placePlayer(-2, -3);
+    runFrame();
+    clearMessage();
+    testing::internal::CaptureStderr();
+    press(VK_F5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    failFsync = 0;
+    EXPECT_EQ(shown(), "The game cannot be saved: the save folder cannot be written.");
+    EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
+    EXPECT_EQ(readWholeFile(path), second);
+    struct stat status;
+    EXPECT_NE(stat(temporary.c_str(), &status), 0);
+}
+
+TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
+    for (int view : {0, 1}) {
+        SCOPED_TRACE(view);
+        startGame();
+        game.story.addCarried(game.story.findThing("lantern"));
+        walkInto(10, 0);
+        ASSERT_EQ(game.currentRoom, 1);
+        // Just beyond the closet's camera boxes (z -20 ... 20), within the room's span
+        // and the player's box, in the view asked for, at a place and heading that
+        // take all nine digits to write back exactly.
+        placePlayer(5.12345648f, 20.75f);
+        game.room().player.position.y = 0.375f;
+        game.room().player.heading = 2.71828175f;
+        game.room().currentView = view;
+        runFrame();
+        ASSERT_EQ(game.room().currentView, view);
+        clearMessage();
+        press(VK_F5);
+        ASSERT_EQ(shown(), "Game saved.");
+        startGame();
+        game.rooms[1].currentView = 1 - view;
+        press(VK_F9);
+        ASSERT_EQ(shown(), "Game loaded.");
+        EXPECT_EQ(game.currentRoom, 1);
+        EXPECT_EQ(game.room().player.position.x, 5.12345648f);
+        EXPECT_EQ(game.room().player.position.z, 20.75f);
+        EXPECT_EQ(game.room().player.position.y, 0.375f);
+        EXPECT_EQ(game.room().player.box.centre.y, 0.375f);
+        EXPECT_EQ(game.room().player.heading, 2.71828175f);
+        EXPECT_EQ(game.room().currentView, view);
+    }
+}
+
+// A world of ten rooms, the most there can be: a save in the last room loads, one
+// naming a room past it is damaged.
+TEST_F(SavedGames, TheLastRoomOfTenLoadsAndTheEleventhIsDamaged) {
+    std::string list = "10 hall.txt closet.txt";
+    for (int r = 2; r < 10; ++r) {
+        const std::string name = "room" + std::to_string(r) + ".txt";
+        writeTextFile(name.c_str(), kCloset);
+        list += " " + name;
+    }
+    writeTextFile("Room.txt", (list + "\n").c_str());
+    std::string hall = kHallStory;
+    hall.replace(hall.find("door 9 -1 11 1 1 3"), 18, "door 9 -1 11 1 9 3");
+    writeTextFile("hall.story", hall.c_str());
+    startGame();
+    ASSERT_EQ(game.roomCount, 10);
+    game.story.addCarried(game.story.findThing("lantern"));
+    walkInto(10, 0);
+    ASSERT_EQ(game.currentRoom, 9);
+    placePlayer(6, 2);
+    runFrame();
+    clearMessage();
+    press(VK_F5);
+    ASSERT_EQ(shown(), "Game saved.");
+    const std::string good = readWholeFile(savePath());
+    const struct {
+        const char* room;
+        const char* text;
+    } cases[] = {{"room 9", "Game loaded."},
+                 {"room 10", "The saved game is damaged; it is not loaded."},
+                 {"room -1", "The saved game is damaged; it is not loaded."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        std::string file = good;
+        file.replace(file.find("room 9"), 6, c.room);
+        writeFile(savePath().c_str(), file.data(), file.size());
+        startGame();
+        clearMessage();
+        testing::internal::CaptureStderr();
+        press(VK_F9);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown(), c.text);
+        EXPECT_EQ(game.currentRoom, strcmp(c.room, "room 9") == 0 ? 9 : 0);
+    }
 }
 
 }  // namespace

@@ -109,6 +109,63 @@ e2e_wait_exit() {
     e2e_fail "the game did not end within $1 s"
 }
 
+# What a run recorded with GAME_RECORD=FILE says, read while it runs (the game
+# writes each frame's line as the frame begins).
+# e2e_record_ms FILE KEY: the milliseconds of the frames since the last "down KEY"
+# line of FILE (0 when there is none), as the game counted them.
+e2e_record_ms() {
+    awk -v key="$2" '$1 == "down" && $2 == key { ms = 0; on = 1; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
+}
+# e2e_hold_until KEY FILE MS: holds KEY down until FILE records MS milliseconds of
+# frames since the game saw it go down (at most 30 s of waiting), then lets it go
+# and waits until FILE records its release.
+e2e_hold_until() {
+    local i ups
+    ups=$(grep -c "^up $1\$" "$2" 2>/dev/null)
+    xdotool keydown "$1"
+    for i in $(seq 1 600); do
+        [ "$(e2e_record_ms "$2" "$1")" -ge "$3" ] && break
+        sleep 0.05
+    done
+    xdotool keyup "$1"
+    for i in $(seq 1 600); do
+        [ "$(grep -c "^up $1\$" "$2" 2>/dev/null)" -gt "$ups" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the game never saw $1 go up"
+}
+# e2e_walked FILE: the units the player walked with Up held in the last hold of
+# FILE, from the frames recorded between its "down Up" and "up Up": 0.003 a
+# millisecond, at most 0.4 in one frame (the frame that sees the press walks too).
+e2e_walked() {
+    awk '$1 == "down" && $2 == "Up" { d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
+         on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$1"
+}
+
+# e2e_escape_exit SECONDS: holds Escape down until the game has ended (bounded by
+# SECONDS) and returns its exit status. The game quits while Escape is held in a
+# frame, so a tap may fall between two frames of a busy machine; held, it cannot.
+e2e_escape_exit() {
+    xdotool keydown Escape
+    e2e_wait_exit "$1"
+    local status=$?
+    xdotool keyup Escape
+    return $status
+}
+
+# e2e_wait_screen SECONDS FILE COMMAND...: takes screenshots into FILE until COMMAND
+# is true (at most SECONDS of trying); false when it never is.
+e2e_wait_screen() {
+    local seconds=$1 file=$2 end
+    shift 2
+    end=$(( $(date +%s) + seconds ))
+    while :; do
+        e2e_screenshot "$file" && "$@" && return 0
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
 # e2e_window_count: how many mapped top-level windows the screen shows.
 e2e_window_count() {
     xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l

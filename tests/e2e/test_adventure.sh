@@ -9,13 +9,15 @@
 # each unlike the others), the hall still shown after the walk along its west wall
 # past the closet door, "Game saved." up while the walk goes on, the chest's text and
 # then its shorter after-text, the notice board's text from a tap of Space shorter
-# than a frame, the closing message, the carried panel over it with all five things'
+# than a frame, the closing message (its letters those of the same frame as the
+# walkthrough drew it), the carried panel over it with all five things'
 # pictures and words inside the screen, gone again after Tab, the ending card, and
 # the save written by the F5 on the card standing in the study with the five things
 # carried and the game finished; that save loaded (F9) brings the card back, and Space
 # leaves the game from it. Then the first part alone, to the closet and F5, is played
 # and the game quit; started again, F9 puts the player back in the closet with the
-# same things carried (its own F5 writes the same save). Skips while the executable
+# same things carried (its own F5 writes the same save). The chest, once opened, looks
+# open and is saved there; started again and F9, it is still open. Skips while the executable
 # has no recorded play or the sample world no story files.
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -59,7 +61,8 @@ for name, (r, g, b) in colours.items():
 PY
 export XDG_DATA_HOME=$E2E_TMP/data
 play "$dir" "$replay"
-python3 - "$dir" <<'PY' || e2e_fail "the walk's screenshots do not show what it did"
+[ -s "$replay.end.ppm" ] || e2e_fail "the walkthrough wrote no picture of its closing message"
+python3 - "$dir" "$replay.end.ppm" <<'PY' || e2e_fail "the walk's screenshots do not show what it did"
 import sys
 from screenshot import load
 folder = sys.argv[1]
@@ -99,7 +102,14 @@ outside = sum(1 for y in range(768) for x in list(range(0, 96)) + list(range(928
               if abs(panel[(y * 1024 + x) * 3] - end[(y * 1024 + x) * 3]) > 40)
 assert outside == 0, f"the panel reaches past its place ({outside} pixels beside it changed)"
 assert differing(closed, end) < 2000, "Tab did not close the panel"
-assert message_line(end) > 300, "the closing message is not on screen"
+# The closing message by its text: the white letters of the message line are those of
+# the same frame as the walkthrough's game drew it (which checked the text), letter
+# for letter.
+def letters(p):
+    return {(x, y) for y in range(620, 730) for x in range(1024) if min(p[(y * 1024 + x) * 3:(y * 1024 + x) * 3 + 3]) > 200}
+shown, wanted = letters(end), letters(load(sys.argv[2])[2])
+print(f"closing message: {len(shown)} letter pixels, {len(shown ^ wanted)} unlike the expected line's {len(wanted)}")
+assert len(wanted) > 300 and len(shown ^ wanted) <= len(wanted) // 100, "the message line does not hold the closing message"
 card = shot("ending")
 assert white(card, 0, 0, 1024, 250) == 0 and white(card, 0, 300, 1024, 460) > 300, "no ending card"
 assert sum(1 for v in card[: 250 * 1024 * 3] if v > 10) == 0, "the card is not black round its text"
@@ -181,4 +191,49 @@ def alike(a, b):
 assert alike(fresh, hall), "the new start is not the hall"
 assert alike(loaded, closet), "after F9 the screen is not the closet"
 PY
+# The chest: open once the small key turned (only the chest's rectangle changed, in
+# the real window too), saved there; quit, started again and F9: still open.
+if [ -f "$world/hall.patch" ]; then
+    rm -rf "$XDG_DATA_HOME"
+    chest=$E2E_TMP/chest.replay
+    sed '/^shot chest-saved.ppm$/q' "$replay" >"$chest"
+    dir=$(e2e_workdir)
+    cp "$world"/* "$dir"/
+    play "$dir" "$chest"
+    saves | grep -q '^room 0$' || e2e_fail "the save at the chest is not in the hall: $(saves)"
+    printf 'step 16\nwait 5\ntap F9\nwait 20\nshot chest-loaded.ppm\n' >"$again"
+    play "$dir" "$again"
+    python3 - "$dir" <<'PY' || e2e_fail "the chest did not open in its rectangle alone, or was shut after F9"
+import struct, sys
+from screenshot import load
+folder = sys.argv[1]
+w, h, closed = load(f"{folder}/chest-closed.ppm")
+_, _, opened = load(f"{folder}/chest-open.ppm")
+_, _, loaded = load(f"{folder}/chest-loaded.ppm")
+# The open chest's patch in the east view (state 0, view 1), from the bottom left.
+data = open(f"{folder}/hall.patch", "rb").read()
+count, at, rect = struct.unpack_from("<I", data, 8)[0], 12, None
+for _ in range(count):
+    kind, index, view, x, y, pw, ph = struct.unpack_from("<7I", data, at)
+    at += 28 + pw * ph * 8
+    if (kind, index, view) == (1, 0, 1):
+        rect = (x, h - y - ph, x + pw, h - y)
+assert rect, "no patch of the open chest in the east view"
+inside = outside = 0
+for y in range(600):
+    for x in range(w):
+        i = (y * w + x) * 3
+        if closed[i:i + 3] == opened[i:i + 3]:
+            continue
+        if rect[0] <= x < rect[2] and rect[1] <= y < rect[3]:
+            inside += 1
+        else:
+            outside += 1
+print(f"chest: {inside} pixels changed inside its rectangle {rect}, {outside} outside")
+assert inside > 500 and outside == 0
+same = sum(1 for i in range(0, 600 * w * 3, 3) if loaded[i:i + 3] == opened[i:i + 3])
+print(f"after F9: {600 * w - same} pixels above the message line unlike the open chest's frame")
+assert same == 600 * w
+PY
+fi
 echo "ok"

@@ -40,6 +40,13 @@ PY
 
 # expect_pixel FILE X Y "R G B" WHAT: the screenshot's pixel (from the top left) is
 # within 8 of the colour in every channel.
+# pixel_near FILE X Y "R G B": true when the pixel is within 8 of R G B.
+pixel_near() {
+    local r g b wr wg wb d
+    read -r r g b <<<"$(e2e_pixel "$1" "$2" "$3")"
+    read -r wr wg wb <<<"$4"
+    for d in $(( r - wr )) $(( g - wg )) $(( b - wb )); do [ "${d#-}" -le 8 ] || return 1; done
+}
 expect_pixel() {
     local got
     got=$(e2e_pixel "$1" "$2" "$3")
@@ -63,7 +70,7 @@ error_box() {
 
 # Both views look straight down -z from the origin. The sprite spans (0.25, 0.25) to
 # (1.25, 1.25) at z = -2, which the frustum puts at x 576 .. 832 and, from the top,
-# y 144 .. 336. The camera box at x = 3 is reached after about half a second of Up.
+# y 144 .. 336. The camera box at x = 3 lies ahead of the player.
 dir=$(e2e_workdir)
 write_pictures "$dir"
 printf '1 room0.txt\n' >"$dir/Room.txt"
@@ -78,10 +85,9 @@ bg1.bmp  0 0 0  0 0 0
 EOF
 
 e2e_start_game "$dir"
-sleep 0.8
-kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
 shot="$E2E_TMP/view0.png"
-e2e_screenshot "$shot"
+e2e_wait_screen 30 "$shot" pixel_near "$shot" 704 240 "255 255 0"
+kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
 expect_pixel "$shot" 256 576 "255 0 0" "background lower left"
 expect_pixel "$shot" 768 576 "0 255 0" "background lower right"
 expect_pixel "$shot" 256 192 "0 0 255" "background upper left"
@@ -90,17 +96,15 @@ expect_pixel "$shot" 704 240 "255 255 0" "sprite centre"
 expect_pixel "$shot" 602 317 "255 255 255" "background through the sprite's dark surround"
 expect_pixel "$shot" 850 240 "255 255 255" "background right of the sprite"
 
-# Walk forward (+x) into the camera box: the second view's background replaces the first.
-e2e_keydown Up
-sleep 1.2
-e2e_keyup Up
-sleep 0.3
+# Walk forward (+x), Up held until the second view's background replaces the first:
+# the camera box at x = 3 has been reached.
 shot="$E2E_TMP/view1.png"
-e2e_screenshot "$shot"
+e2e_keydown Up
+e2e_wait_screen 30 "$shot" pixel_near "$shot" 100 700 "0 255 255"
+e2e_keyup Up
 expect_pixel "$shot" 100 700 "0 255 255" "second view"
 expect_pixel "$shot" 704 240 "255 255 0" "sprite in the second view"
-e2e_key Escape
-e2e_wait_exit 5 || e2e_fail "Escape: exit status $?"
+e2e_escape_exit 30 || e2e_fail "Escape: exit status $?"
 
 # A missing picture: the "Error" box comes up as a second window while the room is read.
 dir=$(e2e_workdir)
@@ -126,11 +130,9 @@ done
 [ -z "$(error_box)" ] || e2e_fail "Return did not dismiss the box"
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended after the box"
 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
-sleep 0.5
 shot="$E2E_TMP/after_box.png"
-e2e_screenshot "$shot"
+e2e_wait_screen 30 "$shot" pixel_near "$shot" 256 576 "255 0 0"
 expect_pixel "$shot" 256 576 "255 0 0" "background after the box"
 expect_pixel "$shot" 920 80 "255 255 255" "background after the box"
-e2e_key Escape
-e2e_wait_exit 5 || e2e_fail "Escape after the box: exit status $?"
+e2e_escape_exit 30 || e2e_fail "Escape after the box: exit status $?"
 echo "ok"

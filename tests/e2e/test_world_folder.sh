@@ -35,22 +35,22 @@ unlike_hall() {
     compare -metric AE -fuzz 6% "$E2E_TMP/top.png" "$E2E_TMP/hall-top.png" null: 2>&1 | cut -d' ' -f1
 }
 
+shows_hall() { [ "$(unlike_hall "$1")" -lt 20000 ]; }
+
 for argument in "$world" "linked-world"; do
     start_in "$dir" "$argument"
-    sleep 1
-    e2e_screenshot "$E2E_TMP/argument.png"
+    e2e_wait_screen 30 "$E2E_TMP/argument.png" shows_hall "$E2E_TMP/argument.png"
     unlike=$(unlike_hall "$E2E_TMP/argument.png")
     echo "adventure $argument: $unlike pixels of the top half unlike the hall's middle view"
     [ "$unlike" -lt 20000 ] || e2e_fail "adventure $argument does not show the sample world"
     [ ! -s "$E2E_TMP/game.err" ] || e2e_fail "unexpected output: $(cat "$E2E_TMP/game.err")"
-    e2e_key Escape
-    e2e_wait_exit 5 || e2e_fail "Escape: exit status $?"
+    e2e_escape_exit 30 || e2e_fail "Escape: exit status $?"
 done
 
 # No argument, no Room.txt: one line naming the folder, a black screen, running on.
 empty=$(e2e_workdir)
 start_in "$empty"
-sleep 0.5
+for i in $(seq 1 300); do [ -s "$E2E_TMP/game.err" ] && break; sleep 0.1; done
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended with no Room.txt"
 cat "$E2E_TMP/game.err"
 [ "$(wc -l <"$E2E_TMP/game.err")" -eq 1 ] || e2e_fail "not one line on standard error"
@@ -58,8 +58,7 @@ grep -qF "no Room.txt in $empty" "$E2E_TMP/game.err" || e2e_fail "the line does 
 e2e_screenshot "$E2E_TMP/empty.png"
 lit=$(convert "$E2E_TMP/empty.png" -threshold 1% -format '%[fx:int(mean*w*h)]' info:)
 [ "$lit" -eq 0 ] || e2e_fail "$lit pixels are not black with no Room.txt"
-e2e_key Escape
-e2e_wait_exit 5 || e2e_fail "Escape: exit status $?"
+e2e_escape_exit 30 || e2e_fail "Escape: exit status $?"
 
 # A folder that is not there.
 (cd "$dir" && exec "$GAME_EXE" no-such-world) >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err"

@@ -78,9 +78,17 @@ TEST(LayerWaveOut, PlaysBuffersInOrderIntoTheDiskDriversFile) {
     ASSERT_EQ(waveOutGetPosition(device, &time, sizeof time), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(time.wType, (UINT)TIME_SAMPLES);
     EXPECT_GE(time.u.sample, (DWORD)(300 + 256 + 1000));
+    const DWORD samplesBefore = time.u.sample;
     time.wType = TIME_MS;
     ASSERT_EQ(waveOutGetPosition(device, &time, sizeof time), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(time.wType, (UINT)TIME_BYTES) << "asked for a kind it does not keep, it answers in bytes";
+    // Samples are frames of 4 bytes here: the bytes read between two sample counts lie
+    // between four times each (the device plays on meanwhile).
+    const DWORD bytes = time.u.cb;
+    time.wType = TIME_SAMPLES;
+    ASSERT_EQ(waveOutGetPosition(device, &time, sizeof time), (MMRESULT)MMSYSERR_NOERROR);
+    EXPECT_LE((uint64_t)samplesBefore * 4, (uint64_t)bytes);
+    EXPECT_LE((uint64_t)bytes, (uint64_t)time.u.sample * 4);
 
     EXPECT_EQ(waveOutReset(device), (MMRESULT)MMSYSERR_NOERROR);
     for (int b = 0; b < 3; ++b) EXPECT_EQ(waveOutUnprepareHeader(device, &headers[b], sizeof(WAVEHDR)), (MMRESULT)MMSYSERR_NOERROR);
@@ -156,9 +164,17 @@ TEST(LayerWaveOut, AnOpenWithNoDeviceLeavesTheNextOpenWorkingAndACloseStopsSdlsA
     EXPECT_EQ(waveOutUnprepareHeader(device, &header, sizeof header), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(device), (MMRESULT)MMSYSERR_NOERROR);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "one close stops what the failed open and this one started";
+    // The disk driver may play a device buffer of silence before the header is
+    // queued: the samples start after whole buffers of it (256 frames of 2 bytes),
+    // every one of them, and only silence follows.
     const std::vector<uint8_t> played = readAll("after-failure.raw");
-    ASSERT_GE(played.size(), header.dwBufferLength);
-    EXPECT_EQ(played[0] | played[1] << 8, 1234);
+    size_t at = 0;
+    while (at < played.size() && played[at] == 0) ++at;
+    EXPECT_EQ(at % 512, 0u);
+    ASSERT_GE(played.size(), at + header.dwBufferLength);
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(played[at + 2 * i] | played[at + 2 * i + 1] << 8, 1234) << i;
+    for (at += header.dwBufferLength; at < played.size(); ++at) ASSERT_EQ(played[at], 0) << at;
     unsetenv("SDL_AUDIODRIVER");
 }
 

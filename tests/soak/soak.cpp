@@ -3,10 +3,19 @@
 // turning and pressing Space on a fixed schedule of the game's own clock, played as
 // recorded play of 16 ms frames (so every run walks the same way), while the
 // process's resident memory is read every 500 frames. It fails when memory after
-// frame 500 rises more than the allowance above what it was at frame 500. Every
+// frame 500 rises more than the allowance above what it was at frame 500; each
+// reading also says how many depth pictures the worker has read and how many
+// pictures still wait for their textures, the start-up work that comes later on a
+// busy machine. Every
 // view of every room is drawn once before the run (the game reads a view's depth
 // picture when it is first shown), so that what a first visit costs counts in the
-// first reading.
+// first reading; and the first reading waits until the depth reader's worker has
+// read ahead all it is to read (on a busy machine the worker may still be reading
+// at frame 500, and what it reads later would count as growth).
+// Mesa's llvmpipe draws on the game's own thread here (LP_NUM_THREADS=0 unless the
+// caller sets it): its rasterizer threads take some 20 to 70 MB more when a busy
+// machine has them fall behind the frames, once, at whatever frame that happens,
+// which is Mesa's timing and no leak of ours.
 // Depends on the game library and its platform layer; on Linux only (/proc).
 // Usage: soak WORLD_FOLDER FRAMES [ALLOWANCE_KB]. Any SDL driver: the tests run it
 // on the offscreen driver and under Xvfb.
@@ -19,6 +28,8 @@
 
 #include "app/game.h"
 #include "app/recorded_play.h"
+#include "world/depth_reader.h"  // waitForDepthReaderIdle, before the first reading
+#include "world/texture.h"       // texturePendingUploads, in each reading
 
 namespace {
 
@@ -124,6 +135,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    setenv("LP_NUM_THREADS", "0", 0);
     const std::string replay = scheduleReplay(frames);
     if (!recordedPlay.script.parse(replay.data(), replay.size())) {
         fprintf(stderr, "soak: the schedule's replay: line %d: %s\n", (int)recordedPlay.script.errorLine,
@@ -152,13 +164,15 @@ int main(int argc, char** argv) {
         }
         ++drawn;
         if (drawn % kReadingEvery != 0) continue;
+        if (drawn == kReadingEvery) waitForDepthReaderIdle();
         const long kb = residentKb();
         if (drawn == kReadingEvery) baseKb = kb;
         if (kb > highestKb) highestKb = kb;
         const struct mallinfo2 heap = mallinfo2();
-        printf("frame %ld: room %d, %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s\n",
+        printf("frame %ld: room %d, %ld kB resident (%+ld kB since frame %d), heap %zu kB in use, %.1f s, "
+               "%d depth pictures read, %d pictures waiting\n",
                drawn, game.currentRoom, kb, kb - baseKb, kReadingEvery, (heap.uordblks + heap.hblkhd) / 1024,
-               (GetTickCount() - startTick) / 1000.0);
+               (GetTickCount() - startTick) / 1000.0, (int)depthReaderReadCount(), texturePendingUploads());
         fflush(stdout);
     }
     if (drawn < frames) {

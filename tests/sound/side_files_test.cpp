@@ -83,20 +83,20 @@ TEST(SideFiles, EachRefusalIsOneLineNamingFileLineAndWord) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"room.sound", "sound 1\nmusic a.wav 1\n", "adventure: room.sound:2: unknown line kind (\"music\"); the file is ignored\n"},
+        {"room.sound", "sound 1\nmusic a.wav 1\n", "adventure: room.sound:2: unknown line kind \"music\" (steps, floor, ambience, on); the file is ignored\n"},
         {"room.sound", "sound 1\n\nsteps a.wav loud\n",
-         "adventure: room.sound:3: the volume is not a number from 0 to 1 (\"loud\"); the file is ignored\n"},
-        {"room.sound", "sound 1\nfloor 0 0 x 1 a.wav 1\n", "adventure: room.sound:2: a corner is not a number (\"x\"); the file is ignored\n"},
+         "adventure: room.sound:3: the volume \"loud\" is not a number from 0 to 1; the file is ignored\n"},
+        {"room.sound", "sound 1\nfloor 0 0 x 1 a.wav 1\n", "adventure: room.sound:2: the corner \"x\" is not a number; the file is ignored\n"},
         {"room.sound", "sound 1\nambience a.wav 1 0 far 1 5\n",
-         "adventure: room.sound:2: a place or distance is not a number (\"far\"); the file is ignored\n"},
+         "adventure: room.sound:2: the place or distance \"far\" is not a number; the file is ignored\n"},
         {"room.sound", "sound 1\non open a.wav 1\n",
-         "adventure: room.sound:2: the event is not message, take, door or locked (\"open\"); the file is ignored\n"},
+         "adventure: room.sound:2: the event \"open\" is not message, take, door or locked; the file is ignored\n"},
         {"room.sound", tooMany,
          "adventure: room.sound:2: too many words (\"eleven\" is word 13 of at most 12); the file is ignored\n"},
         {"room.sound", nul, "adventure: room.sound:2: a word is too long or not text (a NUL byte after \"a.w\"); the file is ignored\n"},
-        {"walk.steps", "steps 1\nland 3\njump 4\n", "adventure: walk.steps:3: a line must be \"land KEYFRAME\" (\"jump\"); the file is ignored\n"},
+        {"walk.steps", "steps 1\nland 3\njump 4\n", "adventure: walk.steps:3: a line must be \"land KEYFRAME\", not \"jump ...\"; the file is ignored\n"},
         {"walk.steps", "steps 1\nland 300\n",
-         "adventure: walk.steps:2: the keyframe is not a whole number from 0 to 255 (\"300\"); the file is ignored\n"},
+         "adventure: walk.steps:2: the keyframe \"300\" is not a whole number from 0 to 255; the file is ignored\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -138,6 +138,30 @@ TEST(RoomSoundFile, TheFloorUnderThePlayerAndTheAmbienceByDistance) {
     EXPECT_FLOAT_EQ(fire.volumeAt(14, 0), 0.4f) << "halfway from NEAR to FAR";
     EXPECT_FLOAT_EQ(fire.volumeAt(10, -6), 0.0f);
     EXPECT_FLOAT_EQ(fire.volumeAt(-50, 0), 0.0f);
+    bank.clear();
+}
+
+// The fade read where its formula shows: off the midpoint, along a diagonal, at
+// NEAR and FAR themselves, from NEAR 0, and an ambience that does not fade.
+TEST(RoomSoundFile, TheAmbienceFadesInProportionFromNearToFar) {
+    writeSound("a.wav");
+    writeTextFile("room.sound", "sound 1\nambience a.wav 0.8 10 0 2 6\nambience a.wav 0.5 -3 4 0 10\n"
+                                "ambience a.wav 0.6\nambience a.wav 1 0 0 1 1.5\n");
+    SoundBank bank = {};
+    static RoomSounds sounds;
+    ASSERT_TRUE(sounds.read("room.sound", bank));
+    ASSERT_EQ(sounds.ambienceCount, 4);
+    const struct {
+        int ambience;
+        float x, z, volume;
+    } cases[] = {
+        {0, 13, 0, 0.6f},   {0, 15, 0, 0.2f},  {0, 13, 4, 0.2f},   {0, 12, 0, 0.8f},   {0, 16, 0, 0.0f},
+        {0, 10, 5.5f, 0.1f}, {1, -3, 4, 0.5f}, {1, -2, 4, 0.45f},  {1, 0, 8, 0.25f},   {1, 3, 12, 0.0f},
+        {1, -9, -4, 0.0f},  {2, 1000, -1000, 0.6f}, {2, 0, 0, 0.6f}, {3, 0, 1.25f, 0.5f}, {3, -1.5f, 0, 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(sounds.ambiences[c.ambience].volumeAt(c.x, c.z), c.volume, 1e-6f)
+            << c.ambience << " at " << c.x << ", " << c.z;
     bank.clear();
 }
 

@@ -39,6 +39,9 @@ void pinMesaLibraries() { dl_iterate_phdr(pinIfMesa, nullptr); }
 
 }  // namespace
 
+// The tests' own context, for the whole run.
+HGLRC testGLContextKept = nullptr;
+
 HDC testGLContext() {
     static HDC deviceContext = nullptr;
     if (deviceContext) return deviceContext;
@@ -51,10 +54,10 @@ HDC testGLContext() {
                                   nullptr, nullptr, nullptr);
     HDC dc = GetDC(window);
     setGamePixelFormat(dc);
-    // Kept for the whole run, as the game keeps its own: the context lives until exit.
-    static HGLRC context = nullptr;
-    context = wglCreateContext(dc);
-    wglMakeCurrent(dc, context);
+    // Kept for the whole run, as the game keeps its own: the context lives until exit,
+    // held where the leak check sees it (a local static only written is optimised away).
+    testGLContextKept = wglCreateContext(dc);
+    wglMakeCurrent(dc, testGLContextKept);
     game.setProjection();
     pinMesaLibraries();
     deviceContext = dc;

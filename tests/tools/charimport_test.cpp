@@ -724,6 +724,97 @@ TEST(Charimport, BadFilesAreRefusedWithTheirNameAndAReasonAndNothingWritten) {
     EXPECT_TRUE(folderEntries("bad-junk").empty());
 }
 
+// An index names one of the primitive's corners: the last corner there is is taken,
+// the one past it (the corner count itself) and beyond are refused.
+TEST(Charimport, AnIndexUpToTheLastCornerIsTakenOnePastItIsRefused) {
+    const struct {
+        uint16_t corner;
+        bool taken;
+    } cases[] = {{2, true}, {3, false}, {65535, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corner);
+        Character character;
+        character.triangles = 2;
+        character.lastCorner = c.corner;
+        const std::string file = "corner-" + std::to_string(c.corner) + ".gltf";
+        writeTextFile(file.c_str(), characterText(character).c_str());
+        const std::string world = "corner-world-" + std::to_string(c.corner);
+        mkdir(world.c_str(), 0777);
+        const ToolRun result = charimport(file + " " + world);
+        EXPECT_EQ(result.status, c.taken ? 0 : 1) << result.output;
+        if (c.taken) {
+            EXPECT_FALSE(folderEntries(world).empty());
+        } else {
+            EXPECT_EQ(result.output, file + ": an index points past the primitive's vertices\n");
+            EXPECT_TRUE(folderEntries(world).empty());
+        }
+    }
+}
+
+// Two meshes, each with a skin of its own over the one joint, whose inverse binds
+// disagree: skin 1 was bound with the joint 1 m along +x, and its mesh was made
+// there. Each mesh is brought into the joint's bind by its own skin's matrix, so
+// the two triangles come out on the same place.
+TEST(Charimport, TwoSkinsOfOneJointWithDifferentBindsBringTheirMeshesToTheSamePlace) {
+    std::vector<uint8_t> bin;
+    const float positions[18] = {-0.1f, 0, 0, 0.1f, 0, 0, 0, 1.7f, 0,     // mesh 0, at the joint
+                                 0.9f, 0, 0, 1.1f, 0, 0, 1, 1.7f, 0};     // mesh 1, 1 m along +x
+    put(bin, positions, sizeof positions);                                // 0
+    const uint8_t joints[12] = {};
+    put(bin, joints, sizeof joints);                                      // 72
+    const float weights[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    put(bin, weights, sizeof weights);                                    // 84
+    const float inverses[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+                                1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1};
+    put(bin, inverses, sizeof inverses);                                  // 132
+    const float times[2] = {0, 1};
+    put(bin, times, sizeof times);                                        // 260
+    const float turns[8] = {0, 0, 0, 1, 0, 0.38268343f, 0, 0.92387953f};
+    put(bin, turns, sizeof turns);                                        // 268
+    const std::string views =
+        "{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":36,\"byteLength\":36},"
+        "{\"buffer\":0,\"byteOffset\":72,\"byteLength\":12},{\"buffer\":0,\"byteOffset\":84,\"byteLength\":48},"
+        "{\"buffer\":0,\"byteOffset\":132,\"byteLength\":64},{\"buffer\":0,\"byteOffset\":196,\"byteLength\":64},"
+        "{\"buffer\":0,\"byteOffset\":260,\"byteLength\":8},{\"buffer\":0,\"byteOffset\":268,\"byteLength\":32}";
+    const std::string accessors =
+        "{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+        "{\"bufferView\":1,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+        "{\"bufferView\":2,\"componentType\":5121,\"count\":3,\"type\":\"VEC4\"},"
+        "{\"bufferView\":3,\"componentType\":5126,\"count\":3,\"type\":\"VEC4\"},"
+        "{\"bufferView\":4,\"componentType\":5126,\"count\":1,\"type\":\"MAT4\"},"
+        "{\"bufferView\":5,\"componentType\":5126,\"count\":1,\"type\":\"MAT4\"},"
+        "{\"bufferView\":6,\"componentType\":5126,\"count\":2,\"type\":\"SCALAR\"},"
+        "{\"bufferView\":7,\"componentType\":5126,\"count\":2,\"type\":\"VEC4\"}";
+    const std::string text =
+        "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0,1,2]}],"
+        "\"nodes\":[{\"name\":\"Hips\"},{\"name\":\"Body\",\"mesh\":0,\"skin\":0},"
+        "{\"name\":\"Hat\",\"mesh\":1,\"skin\":1}],"
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"JOINTS_0\":2,\"WEIGHTS_0\":3}}]},"
+        "{\"primitives\":[{\"attributes\":{\"POSITION\":1,\"JOINTS_0\":2,\"WEIGHTS_0\":3}}]}],"
+        "\"skins\":[{\"inverseBindMatrices\":4,\"joints\":[0]},{\"inverseBindMatrices\":5,\"joints\":[0]}],"
+        "\"animations\":[{\"name\":\"Walk\",\"samplers\":[{\"input\":6,\"output\":7}],"
+        "\"channels\":[{\"sampler\":0,\"target\":{\"node\":0,\"path\":\"rotation\"}}]}],"
+        "\"accessors\":[" + accessors + "],\"bufferViews\":[" + views + "],"
+        "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) +
+        ",\"uri\":\"data:application/octet-stream;base64," + base64(bin) + "\"}]}";
+    writeTextFile("two-skins.gltf", text.c_str());
+    mkdir("two-skins-world", 0777);
+    const ToolRun imported = charimport("two-skins.gltf two-skins-world");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    SkinnedModel model;
+    loadCharacter(model, "two-skins-world");
+    ASSERT_EQ(model.triangleCount, 2);
+    for (int k : {0, model.keyframeCount / 2}) {
+        skin(model, model.keyframes[k].bones);
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 a = model.skinnedPositions[i], b = model.skinnedPositions[3 + i];
+            EXPECT_NEAR(a.x, b.x, 1e-3f) << "keyframe " << k << " corner " << i;
+            EXPECT_NEAR(a.y, b.y, 1e-3f) << "keyframe " << k << " corner " << i;
+            EXPECT_NEAR(a.z, b.z, 1e-3f) << "keyframe " << k << " corner " << i;
+        }
+    }
+}
+
 TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
     const ToolRun help = charimport("--help");
     EXPECT_EQ(help.status, 0);
@@ -742,6 +833,8 @@ TEST(Charimport, AnswersHelpAndRefusesUnknownOptions) {
 
 // chargen says what it wrote, in one line, unless -q asks for nothing.
 TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
+    mkdir("said-character", 0777);
+    mkdir("quiet-character", 0777);
     const ToolRun said = run(std::string(GAME_CHARGEN_PATH) + " said-character");
     EXPECT_EQ(said.status, 0);
     EXPECT_EQ(said.output.rfind("chargen: said-character: terror.txt (", 0), 0u) << said.output;
@@ -751,6 +844,16 @@ TEST(Chargen, SaysWhatItWroteUnlessQuiet) {
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.output, "");
     EXPECT_FALSE(folderEntries("quiet-character").empty());
+}
+
+// A world folder that is not there is refused as roombuild and charimport refuse it,
+// and not made.
+TEST(Chargen, RefusesAMissingWorldFolder) {
+    const ToolRun missing = run(std::string(GAME_CHARGEN_PATH) + " nosuch");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output, "nosuch:0: error: the world folder does not exist; make it first (mkdir nosuch)\n");
+    struct stat info;
+    EXPECT_NE(stat("nosuch", &info), 0) << "chargen made the mistyped folder";
 }
 
 }  // namespace

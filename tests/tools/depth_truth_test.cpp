@@ -2,7 +2,8 @@
 // places of the character in front of and behind its furniture, the character drawn
 // into the real scene (every drawn box of the scene in the depth buffer) and the
 // character drawn by the game's own frame (Game::frame, read back just before its
-// swap) over the view's depth picture, as roombuild wrote it, show the same pixels
+// swap) over the view's depth picture and the room's patches, as roombuild wrote
+// them (the truth then holds the objects' parts too), show the same pixels
 // hidden and the same visible. Places where the scenery hides between a fifth and
 // nine tenths of the character, in the hall, the closet and the tests' own room
 // with a tall cupboard and a low wall (tests/worlds/cupboard.scene), are judged one
@@ -153,6 +154,10 @@ protected:
         glColor3f(0.2f, 0.2f, 0.2f);
         for (int i = 0; i < scene.boxCount; ++i)
             if (scene.boxes[i].material >= 0) drawBoxFaces(scene.boxes[i]);
+        // The objects, part of the views' pictures through the rooms' patch files.
+        if (room.patches.present())
+            for (int o = 0; o < scene.objectCount; ++o)
+                for (int p = 0; p < scene.objects[o].partCount; ++p) drawBoxFaces(scene.objects[o].parts[p]);
         glDisable(GL_DEPTH_TEST);
         game.placeCharacter();
         game.character.draw(0);
@@ -409,6 +414,49 @@ TEST_F(DepthTruth, TheFramesPushOutPutsDownThePictureAtThePlaceItEnds) {
             }
         EXPECT_GT(checked, 100) << "the place it ends should lie well outside the first rectangle";
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The rectangle put down for the heading line reaches the line's far end, where the
+// player update draws it (one unit along the facing direction, on the floor), at
+// headings all round: most of them turn the line off both axes, so a sign or a
+// sine and cosine swapped would leave the end outside. Projected through GL's own
+// matrices, not the rectangle's arithmetic.
+TEST_F(DepthTruth, TheRectangleReachesTheHeadingLinesEndAtEveryHeading) {
+    Room& room = game.rooms[0];
+    const float headings[] = {0.0f, 0.7f, 1.5707963f, 2.3f, 3.1415926f, -0.9f, -1.5707963f, -2.5f};
+    for (int view = 0; view < room.viewCount; ++view) {
+        for (float heading : headings) {
+            SCOPED_TRACE(testing::Message() << "view " << view << " heading " << heading);
+            place(1.0f, 1.0f, heading, 0);
+            room.currentView = view;
+            glLoadIdentity();
+            room.draw();
+            int32_t rect[4];
+            ASSERT_TRUE(game.screenRectAroundPlayer(true, rect));
+            Vec3 direction(1, 0, 0);
+            direction.rotateY(heading);
+            const PlayerState& player = room.player;
+            const double end[4] = {player.position.x + direction.x, player.position.y - 1, player.position.z + direction.z, 1};
+            GLdouble model[16], projection[16];
+            GLint viewport[4];
+            glGetDoublev(GL_MODELVIEW_MATRIX, model);
+            glGetDoublev(GL_PROJECTION_MATRIX, projection);
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            double eye[4] = {}, clip[4] = {};
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) eye[r] += model[c * 4 + r] * end[c];
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) clip[r] += projection[c * 4 + r] * eye[c];
+            if (clip[3] <= 0) continue;  // behind the camera: the rectangle is the whole screen
+            const double wx = viewport[0] + (clip[0] / clip[3] + 1) * 0.5 * viewport[2];
+            const double wy = viewport[1] + (clip[1] / clip[3] + 1) * 0.5 * viewport[3];
+            if (wx < 0 || wx >= kW || wy < 0 || wy >= kH) continue;  // off the screen: nothing to cover
+            EXPECT_GE(wx, rect[0]);
+            EXPECT_LE(wx, rect[2]);
+            EXPECT_GE(wy, rect[1]);
+            EXPECT_LE(wy, rect[3]);
+        }
     }
 }
 

@@ -107,9 +107,13 @@ void stopAtEachStep(const char* tool, const std::vector<std::string>& arguments,
     EXPECT_EQ(again.output.find("stopped"), std::string::npos) << again.output;
 }
 
-// Two versions of every file differ, and the world holds a file of its own.
+// Two versions of every file differ (or the later has none), and the world holds a
+// file of its own.
 void expectAllDiffer(Files& oldFiles, Files& newFiles, const char* own) {
-    for (const auto& f : oldFiles) EXPECT_TRUE(f.second != newFiles[f.first]) << f.first << " is the same before and after";
+    for (const auto& f : oldFiles) {
+        const auto after = newFiles.find(f.first);  // a file the new run no longer writes is gone
+        EXPECT_TRUE(after == newFiles.end() || f.second != after->second) << f.first << " is the same before and after";
+    }
     oldFiles[own] = newFiles[own] = "the world's own file, never touched\n";
 }
 
@@ -146,17 +150,22 @@ TEST(InterruptedWrite, RoombuildStoppedAtEachStepLeavesEachWorldWhollyOldOrWholl
     // command runs roombuild's own tests.
     const char* asan = getenv("ASAN_OPTIONS");
     const std::vector<std::string> environment = {"ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0"};
-    // One view of an empty room, then of the same room with a table in it: its
-    // picture, depth picture and room file differ.
+    // One view of an empty room, then of the same room with a table in it and its
+    // view renamed: its picture and depth picture are other files (the old ones are
+    // removed), its room file and roombuild's list of its files differ.
     const std::string room = "room r.txt\nmaterial m plain 0.5 0.5 0.5\nview v.bmp 0 5 5 0 -1 0\ncamera 0 -1 -1 1 1\n";
     writeTextFile("before.scene", room.c_str());
-    writeTextFile("after.scene", (room + "box m -1 -1 -1 1 0 1 solid\n").c_str());
+    std::string after = room + "box m -1 -1 -1 1 0 1 solid\n";
+    after.replace(after.find("v.bmp"), 5, "w.bmp");
+    writeTextFile("after.scene", after.c_str());
     mkdir("old", 0777);
     mkdir("new", 0777);
     ASSERT_EQ(runBounded(GAME_ROOMBUILD_PATH, {"-q", "old", "before.scene"}, environment).status, 0);
     ASSERT_EQ(runBounded(GAME_ROOMBUILD_PATH, {"-q", "new", "after.scene"}, environment).status, 0);
     Files oldFiles = folderContents("old"), newFiles = folderContents("new");
-    ASSERT_EQ(oldFiles.size(), 4u);  // r.txt, v.bmp, v.depth, Room.txt
+    ASSERT_EQ(oldFiles.size(), 5u);  // r.txt, v.bmp, v.depth, Room.txt, .roombuild-files
+    ASSERT_EQ(newFiles.count("w.bmp"), 1u);
+    ASSERT_EQ(newFiles.count("v.bmp"), 0u);
     // Room.txt names the same room file either way.
     oldFiles.erase("Room.txt");
     newFiles.erase("Room.txt");

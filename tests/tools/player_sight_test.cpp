@@ -122,3 +122,31 @@ TEST_F(PlayerSight, TheCheckSaysHiddenExactlyWhereTheGameHidesMostOfTheCharacter
 }
 
 }  // namespace
+
+namespace {
+
+// Only drawn boxes hide the character: an invisible block (a solid box of no
+// material, which no picture shows) between the camera and the player hides
+// nothing, where a drawn box of the same corners hides it whole.
+TEST(PlayerSightBoxes, AnInvisibleBlockHidesNothingADrawnBoxOfItsCornersHides) {
+    const struct {
+        const char* what;
+        const char* line;
+        bool hides;
+    } cases[] = {
+        {"nothing", "", false},
+        {"an invisible block", "block -2 -1 -2.5 2 3 -1.5\n", false},
+        {"a drawn box", "box wall -2 -1 -2.5 2 3 -1.5 solid\n", true},
+    };
+    static Scene scene;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneMessage error = {0, ""};
+        ASSERT_TRUE(scene.parse((std::string(kRoom) + c.line).c_str(), error)) << error.line << ": " << error.text;
+        const SightCount check = scene.playerSight(0, 0, -3.5f, sampleSightFigure());
+        EXPECT_EQ(check.hiddenByScenery(), c.hides) << check.hiddenPercent() << "% hidden";
+        EXPECT_EQ(check.hiddenPercent(), c.hides ? 100 : 0);
+    }
+}
+
+}  // namespace

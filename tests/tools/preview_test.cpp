@@ -209,3 +209,49 @@ TEST(Preview, DepthShowsAsGreyNearWhiteFarDarkNothingBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes of a file ("" when it cannot be read).
+std::string bytesOf(const std::string& name) {
+    std::string bytes;
+    if (FILE* f = fopen(name.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A later room of the sample world (the study, room 2) is previewed with the
+// player's box where the hall's door puts the player (0 2.8), not at the origin,
+// where the game never starts it: the tool's picture is the drawing with that
+// start, and not the one with the origin's.
+TEST(Preview, ALaterRoomShowsItsArrivalsAsItsStart) {
+    testGLContext();
+    const std::string world = GAME_SAMPLE_WORLD_DIR;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string out = std::string(here) + "/pv-study.png";
+    // preview draws through Mesa: no leak check under the sanitizer build.
+    const ToolRun run =
+        runTool("ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_PREVIEW_PATH) + " -q " + world + "/study.txt 0 " + out);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(chdir(world.c_str()), 0);
+    static Room room;
+    memset(static_cast<void*>(&room), 0, sizeof(Room));
+    room.load("study.txt");
+    const std::vector<TriggerBox> doors = readStoryDoors("study.story");
+    const std::vector<uint8_t> arrival = renderPreview(room, 0, doors, {{0.0f, 2.8f}});
+    const std::vector<uint8_t> origin = renderPreview(room, 0, doors, {{0.0f, 0.0f}});
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_GT(pixelsOf(arrival, kPreviewStartColour), 200);
+    EXPECT_NE(arrival, origin);
+    ASSERT_TRUE(writePng("pv-arrival.png", 1024, 768, arrival.data()));
+    ASSERT_TRUE(writePng("pv-origin.png", 1024, 768, origin.data()));
+    EXPECT_EQ(bytesOf(out), bytesOf("pv-arrival.png"));
+    EXPECT_NE(bytesOf(out), bytesOf("pv-origin.png"));
+}

@@ -92,6 +92,8 @@ struct Fixture : ::testing::Test {
         SceneMessage error = {};
         ASSERT_TRUE(scene.parse(text.c_str(), error)) << error.line << ": " << error.text;
         ASSERT_TRUE(renderer.begin(scene));
+        // Coverage and placement are the same at every quality; the draft is fast.
+        renderer.settings = draftRenderSettings();
     }
 };
 Scene Fixture::scene;
@@ -291,7 +293,7 @@ TEST(SceneFile, MistakesAreReportedWithTheirLine) {
          "material needs NAME plain R G B; the line has 4 items after 'material'"},
         {"room r.txt\nmaterial m plain 0.5 0.5 2\n", 2, "colours run from 0 to 1"},
         {"room r.txt\nmaterial m chequer 1 1 1 0 0 0 1\n", 2,
-         "unknown pattern 'chequer'; did you mean 'checker'?; patterns are plain, checker, stripes and bricks"},
+         "unknown pattern 'chequer'; did you mean 'checker'?; patterns are plain, checker, stripes, bricks, sky and image"},
         {"room r.txt\n\n# note\nview v.bmp 0 1 0 0 x 0\n", 4, "view LY: \"x\" is not a number"},
         {"room r.txt\nlamp 0 1 0 1,5 1\n", 2, "lamp RANGE: \"1,5\" is not a number; decimals take a point, as in 1.5"},
         {"room r.txt\nlamp 0 1 0 -1 1\n", 2, "lamp RANGE must be above 0, not -1"},
@@ -382,7 +384,9 @@ TEST(SceneFile, CheckFindsWhatTheGameWouldGetWrong) {
         {"box m -0.2 -1 -0.2 0.2 1 0.2 solid\n", "9: a solid box covers the start"},
         {"box m 3 2.6 3 4 3 4 solid\n", "9: a solid box above or below the player blocks nothing"},
         {"camera 1 2 2 3 3\n", "9: the camera area names view 1; the room has only view 0"},
-        {"camera 0 -40 -1 -38 1\n", "9: view 0 does not show the player standing at -39.5 -1 -0.5"},
+        {"camera 0 -40 -1 -38 1\n",
+         "9: view 0 does not show the player standing at -39.5 -0.5: its feet (-39.5 -1 -0.5) are past the left edge of "
+         "the picture"},
         // The camera area reaches into the walls and the corner block: places the
         // player cannot stand are not tested.
         {"camera 0 -5 -5 5 5\n", nullptr},

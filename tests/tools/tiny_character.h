@@ -52,6 +52,7 @@ struct Character {
     std::string hipsScale = "1";
     std::string walkEnd = "1";
     int triangles = 0;                 // indexed triangles all on the same corners; 0: one, unindexed
+    uint16_t lastCorner = 2;           // the third index of each indexed triangle (3 corners are there)
     std::string imageUri;              // a base colour texture
     std::string colour;                // a base colour factor, "r,g,b,a"
     float width = 0.1f;                // half the triangle's width
@@ -78,7 +79,7 @@ inline std::string characterText(const Character& c) {
     const float turns[8] = {0, 0, 0, 1, 0, 0.38268343f, 0, 0.92387953f};
     put(bin, turns, sizeof turns);                                // 168
     for (int t = 0; t < c.triangles; ++t) {
-        const uint16_t corners[3] = {0, 1, 2};
+        const uint16_t corners[3] = {0, 1, c.lastCorner};
         put(bin, corners, sizeof corners);                        // 200
     }
     const std::string stride = c.positionStride.empty() ? "" : ",\"byteStride\":" + c.positionStride;

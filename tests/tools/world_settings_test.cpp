@@ -5,6 +5,7 @@
 // reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <string.h>
 
 #include <string>
 
@@ -41,10 +42,12 @@ TEST(WorldSettingsWrite, ReplacesOnlyItsOwnSetting) {
     for (const Case& c : cases) EXPECT_EQ(withWorldSetting(c.before, "shadow", c.value), c.after) << c.before;
 }
 
-// A one-view room with or without a shadow line.
+// A one-view room with or without a shadow line; the first leads to the second.
 std::string sceneText(const char* room, const char* shadow) {
     std::string text = std::string("room ") + room + "\nview " + room + ".bmp 0 5 5 0 -1 0\ncamera 0 -1 -1 1 1\n";
     if (shadow) text += std::string("shadow ") + shadow + "\n";
+    // The first room's door, so the player gets to the second.
+    if (!strcmp(room, "a.txt")) text += "door -1 -1 1 1 b.txt 0 0 0 space\n";
     return text;
 }
 

@@ -18,6 +18,7 @@
 #include "depth_write.h"
 #include "fixtures/standing_figures.h"
 #include "run_tool.h"
+#include "wave_write.h"  // the side-file worlds' good sound
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(Worldcheck, TheSampleWorldHasNothingToReport) {
     const CheckResult result = runWorldcheck(GAME_SAMPLE_WORLD_DIR);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.summary, std::string("worldcheck: ") + GAME_SAMPLE_WORLD_DIR +
-                                  ": 3 rooms, 9 views, 66 trigger boxes, 4 objects, 3 story files; 0 errors, 0 warnings\n");
+                                  ": 3 rooms, 9 views, 68 trigger boxes, 4 objects, 3 story files; 0 errors, 0 warnings\n");
     EXPECT_EQ(result.status, 0);
 }
 
@@ -356,6 +357,48 @@ TEST(Worldcheck, DepthPicturesTheGameWouldRefuse) {
     }
 }
 
+// A room's patch file that the game would refuse is an error at the file, with the
+// reason; one for a view or an object the room lacks is a warning; a good one, or
+// none, is nothing to report. The sound hall has one view and one object.
+TEST(Worldcheck, PatchFilesAreReadAsTheGameReadsThem) {
+    auto patch = [](uint32_t kind, uint32_t index, uint32_t view, uint32_t extra) {
+        std::string out("PATCH v1", 8);
+        auto put = [&](uint32_t v) {
+            for (int k = 0; k < 4; ++k) out += (char)(v >> (8 * k));
+        };
+        put(1);
+        for (uint32_t v : {kind, index, view, 10u, 20u, 2u, 2u}) put(v);
+        out += std::string(4 * 4, '\xff');
+        for (int i = 0; i < 4; ++i) put(0x40a00000u);  // 5.0
+        return out + std::string(extra, 'x');
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;  // nullptr: nothing to report
+        bool error;
+    } cases[] = {
+        {"PatchGood", patch(0, 0, 0, 0), nullptr, false},
+        {"PatchRunsOn", patch(0, 0, 0, 3), "hall.patch:0: error: the patch file cannot be used: it runs on after its last patch", true},
+        {"PatchOfAnotherView", patch(0, 0, 4, 0), "hall.patch:0: warning: patch 0 is of view 4, but the room has views 0 to 0", false},
+        {"PatchOfAnotherObject", patch(0, 3, 0, 0), "hall.patch:0: warning: patch 0 is of object 3, but the room has 1 objects", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("worldcheck_") + c.name;
+        writeWorld(folder);
+        writeFile((folder + "/hall.patch").c_str(), c.bytes.data(), c.bytes.size());
+        const CheckResult result = runWorldcheck(folder);
+        if (!c.says) {
+            EXPECT_EQ(result.output, "");
+            EXPECT_EQ(result.status, 0);
+            continue;
+        }
+        EXPECT_EQ(result.status, c.error ? 1 : 0);
+        EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    }
+}
+
 // The story file beside the sound hall ("hall.story"): each fault once, as the exact
 // line worldcheck prints, with the room file and room list the case needs. The hall's
 // camera box covers x and z from -0.5 to 0.5; box 1 is its message box; it has one
@@ -380,16 +423,16 @@ TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
         {"StoryDoorToTheRoomAfterTheLast", "story 1\ndoor 0 0 1 1 1 0 0 0 walk\n", nullptr, nullptr, 1,
          "hall.story:2: error: door 0 leads to room 1, but the world has only room 0; it does nothing"},
         {"StoryCutShort", "story 1\ndoor 0 0 1 1 0 0 0\n", nullptr, nullptr, 1,
-         "hall.story:2: error: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 7; the game "
-         "does not use the story file"},
+         "hall.story:2: error: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 7; the story "
+         "file is not used"},
         {"StoryNotStory1", "story 2\n", nullptr, nullptr, 1,
-         "hall.story:1: error: the first line is not \"story 1\"; the game does not use the story file"},
+         "hall.story:1: error: the first line is not \"story 1\" (it starts \"story\"); the story file is not used"},
         {"StoryUnknownKind", "story 1\nwindow 1 2\n", nullptr, nullptr, 1,
-         "hall.story:2: error: unknown line kind \"window\"; the game does not use the story file"},
+         "hall.story:2: error: unknown line kind \"window\"; the story file is not used"},
         {"StoryNotANumber", "story 1\ngive message one gem\n", nullptr, nullptr, 1,
-         "hall.story:2: error: \"one\" is not a number; the game does not use the story file"},
+         "hall.story:2: error: \"one\" is not a number; the story file is not used"},
         {"StorySayOfNoDoor", "story 1\nsay door 0 Hi.\n", nullptr, nullptr, 1,
-         "hall.story:2: error: \"0\" is not the number of a door above; the game does not use the story file"},
+         "hall.story:2: error: \"0\" is not the number of a door above; the story file is not used"},
         {"StoryNeedOfAThingNotDeclared", "story 1\nneed message 1 gem keep Shut.\n", nullptr, nullptr, 1,
          "hall.story:2: error: the need names \"gem\", which no story file declares; it is never met"},
         {"StoryGiveOfAThingNotDeclared", "story 1\ngive object 0 gem\n", nullptr, nullptr, 1,
@@ -401,7 +444,7 @@ TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
         {"StoryNeedOnACameraBox", "story 1\nthing gem a_gem\ncarry 0 gem\nneed message 0 gem keep Shut.\n", nullptr,
          nullptr, 1, "hall.story:4: error: the room has no message box 0 for this need"},
         {"StoryGiveOfAnObjectTheRoomLacks", "story 1\nthing gem a_gem\ngive object 3 gem\n", nullptr, nullptr, 1,
-         "hall.story:3: error: the room has no object 3 for this give"},
+         "hall.story:3: error: the room has no object 3 to give \"gem\""},
         {"StoryArrivalInASolidBox", "story 1\ndoor -0.5 -0.5 0.5 0.5 0 3 3 0 walk\n", solidHall, nullptr, 1,
          "hall.story:2: error: door 0 arrives at 3 3 in hall.txt, inside its solid box 1"},
         {"StoryArrivalOffCamera", "story 1\ndoor -0.5 -0.5 0.5 0.5 0 1.5 -1.5 0 walk\n", nullptr, nullptr, 0,
@@ -411,7 +454,7 @@ TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
          "inside it"},
         // One room file listed twice: its story declares the same thing twice in the world.
         {"StoryThingDeclaredTwiceInTheWorld", "story 1\nthing gem a_gem\ncarry 0 gem\n", nullptr, "2\nhall.txt\nhall.txt\n",
-         1, "hall.story:2: error: the thing \"gem\" is also declared at hall.story:2; the game does not use the story file"},
+         1, "hall.story:2: error: the thing \"gem\" is declared twice in the world; the story file is not used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,6 +576,135 @@ TEST(Worldcheck, JudgesWhatTheViewsShowFromTheDepthPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 24-bit PCM WAV of a few silent frames: a WAV the game's reader refuses.
+std::string wave24() {
+    auto le = [](uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += (char)((v >> (8 * i)) & 0xff);
+        return s;
+    };
+    const std::string data(3 * 8, '\0');
+    std::string fmt = le(1, 2) + le(1, 2) + le(22050, 4) + le(22050 * 3, 4) + le(3, 2) + le(24, 2);
+    return "RIFF" + le((uint32_t)(4 + 8 + fmt.size() + 8 + data.size()), 4) + "WAVE" + "fmt " + le((uint32_t)fmt.size(), 4) +
+           fmt + "data" + le((uint32_t)data.size(), 4) + data;
+}
+
+// The game's standard error on the world in folder: the real executable, on SDL's
+// offscreen video and dummy audio drivers, for a replay of two frames (without the
+// leak check under the sanitizer build: Mesa and fontconfig keep allocations until
+// the process ends, as for every test that starts the game).
+std::string gameSays(const std::string& folder) {
+    writeTextFile((folder + "/two-frames.replay").c_str(), "wait 2\n");
+    const ToolRun run = runTool("(cd '" + folder +
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy GAME_UNCAPPED=1 ASAN_OPTIONS=detect_leaks=0 "
+                                "GAME_MESSAGE_BOXES=stderr GAME_REPLAY=two-frames.replay " GAME_ADVENTURE_PATH " .)");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.err;
+}
+
+// The lines of a text.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+// A world broken in one side file, one fault each, for every kind of file the game
+// reads beside its rooms: worldcheck's one report is exactly what the game prints of
+// it at start-up, at the same file and line, naming the word that is wrong.
+TEST(Worldcheck, SaysOfEachSideFileWhatTheGameSays) {
+    struct Case {
+        const char* name;
+        const char* file;   // the broken file, written into the sound world
+        std::string text;
+        const char* sound;  // hall.sound beside it, or nullptr
+        const char* where;  // the file:line worldcheck reports at
+        const char* word;   // the word its message names
+        const char* severity;
+    } cases[] = {
+        {"SoundLineKind", "hall.sound", "sound 1\nambiance wind.wav 0.5\n", nullptr, "hall.sound:2", "\"ambiance\"", "error"},
+        {"SoundVolume", "hall.sound", "sound 1\nsteps step.wav 1.5\n", nullptr, "hall.sound:2", "\"1.5\"", "error"},
+        {"SoundEvent", "hall.sound", "sound 1\non opening step.wav 0.5\n", nullptr, "hall.sound:2", "\"opening\"", "error"},
+        {"Wave24Bit", "chime.wav", wave24(), "sound 1\nsteps step.wav 0.5\non message chime.wav 0.5\n", "hall.sound:3",
+         "chime.wav", "error"},
+        {"WaveNotAWave", "door.wav", "this is no sound\n", "sound 1\non door door.wav 0.5\n", "hall.sound:2", "door.wav",
+         "error"},
+        {"WaveMissing", "other.txt", "", "sound 1\n\non locked locked.wav 0.5\n", "hall.sound:3", "locked.wav", "error"},
+        {"StepsLine", "run.steps", "steps 1\nland 0\nland one\n", nullptr, "run.steps:3", "\"one\"", "error"},
+        {"StepsKind", "run.steps", "steps 1\nlands 0\n", nullptr, "run.steps:2", "\"lands ...\"", "error"},
+        {"SettingsValue", "Settings.txt", "# the shadow\nshadow onn\n", nullptr, "Settings.txt:2", "\"onn\"", "warning"},
+        {"StoryLine", "hall.story", "story 1\nthing gem a_gem\ndor 0 0 1 1 0 0 0 0 walk\n", nullptr, "hall.story:3",
+         "\"dor\"", "error"},
+        {"StoryArrival", "hall.story", "story 1\ndoor 0 0 1 1 0 0 here 0 walk\n", nullptr, "hall.story:2", "\"here\"",
+         "error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("worldcheck_side_") + c.name;
+        writeWorld(folder);
+        const int16_t silence[64] = {};
+        ASSERT_TRUE(writeWave16((folder + "/step.wav").c_str(), 22050, 1, silence, 64));
+        if (FILE* f = fopen((folder + "/" + c.file).c_str(), "wb")) {
+            fwrite(c.text.data(), 1, c.text.size(), f);
+            fclose(f);
+        }
+        if (c.sound) writeTextFile((folder + "/hall.sound").c_str(), c.sound);
+        const CheckResult result = runWorldcheck(folder);
+        const std::vector<std::string> reported = linesOf(result.output);
+        ASSERT_EQ(reported.size(), 1u) << result.output;
+        const std::string prefix = std::string(c.where) + ": " + c.severity + ": ";
+        ASSERT_EQ(reported[0].rfind(prefix, 0), 0u) << reported[0];
+        const std::string message = reported[0].substr(prefix.size());
+        EXPECT_NE(message.find(c.word), std::string::npos) << message;
+        EXPECT_EQ(result.status, std::string(c.severity) == "error" ? 1 : 0);
+        // The game prints the same words, at the same file and line where it names one.
+        bool same = false;
+        const std::string said = gameSays(folder);
+        for (std::string line : linesOf(said)) {
+            if (line.rfind("adventure: ", 0) == 0) line = line.substr(11);
+            const std::string at = std::string(c.where) + ": ";
+            if (line.rfind(at, 0) == 0) line = line.substr(at.size());
+            same = same || line == message;
+        }
+        EXPECT_TRUE(same) << "worldcheck: " << message << "\nthe game:\n" << said;
+    }
+}
+
+// A name Settings.txt holds that the game does not know is skipped quietly by the
+// game (a later game's setting) and warned of by worldcheck, at its line.
+TEST(Worldcheck, WarnsOfASettingTheGameDoesNotKnow) {
+    const std::string folder = "worldcheck_settings_name";
+    writeWorld(folder, "Settings.txt", "shadow on\nshaddow off\n");
+    const CheckResult result = runWorldcheck(folder);
+    EXPECT_EQ(result.output,
+              "Settings.txt:2: warning: unknown setting \"shaddow\" (the game knows shadow, heading_line and title); it is skipped\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(gameSays(folder), "");
+}
+
+// A thing whose words run past a row of the carried panel is warned of at its
+// declaration; one that fits is not.
+TEST(Worldcheck, WarnsOfAThingTooLongForTheCarriedPanel) {
+    const std::string fits(36, 'a'), over(37, 'b');
+    const std::string folder = "worldcheck_carried_panel";
+    writeWorld(folder, "hall.story",
+               ("story 1\nthing short " + fits + "\nthing long " + over + "\ncarry 0 short\ngive message 1 long\n").c_str());
+    const CheckResult result = runWorldcheck(folder);
+    EXPECT_EQ(result.output,
+              "hall.story:3: warning: the thing's words are 37 characters long; a row of the carried panel shows 36, the "
+              "rest is cut\n");
+}
 
 namespace {
 

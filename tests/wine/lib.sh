@@ -188,6 +188,34 @@ with open(name, "wb") as f:
 PY
 }
 
+# wine_hold_until KEY SECONDS FILE COMMAND...: holds KEY down on the game's window
+# until a screenshot into FILE makes COMMAND true (at most SECONDS), then lets it go;
+# false when it never did. The game reads keys in its frames, so a tap may fall
+# between two frames on a busy machine; held until the result shows, it cannot.
+wine_hold_until() {
+    local key=$1 seconds=$2 result
+    shift 2
+    wine_focus "$GAME_WINDOW"
+    timeout 10 xdotool keydown "$key"
+    wine_wait_screen "$seconds" "$@"
+    result=$?
+    timeout 10 xdotool keyup "$key"
+    return $result
+}
+
+# wine_escape_exit: holds Escape down on the game's window until the game has ended
+# (up to 60 s) and returns its exit status. The game quits while Escape is held in
+# a frame, so a quick tap may fall between two frames on a busy machine; held, it
+# cannot.
+wine_escape_exit() {
+    wine_focus "$GAME_WINDOW"
+    timeout 10 xdotool keydown Escape
+    wine_wait_exit 60
+    local status=$?
+    timeout 10 xdotool keyup Escape 2>/dev/null
+    return $status
+}
+
 # wine_wait_exit SECONDS: waits for the game to end and returns its exit status.
 wine_wait_exit() {
     local i

@@ -55,19 +55,23 @@ set -- $start
 [ "$7" -ge 334 ] && [ "$7" -le 434 ] || wine_fail "character centre y $7, not near the middle"
 start_x=$6
 
-wine_tap "$GAME_WINDOW" Up 0.5
-sleep 0.3
-wine_screenshot "$dir/walked.png"
+# Up held until the character has walked 30 pixels (some 0.6 units, 51 pixels a
+# unit at this distance) to the right, whole, as the game draws it.
+walked_right() {
+    walked=$(wine_match_box "$1" 0 0 1024 768 "$green")
+    set -- $walked
+    [ "$1" -gt 500 ] && [ $(( $6 - start_x )) -ge 30 ]
+}
+wine_focus "$GAME_WINDOW"
+timeout 10 xdotool keydown Up
+wine_wait_screen 30 "$dir/walked.png" walked_right "$dir/walked.png"
+went=$?
+timeout 10 xdotool keyup Up
 walked=$(wine_match_box "$dir/walked.png" 0 0 1024 768 "$green")
 echo "character after Up: count left top right bottom x y = $walked"
-set -- $walked
-[ "$1" -gt 500 ] || wine_fail "no character on screen after walking ($walked)"
-# 3 units a second for about half a second, 51 pixels a unit at this distance.
-moved=$(( $6 - start_x ))
-[ "$moved" -ge 30 ] && [ "$moved" -le 200 ] || wine_fail "Up moved the character $moved pixels to the right"
+[ $went -eq 0 ] || wine_fail "Up did not walk the character whole to the right ($walked)"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

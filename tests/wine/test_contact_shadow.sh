@@ -40,8 +40,7 @@ shoot() {
     [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
     sleep 1
     wine_screenshot "$2"
-    wine_key "$GAME_WINDOW" Escape
-    wine_wait_exit 10
+    wine_escape_exit
     local status=$?
     [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 }

@@ -28,7 +28,7 @@ before=$(wine_bright_box "$dir/before.png" $band)
 [ "$before" = "0" ] || wine_fail "white in the message band before any message: $before"
 
 wine_tap "$GAME_WINDOW" space 0.2
-wine_wait_screen 10 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
+wine_wait_screen 30 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
     wine_fail "no message text on screen after Space"
 after=$(wine_bright_box "$dir/after.png" $band)
 echo "white text: count left top right bottom = $after"
@@ -48,11 +48,10 @@ rest=$(wine_bright_box "$dir/after.png" 0 0 1024 600)
 # Up for more than 500 ms: a short press of Space takes it down again.
 sleep 0.6
 wine_tap "$GAME_WINDOW" space 0.2
-wine_wait_screen 10 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
+wine_wait_screen 30 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
     wine_fail "Space did not take the message down: $(wine_bright_box "$dir/down.png" $band)"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

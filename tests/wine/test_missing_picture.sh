@@ -38,8 +38,7 @@ sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the game ended after the box"
 [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "a second Error box came up"
 wine_find_window "Title of the game" 1 >/dev/null || wine_fail "the game window is gone"
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

@@ -28,15 +28,18 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" $upper_p
 wine_expect_pixel "$dir/before.png" $lower_point "$dark"
 wine_no_bright "$dir/before.png" $band || wine_fail "white in the message band before Space"
 
+# A tap of Space (held 0.2 s: a key held on takes the message down again once it
+# has been up half a second), then a screenshot that shows both the message and
+# the object gone (the first one with the message once still showed the object).
+taken() { wine_has_bright "$1" $band && wine_pixel_near "$1" $upper_point "$dark"; }
 wine_tap "$GAME_WINDOW" space 0.2
-wine_wait_screen 10 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
-    wine_fail "no message after Space"
+wine_wait_screen 30 "$dir/after.png" taken "$dir/after.png" ||
+    wine_fail "no message after Space, or the object still there: pixel ($upper_point) is ($(wine_pixel "$dir/after.png" $upper_point))"
 wine_expect_pixel "$dir/after.png" $upper_point "$dark"
 yellow_left=$(wine_match_box "$dir/after.png" 0 0 1024 768 "r > 200 and g > 180 and b < 80")
 [ "$yellow_left" = "0" ] || wine_fail "the object is still drawn: $yellow_left"
 
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

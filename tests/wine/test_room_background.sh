@@ -24,8 +24,7 @@ kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the game ended by itself"
 # Away from the middle (the player's heading line) and from the message line.
 for point in "60 40" "900 60" "980 330"; do wine_expect_pixel "$shot" $point "$upper"; done
 for point in "40 440" "900 560" "980 740"; do wine_expect_pixel "$shot" $point "$lower"; done
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

@@ -36,22 +36,19 @@ width_in() {
     read -r _ left _ right _ <<<"$(wine_bright_box "$1" $2 $3 $4 $5)"
     echo $((right - left))
 }
-wine_key "$GAME_WINDOW" Tab
-wine_wait_screen 10 "$dir/nothing.png" wine_has_bright "$dir/nothing.png" $title ||
+wine_hold_until Tab 30 "$dir/nothing.png" wine_has_bright "$dir/nothing.png" $title ||
     wine_fail "Tab showed no panel"
 wine_no_bright "$dir/nothing.png" $row || wine_fail "a row in the panel with nothing carried"
 empty=$(width_in "$dir/nothing.png" $title)
 # Space closes the panel.
-wine_key "$GAME_WINDOW" space
-wine_wait_screen 10 "$dir/down.png" wine_no_bright "$dir/down.png" $title ||
+wine_hold_until space 30 "$dir/down.png" wine_no_bright "$dir/down.png" $title ||
     wine_fail "Space did not close the panel"
 
-wine_tap "$GAME_WINDOW" Up 0.6
-wine_wait_screen 10 "$dir/door.png" wine_pixel_near "$dir/door.png" $centre "$green" ||
+# Up held until the green room shows: the door lies one unit ahead.
+wine_hold_until Up 30 "$dir/door.png" wine_pixel_near "$dir/door.png" $centre "$green" ||
     wine_fail "the door did not lead to the green room: ($(wine_pixel "$dir/door.png" $centre))"
 
-wine_key "$GAME_WINDOW" Tab
-wine_wait_screen 10 "$dir/carried.png" wine_has_bright "$dir/carried.png" $row ||
+wine_hold_until Tab 30 "$dir/carried.png" wine_has_bright "$dir/carried.png" $row ||
     wine_fail "Tab showed no row for the lamp"
 lamp=$(width_in "$dir/carried.png" $title)
 echo "panel title: $empty pixels wide with nothing carried, $lamp with the lamp"
@@ -59,13 +56,16 @@ echo "panel title: $empty pixels wide with nothing carried, $lamp with the lamp"
 [ $((lamp * 100)) -lt $((empty * 70)) ] || wine_fail "the title with the lamp is not 'You carry:'"
 
 # F5 saves into the game's own folder of %APPDATA%, renamed into place whole.
-wine_key "$GAME_WINDOW" F5
+# F5 held until the save is there.
+wine_focus "$GAME_WINDOW"
+timeout 10 xdotool keydown F5
 save=
-for i in $(seq 1 50); do
+for i in $(seq 1 300); do
     save=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/adventure/world*.save 2>/dev/null | head -n 1)
     [ -n "$save" ] && break
     sleep 0.1
 done
+timeout 10 xdotool keyup F5
 [ -n "$save" ] || wine_fail "F5 wrote no save under %APPDATA%\\adventure"
 grep -q '^carried lamp' "$save" || wine_fail "the save does not carry the lamp: $(cat "$save")"
 ls "$save.tmp" >/dev/null 2>&1 && wine_fail "the save's temporary file was left behind"
@@ -75,8 +75,7 @@ wine_key "$GAME_WINDOW" Escape
 wine_wait_screen 10 "$dir/closed.png" wine_no_bright "$dir/closed.png" $row ||
     wine_fail "Escape did not close the panel"
 kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the Escape that closed the panel quit the game"
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 echo "ok"

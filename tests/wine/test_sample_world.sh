@@ -59,8 +59,7 @@ run_and_measure() {
     wine_screenshot "$2"
     MEASURED=$(unlike "$2" 412 234 200 250 | cut -d' ' -f1)
     [ -n "$MEASURED" ] || wine_fail "could not compare $2 with $picture"
-    wine_key "$GAME_WINDOW" Escape
-    wine_wait_exit 10
+    wine_escape_exit
     local status=$?
     [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 }

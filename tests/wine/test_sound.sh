@@ -2,10 +2,11 @@
 # The game's sound in the Windows build under Wine, through winmm's wave output.
 #  1. With an audio device: Wine's ALSA driver plays into ALSA's file plugin (a
 #     ~/.asoundrc of the run's own), so what the game played can be read back. A
-#     walk to the notice board and Space: no Error box, the game ends on Escape with
-#     status 0, and the capture holds the hall's room tone and the louder footsteps.
+#     recorded walk to the notice board and Space: the game ends with the file, with
+#     status 0, and the capture holds the hall's room tone and the louder
+#     footsteps.
 #  2. Without one (Wine's audio drivers turned off): the game plays on, silent, with
-#     no box, and ends on Escape with status 0; its one line says there is no sound.
+#     no box, and ends with status 0; its one line says there is no sound.
 # Skipped when no sample world has been built.
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -17,18 +18,13 @@ if [ -z "$world" ] || [ ! -f "$world/hall.sound" ]; then
     exit 77
 fi
 
-# Runs the game in a copy of the sample world, walks east to the notice board,
-# reads it and ends the game; checks for boxes on the way.
+# Runs the game in a copy of the sample world by recorded play: a walk east of 160
+# frames towards the notice board, Space to read it and a while to hear it; the
+# file's end ends the run. An Error box would hold the game up until the bound.
 play() {
     local dir=$1
-    wine_start_game "$dir"
-    wine_tap "$GAME_WINDOW" Up 2.6
-    sleep 0.5
-    wine_key "$GAME_WINDOW" space
-    sleep 0.5
-    [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box is on the screen"
-    wine_key "$GAME_WINDOW" Escape
-    wine_wait_exit 20 || wine_fail "Escape: exit status $?"
+    printf '%s\n' 'step 16' 'wait 5' 'hold Up 160' 'tap Space' 'wait 30' >"$dir/walk.replay"
+    wine_replay "$dir" walk.replay end.bmp
 }
 
 # 1. With a device that writes what it plays into a file.

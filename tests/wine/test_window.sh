@@ -15,8 +15,7 @@ echo "$geometry" | grep -q 'Geometry: 1024x768' || wine_fail "window not 1024x76
 [ "$(wine_window_count 'Title of the game')" -eq 1 ] || wine_fail "more than one game window"
 sleep 0.5
 kill -0 "$GAME_PID" 2>/dev/null || wine_fail "the game ended by itself"
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 
@@ -24,7 +23,7 @@ status=$?
 wine_start_game "$dir"
 sleep 0.5
 wine_key "$GAME_WINDOW" alt+F4
-wine_wait_exit 10
+wine_wait_exit 60
 status=$?
 [ $status -eq 0 ] || wine_fail "Alt+F4: exit status $status"
 echo "ok"

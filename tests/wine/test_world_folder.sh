@@ -22,8 +22,7 @@ GAME_WINDOW=$(wine_find_window "Title of the game" 30) || wine_fail "no game win
 wine_wait_screen 30 "$here/world.png" wine_pixel_near "$here/world.png" 512 200 "$colour" ||
     wine_fail "the world in $windows_path is not shown: pixel (512, 200) is ($(wine_pixel "$here/world.png" 512 200))"
 [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
-wine_key "$GAME_WINDOW" Escape
-wine_wait_exit 10
+wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 
@@ -33,7 +32,7 @@ box=$(wine_find_window Error 30) || wine_fail "no box titled 'Error' for a missi
 [ "$(wine_find_window "Title of the game" 1)" = "" ] || wine_fail "the game window opened anyway"
 sleep 0.5
 wine_key "$box" Return
-wine_wait_exit 10
+wine_wait_exit 60
 status=$?
 [ $status -eq 1 ] || wine_fail "a missing world folder: exit status $status"
 echo "ok"

@@ -16,11 +16,13 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "body.h"
+#include "diagnostics.h"  // the tools' report of a missing world folder
 #include "glb_write.h"
 #include "image_write.h"
 #include "output_set.h"
@@ -207,6 +209,18 @@ int main(int argc, char** argv) {
         printf("chargen: %s: the sample character, %d triangles, %d bones, walk and standing pose written\n", gltf.c_str(),
                mesh.triangleCount, (int)kRigBoneCount);
     if (folder.empty()) return 0;
+    // The world folder is made by its author, as for roombuild and charimport: a
+    // mistyped name is refused, not made into a folder the game never reads.
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0) {
+        report(folder.c_str(), 0, kSeverityError, "the world folder does not exist; make it first (mkdir %s)",
+               folder.c_str());
+        return 1;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        report(folder.c_str(), 0, kSeverityError, "this is not a folder; give the world folder to write the character into");
+        return 1;
+    }
     OutputSet files;
     if (!files.take(folder, "chargen") || !files.begin()) {
         fprintf(stderr, "chargen: cannot write into %s: %s\n", folder.c_str(), files.error.c_str());

@@ -22,6 +22,8 @@ const char kMarkerPart[] = ".complete-part";
 const char kOld[] = ".old";
 const char kScratch[] = ".scratch";
 const long kMarkerMaxBytes = 1 << 20;  // far more than any tool's list of names
+// The staged removals: the last run's files (by the kept list) this run drops.
+const char kRemovals[] = ".remove";
 
 // Counts the steps of a commit and stops the process before the one
 // GAME_OUTPUT_SET_STOP names.
@@ -114,6 +116,75 @@ int openParent(int base, const std::string& name, bool create, std::string& leaf
         at = next;
     }
     return at;
+}
+
+// Whether a name read from a kept list may be used: a plain name in the folder
+// itself, not a dot-file.
+bool listableName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name[0] == '.') return false;
+    for (char c : name)
+        if ((unsigned char)c < 32 || c == '/' || c == '\\') return false;
+    return true;
+}
+
+// The listable names the file name inside the folder at holds, one a line: read
+// without following a link, a regular file within kMarkerMaxBytes, else none.
+std::vector<std::string> listedNames(int at, const char* name) {
+    std::vector<std::string> names;
+    const int fd = openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMarkerMaxBytes) {
+        if (fd >= 0) close(fd);
+        return names;
+    }
+    std::string text((size_t)status.st_size, '\0');
+    const ssize_t got = read(fd, &text[0], text.size());
+    close(fd);
+    if (got != (ssize_t)text.size()) return names;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (listableName(line)) names.push_back(line);
+    }
+    return names;
+}
+
+// Writes names, one a line, into a new file name inside the folder at; false on failure.
+bool writeNames(int at, const char* name, const std::vector<std::string>& names) {
+    unlinkat(at, name, 0);
+    const int fd = openat(at, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::string text;
+    for (const std::string& n : names) text += n + "\n";
+    bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size() && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+// Moves aside (into the staging folder's .old, removed with it) each staged removal
+// that is still a regular file of the folder; after a stop it skips what is gone.
+bool removeStale(int folderFd, const std::string& folder, int staging, std::string& error) {
+    const std::vector<std::string> stale = listedNames(staging, kRemovals);
+    if (stale.empty()) return true;
+    const int oldFd = openFolder(staging, kOld);
+    if (oldFd < 0) {
+        error = std::string("its ") + kOld + " folder is missing or not a folder";
+        return false;
+    }
+    for (const std::string& name : stale) {
+        if (!S_ISREG(kindAt(folderFd, name.c_str()))) continue;
+        step();
+        if (renameat(folderFd, name.c_str(), oldFd, name.c_str()) != 0) {
+            error = "cannot remove " + folder + "/" + name + ": " + strerror(errno);
+            close(oldFd);
+            return false;
+        }
+    }
+    close(oldFd);
+    return true;
 }
 
 // Writes the marker: the names, one a line, made whole before it appears.
@@ -288,7 +359,8 @@ bool OutputSet::take(const std::string& folderName, const std::string& toolName)
         }
         std::vector<std::string> finished;
         std::string why;
-        if (!markerNames(stagingFd, finished, why) || !moveIn(lock, folder, stagingFd, finished, why)) {
+        if (!markerNames(stagingFd, finished, why) || !moveIn(lock, folder, stagingFd, finished, why) ||
+            !removeStale(lock, folder, stagingFd, why)) {
             close(stagingFd);
             error = "cannot finish the interrupted run in " + staging + ": " + why + "; it is left as it is";
             return false;
@@ -327,8 +399,9 @@ bool OutputSet::begin() {
     return true;
 }
 
-std::string OutputSet::path(const std::string& name) {
+std::string OutputSet::path(const std::string& name, bool listed) {
     names.push_back(name);
+    if (!listed) unlisted.push_back(name);
     if (lock >= 0 && plainName(name)) {
         const int stagingFd = openFolder(lock, stagingLeaf.c_str());
         std::string leaf;
@@ -378,13 +451,35 @@ bool OutputSet::commit() {
             return false;
         }
     }
+    if (keepList) {
+        // This run's list, put in place with its files, and the last run's files it
+        // does not write, staged for removal before the marker makes the run count.
+        const std::string listName = "." + tool + "-files";
+        auto among = [](const std::vector<std::string>& list, const std::string& name) {
+            for (const std::string& n : list)
+                if (n == name) return true;
+            return false;
+        };
+        std::vector<std::string> listed, stale;
+        for (const std::string& name : names)
+            if (listableName(name) && !among(unlisted, name)) listed.push_back(name);
+        for (const std::string& name : listedNames(lock, listName.c_str()))
+            if (!among(names, name)) stale.push_back(name);
+        names.push_back(listName);
+        if (!writeNames(stagingFd, listName.c_str(), listed) || !writeNames(stagingFd, kRemovals, stale)) {
+            error = "cannot write into " + staging + ": " + strerror(errno);
+            close(stagingFd);
+            return false;
+        }
+    }
     step();
     if (!writeMarker(stagingFd, names)) {
         error = "cannot write into " + staging + ": " + strerror(errno);
         close(stagingFd);
         return false;
     }
-    const bool moved = moveIn(lock, folder, stagingFd, names, error);
+    // Stopped from here on, the next run finishes the moves and the removals.
+    const bool moved = moveIn(lock, folder, stagingFd, names, error) && removeStale(lock, folder, stagingFd, error);
     close(stagingFd);
     if (!moved) return false;  // the next run finishes it
     committed = true;

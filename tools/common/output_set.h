@@ -15,9 +15,19 @@
 // of each name must be absent, a file or a symbolic link (a folder there is
 // refused, never removed; a link is replaced, never followed); a name may not be
 // a staging folder's (".TOOL-writing");
-// files of an earlier run that this run does not write stay; the marker is the only
-// point of truth, so another program writing the same names at the same time is
-// not guarded against.
+// without keepList, files of an earlier run that this run does not write stay; the
+// marker is the only point of truth, so another program writing the same names at
+// the same time is not guarded against.
+// With keepList, the set also keeps the list of the files it put in place,
+// FOLDER/.TOOL-files (one name a line), and a commit removes each file the last
+// run's list names that this run does not write (a file renamed in the tool's
+// input leaves no stale copy); the removals are staged in ".remove" before the
+// marker, so a run stopped halfway is finished by the next. The list is a marker
+// too: only plain names in the folder itself are listed and removed (no '/', no
+// dot-file, no "..", no control character), only regular files (a symbolic link is
+// neither followed nor removed), the list is read without following a link and
+// within a bound, and a name the run writes unlisted (a file the tool shares with
+// others, such as Settings.txt) is never removed.
 // For tests, GAME_OUTPUT_SET_STOP=N stops the process by SIGKILL just before the
 // Nth step of a commit (each move and each removal is a step).
 #pragma once
@@ -34,6 +44,8 @@ struct OutputSet {
     std::string error;               // why the last call failed
     int lock = -1;                   // the folder, held locked
     bool committed = false;
+    bool keepList = false;           // keep FOLDER/.TOOL-files and remove what it names that is not written
+    std::vector<std::string> unlisted;  // names written but left out of the list
 
     // Takes the folder for tool, early in a run: when it exists, locks it and
     // finishes or clears what an interrupted run left there (one line on standard
@@ -42,8 +54,9 @@ struct OutputSet {
     // Makes the folder when it is missing (and takes it) and a fresh staging
     // folder, once the run is about to write. False with error set.
     bool begin();
-    // Where to write the file that commit puts at folder/name.
-    std::string path(const std::string& name);
+    // Where to write the file that commit puts at folder/name; with listed false, the
+    // name is kept out of the kept list (the file is shared, never removed).
+    std::string path(const std::string& name, bool listed = true);
     // A scratch file in the staging folder, removed with it and never put in place.
     std::string scratch(const std::string& name);
     // Puts every file written at a path() in place; false with error when one

@@ -1,8 +1,9 @@
 // preview: draws one camera view of a room file as the game shows it, with every
 // trigger box as a wireframe in the colour of its kind (solid red, camera blue,
 // message yellow, object zone green, other kinds grey), the door areas of the
-// room's story file (".story" beside it) in cyan and the player's start box in
-// magenta, into a PNG. Pictures are read from the room file's folder, as the
+// room's story file (".story" beside it) in cyan and the player's box where play
+// starts in magenta (at the origin in the world's first room, at each door's arrival
+// place in a later room), into a PNG. Pictures are read from the room file's folder, as the
 // game reads them from the world folder; OUT.png is taken from where it is run.
 // With --depth it draws the view's depth picture (the ".depth" file beside its
 // background) as grey instead, the nearest scenery white.
@@ -32,9 +33,11 @@
 #include "image_write.h"
 #include "platform/bitmap.h"
 #include "platform/linux/testing.h"
+#include "datafile/token_reader.h"  // the room list, for the room's number
 #include "preview_depth.h"
 #include "preview_draw.h"
 #include "tool_gl.h"
+#include "story/story.h"  // the doors that lead into a later room
 
 namespace {
 
@@ -262,6 +265,34 @@ void checkDepthPicture(const char* roomFile, const RoomPictures& found, long vie
            view, depthFileProblem(depthStatus), where.c_str());
 }
 
+// Where play starts in a room of the world in the current folder: the origin for
+// room 0 (or a room Room.txt does not list), else where each door of the world's
+// story files into it puts the player, read by the game's story reader.
+std::vector<std::pair<float, float>> startsOf(const std::string& roomFile) {
+    std::vector<std::pair<float, float>> starts;
+    std::vector<std::string> rooms;
+    TokenReader list = {};
+    if (list.open("Room.txt")) {
+        int count = 0;
+        list.readInt(count);
+        char name[kMaxWordLength + 1];
+        for (int i = 0; i < count && i < kMaxRoomsInStory && list.readWord(name); ++i) rooms.push_back(name);
+        list.close();
+    }
+    int index = -1;
+    for (size_t i = 0; i < rooms.size() && index < 0; ++i)
+        if (rooms[i] == roomFile) index = (int)i;
+    if (index <= 0) return {{0.0f, 0.0f}};
+    static Story story;
+    story = Story();
+    for (size_t i = 0; i < rooms.size(); ++i) story.load((int)i, rooms[i].c_str());
+    for (size_t r = 0; r < rooms.size(); ++r)
+        for (int d = 0; d < story.rooms[r].doorCount; ++d)
+            if (story.rooms[r].doors[d].room == index)
+                starts.push_back({story.rooms[r].doors[d].x, story.rooms[r].doors[d].z});
+    return starts;
+}
+
 // Draws the view (or its depth picture) through the game's own room and writes the
 // PNG; the exit status (reported on failure).
 int drawAndWrite(const CommandLine& command, const std::string& roomInFolder, long view, bool depth,
@@ -283,7 +314,9 @@ int drawAndWrite(const CommandLine& command, const std::string& roomInFolder, lo
     const size_t dot = storyName.rfind('.');
     if (dot != std::string::npos) storyName.erase(dot);
     const std::vector<TriggerBox> doors = readStoryDoors((storyName + ".story").c_str());
-    const std::vector<uint8_t> frame = depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view, doors);
+    const std::vector<std::pair<float, float>> starts = startsOf(roomInFolder);
+    const std::vector<uint8_t> frame =
+        depth ? depthAsGrey(room.views[view].depth) : renderPreview(room, (int)view, doors, starts);
     if (!writePng(out.c_str(), 1024, 768, frame.data())) {
         report(command.operands[2], 0, kSeverityError, "cannot write the picture: %s", strerror(errno));
         remove(out.c_str());

@@ -65,7 +65,8 @@ std::vector<TriggerBox> readStoryDoors(const char* storyFile) {
     return doors;
 }
 
-std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<TriggerBox>& doors) {
+std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<TriggerBox>& doors,
+                                   const std::vector<std::pair<float, float>>& starts) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -80,10 +81,13 @@ std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<Trigg
     const int objects = room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects;
     for (int i = 0; i < objects; ++i) drawBoxEdges(room.objects[i].zone, kPreviewZoneColour);
     for (const TriggerBox& door : doors) drawBoxEdges(door, kPreviewDoorColour);
-    // The game starts every player at the origin with its box.
-    TriggerBox start = {};
-    start.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
-    drawBoxEdges(start, kPreviewStartColour);
+    // The player's box at each place play starts in the room.
+    for (const auto& place : starts) {
+        TriggerBox start = {};
+        start.centre.set(place.first, 0, place.second);
+        start.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
+        drawBoxEdges(start, kPreviewStartColour);
+    }
     glLineWidth(1);
     glColor3f(1, 1, 1);
     glFinish();

@@ -1,12 +1,13 @@
 // Preview drawing: a room's camera view as the game draws it (background picture,
 // camera transform, object sprites, all through Room::draw), with every trigger box
 // and object zone drawn over it as a wireframe coloured by its kind, and the
-// player's box at the start. Depends on the game library and OpenGL 1.1; needs a
+// player's box where play starts in the room (the origin, or the arrivals). Depends on the game library and OpenGL 1.1; needs a
 // current context with the game's projection (tools/common/tool_gl.h).
 #pragma once
 
 #include <stdint.h>
 
+#include <utility>
 #include <vector>
 
 #include "world/room.h"
@@ -27,7 +28,10 @@ const uint8_t* previewKindColour(int kind);
 // file, into the back buffer and returns the frame (1024 × 768 RGB rows, bottom row
 // first). A view the room does not have is drawn as the game would draw it: an
 // empty picture through an identity camera.
-std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<TriggerBox>& doors = {});
+// The player's box is drawn at each of starts (x, z): the origin, where the game
+// starts the first room, unless the caller gives the arrivals of a later room.
+std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<TriggerBox>& doors = {},
+                                   const std::vector<std::pair<float, float>>& starts = {{0.0f, 0.0f}});
 
 // The door areas of a story file ("door X0 Z0 X1 Z1 ..." lines) as boxes from the
 // floor to above the player's head; none when the file is missing. Lines of other

@@ -1,8 +1,8 @@
-// Drawing scenes into pictures: procedural material textures with their own mipmaps,
-// per-vertex lighting over finely cut box faces, views through the game's camera
-// transform and projection, sprites through an orthographic projection onto the
-// sprite's plane. Depends on OpenGL 1.1, the game library (Room::draw,
-// world/projection.h) and tools/common/tool_gl.h.
+// Drawing scenes into pictures: views by the path tracer; sprites with procedural
+// material textures with their own mipmaps, per-vertex lighting over finely cut box
+// faces, through an orthographic projection onto the sprite's plane. Depends on the
+// path tracer, OpenGL 1.1, the game library (world/projection.h) and
+// tools/common/tool_gl.h.
 #include "render.h"
 
 #include <math.h>
@@ -10,6 +10,7 @@
 
 #include "world/projection.h"  // the game's projection, pixel format and viewport
 #include "platform/platform.h"
+#include "material_pattern.h"  // patternTexel, the texels of a material
 #include "tool_gl.h"
 
 namespace {
@@ -22,68 +23,6 @@ const float kCellSize = 0.25f;
 int cellCount(float length) {
     const float n = ceilf(length / kCellSize);
     return n < 1 ? 1 : (n > 400 ? 400 : (int)n);
-}
-
-// A repeatable hash of two integers, 0..1.
-float hashNoise(int x, int y) {
-    uint32_t h = (uint32_t)x * 374761393u + (uint32_t)y * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return (float)((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
-
-// Smooth value noise over a grid of `cells` across the texture, wrapping at its edge.
-float smoothNoise(float u, float v, int cells) {
-    const float x = u * cells, y = v * cells;
-    const int x0 = (int)floorf(x), y0 = (int)floorf(y);
-    const float fx = x - x0, fy = y - y0;
-    auto at = [&](int i, int j) { return hashNoise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells); };
-    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-    return top + (bottom - top) * sy;
-}
-
-// The texel at (u, v) of one tile of the material, each of u and v in 0..1.
-void patternTexel(const Material& m, float u, float v, float out[3]) {
-    float mix = 0;     // 0: colour, 1: colour2
-    float shade = 1;   // brightness variation
-    switch (m.pattern) {
-        case kPatternChecker: {
-            mix = ((u < 0.5f) != (v < 0.5f)) ? 1.0f : 0.0f;
-            shade = 0.94f + 0.06f * smoothNoise(u, v, 16);
-            break;
-        }
-        case kPatternStripes: {
-            // Four planks across v, with grain running along u and a dark seam.
-            const float plank = v * 4;
-            const int index = (int)plank;
-            const float inPlank = plank - index;
-            const float grain = sinf((u * 6 + smoothNoise(u, v, 8) * 2.5f + index * 1.7f) * 6.2831853f);
-            mix = 0.5f + 0.5f * grain * (0.6f + 0.4f * hashNoise(index, 7));
-            shade = (inPlank < 0.04f || inPlank > 0.96f) ? 0.55f : 0.9f + 0.1f * hashNoise(index, 3);
-            break;
-        }
-        case kPatternBricks: {
-            // Four rows of two bricks, every other row shifted by half a brick.
-            const float row = v * 4;
-            const int index = (int)row;
-            float across = u * 2 + ((index & 1) ? 0.5f : 0.0f);
-            across -= floorf(across);
-            const float inRow = row - index;
-            const bool mortar = inRow < 0.08f || across < 0.04f;
-            mix = mortar ? 1.0f : 0.0f;
-            const int brick = index * 4 + (int)(u * 2 + ((index & 1) ? 0.5f : 0.0f));
-            shade = mortar ? 1.0f : 0.82f + 0.18f * hashNoise(brick, 11) - 0.06f * smoothNoise(u, v, 16);
-            break;
-        }
-        default:
-            shade = 0.95f + 0.05f * smoothNoise(u, v, 8);
-            break;
-    }
-    for (int k = 0; k < 3; ++k) {
-        const float c = (m.colour[k] + (m.colour2[k] - m.colour[k]) * mix) * shade;
-        out[k] = c < 0 ? 0 : (c > 1 ? 1 : c);
-    }
 }
 
 // Uploads one material's tile with every mipmap level, made by averaging 2 × 2 texels.
@@ -124,21 +63,6 @@ unsigned int makeMaterialTexture(const Material& m) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return name;
-}
-
-// Puts the camera transform of a view on the identity modelview matrix with the
-// game's own Room::draw, through a room that holds only that view (its background is
-// all zero, so nothing is drawn).
-void applyGameCamera(const float rotation[3], const float position[3]) {
-    static Room room;
-    memset(static_cast<void*>(&room), 0, sizeof(Room));
-    room.views[0].rotation.set(rotation[0], rotation[1], rotation[2]);
-    room.views[0].position.set(position[0], position[1], position[2]);
-    room.viewCount = 1;
-    room.currentView = 0;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    room.draw();
 }
 
 // Draws a box's six faces in flat white, for telling an object's pixels from the surround.
@@ -245,12 +169,23 @@ float sceneLight(const Scene& scene, const float point[3], const float normal[3]
 bool SceneRenderer::begin(const Scene& s) {
     scene = &s;
     memset(textures, 0, sizeof textures);
-    if (!toolGLContext()) return false;
-    for (int i = 0; i < s.materialCount; ++i) textures[i] = makeMaterialTexture(s.materials[i]);
+    settings = finalRenderSettings();
+    lastView = -1;
+    haveGL = triedGL = false;
+    return true;
+}
+
+bool SceneRenderer::readyGL() {
+    if (triedGL) return haveGL;
+    triedGL = true;
+    haveGL = toolGLContext();
+    if (!haveGL) return false;
+    for (int i = 0; i < scene->materialCount; ++i) textures[i] = makeMaterialTexture(scene->materials[i]);
     return true;
 }
 
 void SceneRenderer::end() {
+    if (!haveGL) return;
     for (int i = 0; i < scene->materialCount; ++i)
         if (textures[i]) glDeleteTextures(1, &textures[i]);
     memset(textures, 0, sizeof textures);
@@ -299,24 +234,17 @@ void SceneRenderer::drawBox(const SceneBox& box) {
 }
 
 std::vector<uint8_t> SceneRenderer::renderView(int viewIndex) {
-    setGameProjection();
-    glClearColor(kVoidColour[0], kVoidColour[1], kVoidColour[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    float rotation[3], position[3];
-    scene->viewTransform(viewIndex, rotation, position);
-    applyGameCamera(rotation, position);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    for (int i = 0; i < scene->boxCount; ++i)
-        if (scene->boxes[i].material >= 0) drawBox(scene->boxes[i]);
-    glDisable(GL_DEPTH_TEST);
-    glFinish();
-    std::vector<uint8_t> pixels = toolReadFrame();
-    glClearColor(0, 0, 0, 1);
-    return pixels;
+    lastView = -1;
+    if (!renderSceneView(*scene, viewIndex, settings, nullptr, last)) return std::vector<uint8_t>();
+    lastView = viewIndex;
+    return last.colour;
 }
 
 std::vector<uint8_t> SceneRenderer::renderSprite(int objectIndex, int& width, int& height) {
+    if (!readyGL()) {
+        width = height = 0;
+        return std::vector<uint8_t>();
+    }
     const SceneObject& object = scene->objects[objectIndex];
     const SpriteQuad q = scene->spriteQuad(objectIndex);
     auto side = [](float units) {

@@ -6,7 +6,11 @@
 // copy of each sound in the world's sounds folder; then it writes "Room.txt" naming
 // the rooms in the order
 // given (the first is the room that is played).
-// Usage: roombuild [--strict] [-q] [--sounds FOLDER] OUT_FOLDER SCENE...
+// Usage: roombuild [--strict] [-q] [--sounds FOLDER] [--models FOLDER] [--draft] [--seed N] [--threads N]
+// OUT_FOLDER SCENE...
+// The views are path traced (path_trace.h) at the final quality, or with --draft
+// fast and noisy; on a terminal a progress line on stderr names the view, the share
+// done and the time left, unless -q is given.
 // Every scene is read and checked, and every file it would write is planned and
 // checked (names, clashes, the folder), before anything is written; the files are
 // then written as one output set (tools/common/output_set.h) and put in place only
@@ -21,9 +25,12 @@
 // through render.cpp). Depends on those and tools/common (reports, command line).
 // Limits: rename is atomic per file, not for the whole set.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>  // isatty, whether stderr is a terminal
 
+#include <algorithm>  // stable_sort of a scene's mistakes by line
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,22 +49,35 @@ namespace {
 // Reads and checks every scene named on the command line into the build; reports
 // each mistake and problem (problems as errors with strict).
 void readScenes(const CommandLine& command, bool strict, Build& build) {
+    bool firstRead = false;  // whether the first scene, room 0, is among those read
     // A world that holds its character already is judged by that character's
     // outline, so a small one hidden behind furniture is reported.
     const SightFigure figure = sightFigureFor(build.folder);
     for (size_t i = 1; i < command.operands.size(); ++i) {
         const char* file = command.operands[i];
         std::unique_ptr<Scene> scene(new Scene());
-        SceneMessage error;
-        if (!scene->load(file, error)) {
-            report(file, error.line, kSeverityError, "%s", error.text);
+        std::vector<SceneMessage> errors;
+        if (!scene->load(file, errors, command.value("--models"))) {
+            std::stable_sort(errors.begin(), errors.end(),
+                             [](const SceneMessage& a, const SceneMessage& b) { return a.line < b.line; });
+            for (const SceneMessage& e : errors) report(file, e.line, kSeverityError, "%s", e.text);
             continue;
         }
-        std::vector<SceneMessage> problems;
-        scene->check(problems, i == 1, &figure);
-        for (const SceneMessage& p : problems) report(file, p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
+        if (i == 1) firstRead = true;
         build.sceneFiles.push_back(file);
         build.scenes.push_back(std::move(scene));
+    }
+    // Each scene is checked once all are read: a later room's checks start where the
+    // first door into it puts the player, when it has no start line.
+    std::vector<const Scene*> scenes;
+    for (const auto& scene : build.scenes) scenes.push_back(scene.get());
+    for (size_t s = 0; s < scenes.size(); ++s) {
+        float arrival[2];
+        const bool arrives = firstArrival(scenes, (int)s, arrival);
+        std::vector<SceneMessage> problems;
+        scenes[s]->check(problems, s == 0 && firstRead, &figure, arrives ? arrival : nullptr);
+        for (const SceneMessage& p : problems)
+            report(build.sceneFiles[s].c_str(), p.line, strict ? kSeverityError : kSeverityWarning, "%s", p.text);
     }
 }
 
@@ -97,6 +117,11 @@ const ToolOption kOptions[] = {
     {"--strict", nullptr, "treat the scene check's warnings as errors (the build uses this)"},
     {"-q", nullptr, "print nothing when all is well (problems are still reported)"},
     {"--sounds", "FOLDER", "find the WAV files the sound lines name in FOLDER (default: beside each scene)"},
+    {"--models", "FOLDER", "find the mesh lines' glTF files and image materials' PNGs in FOLDER (default: beside each scene)"},
+    {"--draft", nullptr, "render the views fast and noisy, for trying a scene out (about a second a view)"},
+    {"--seed", "N", "the seed of the render's noise (default 1): one seed gives the same pictures every time"},
+    {"--threads", "N", "render with N threads (default: every core)"},
+    {"--no-patches", nullptr, "write no patch files and no pictures of things: objects show as their sprites"},
 };
 
 // roombuild's usage line and --help text.
@@ -104,7 +129,9 @@ ToolUsage kUsage = {
     "roombuild", "OUT_FOLDER SCENE...",
     "Makes the rooms of a world from scene files: for each scene its room file, a\n"
     "1024 x 768 background bitmap and a depth picture (.depth) for every view and a\n"
-    "sprite bitmap for every object, all written into OUT_FOLDER (which must exist),\n"
+    "sprite bitmap for every object, a patch file (.patch) putting the objects and\n"
+    "the changed scenery into each view, a 64 x 64 picture (NAME.thing.bmp) of\n"
+    "every thing, all written into OUT_FOLDER (which must exist),\n"
     "with a room's story file (.story) when its scene has doors or things, its sound\n"
     "file (.sound) and WAV files (copied into the world's sounds folder) when its\n"
     "scene has sound lines, and Room.txt naming the rooms in the order given; the\n"
@@ -112,9 +139,11 @@ ToolUsage kUsage = {
     "in the world's Settings.txt, keeping its other lines. Nothing is written unless\n"
     "every scene reads and checks cleanly. A scene file must be a regular file of at\n"
     "most 4 MB, the world's Settings.txt of at most 64 KB and a sound of at most 96 MB\n"
-    "(a FIFO or device is refused unopened); at most 10 scenes make one world.\n"
+    "(a FIFO or device is refused unopened); at most 10 scenes make one world. A\n"
+    "mesh line's glTF file must be a regular file of at most 256 MB, an image\n"
+    "material's PNG of at most 64 MB; neither may be a link.\n"
     "Exit status 0 when written, 1 on errors, 2 for a bad command line.\n",
-    kOptions, 3, 2, -1};
+    kOptions, 8, 2, -1};
 
 // The --help text: what the tool does, then every kind of scene line from the table.
 std::string helpText() {
@@ -165,6 +194,17 @@ bool operandsInOrder(const CommandLine& command) {
     return false;
 }
 
+// Reads an option's whole number from least to most (none given: value stays);
+// false when it is not one.
+bool wholeNumber(const char* text, unsigned long least, unsigned long most, unsigned long& value) {
+    if (!text) return true;
+    char* end = nullptr;
+    const unsigned long v = strtoul(text, &end, 10);
+    if (end == text || *end || text[0] == '-' || v < least || v > most) return false;
+    value = v;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,12 +227,31 @@ int main(int argc, char** argv) {
     build.folder = command.operands[0];
     while (build.folder.size() > 1 && build.folder.back() == '/') build.folder.pop_back();
     if (command.value("--sounds")) build.soundFolder = command.value("--sounds");
+    build.draft = command.has("--draft");
+    // The progress line rewrites itself, so it is only for a terminal.
+    build.progress = !quiet && isatty(2);
+    unsigned long seed = 1, threads = 0;
+    if (!wholeNumber(command.value("--seed"), 0, 0xFFFFFFFFul, seed) ||
+        !wholeNumber(command.value("--threads"), 1, 1024, threads)) {
+        fprintf(stderr, "roombuild: error: --seed takes a whole number up to 4294967295, --threads one from 1 to 1024\n");
+        printUsage(kUsage, stderr);
+        fprintf(stderr, "(roombuild --help says more)\n");
+        return 2;
+    }
+    build.seed = (uint32_t)seed;
+    build.threads = (int)threads;
+    build.patches = !command.has("--no-patches");
     // Taken before anything is read, so what a stopped run left is dealt with first.
     OutputSet files;
+    // roombuild keeps the list of its files in the world, so a view renamed in a
+    // scene leaves no stale picture behind.
+    files.keepList = true;
     if (!files.take(build.folder, "roombuild")) report(build.folder.c_str(), 0, kSeverityError, "%s", files.error.c_str());
 
     readScenes(command, command.has("--strict"), build);
-    if (reportedErrors() == 0) checkTogether(command.has("--strict"), build);
+    // The world's checks run once every scene has read, whatever their own checks
+    // found, so one run shows all of it.
+    if (build.scenes.size() + 1 == command.operands.size()) checkTogether(command.has("--strict"), build);
     if (reportedErrors() == 0) {
         planOutputs(build);
         checkOutputs(build);

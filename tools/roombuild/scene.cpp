@@ -42,7 +42,9 @@ void Scene::viewTransform(int viewIndex, float rotation[3], float position[3]) c
     lookAtTransform(views[viewIndex].eye, views[viewIndex].look, rotation, position);
 }
 
-bool Scene::viewShows(int viewIndex, const float point[3]) const {
+bool Scene::viewShows(int viewIndex, const float point[3]) const { return !viewMisses(viewIndex, point); }
+
+const char* Scene::viewMisses(int viewIndex, const float point[3]) const {
     float rotation[3], position[3];
     viewTransform(viewIndex, rotation, position);
     double p[3] = {point[0] + (double)position[0], point[1] + (double)position[1], point[2] + (double)position[2]};
@@ -51,6 +53,12 @@ bool Scene::viewShows(int viewIndex, const float point[3]) const {
     const double ax = cos(y) * p[0] + sin(y) * p[2], az = -sin(y) * p[0] + cos(y) * p[2];
     const double by = cos(x) * p[1] - sin(x) * az, bz = sin(x) * p[1] + cos(x) * az;
     const double depth = -bz;
-    if (depth < 1 || depth > 100) return false;
-    return fabs(ax / depth) <= 1 && fabs(by / depth) <= 1;
+    if (depth <= 0) return "behind the camera";
+    if (depth < 1) return "nearer the camera than 1 unit, where the picture begins";
+    if (depth > 100) return "further from the camera than 100 units, where the picture ends";
+    if (ax / depth < -1) return "past the left edge of the picture";
+    if (ax / depth > 1) return "past the right edge of the picture";
+    if (by / depth > 1) return "past the top edge of the picture";
+    if (by / depth < -1) return "past the bottom edge of the picture";
+    return nullptr;
 }

@@ -35,16 +35,24 @@ const int kMaxSceneNeeds = kMaxNeeds;
 const int kMaxSceneGives = kMaxGives;
 const int kMaxSceneCarries = kMaxObjects;
 static_assert(kMaxSceneCarries <= kMaxCarryLines, "every carry line a scene may hold fits the game's story file");
+const int kMaxSceneStates = kMaxSceneryStates;
+const int kMaxStateHides = 8;
 
 // Area triggers reach from below the floor to above the player's head.
 const float kAreaBottom = -1.0f;
 const float kAreaTop = 2.0f;
 
+// What part lines belong to: the latest object, or the latest state.
+const int kPartsOfObject = 0;
+const int kPartsOfState = 1;
+
 // What a scene says of the world's contact shadow.
 enum ShadowSetting { kShadowUnsaid, kShadowOn, kShadowOff };
 
-// Pattern of a material's texture.
-enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks };
+// Pattern of a material's texture; a sky is what a window looks out on: it gives
+// off its colour, reflects nothing, and lets sunlight and lamplight through.
+// An image material tiles a PNG picture instead.
+enum Pattern { kPatternPlain, kPatternChecker, kPatternStripes, kPatternBricks, kPatternSky, kPatternImage };
 
 // A surface: a pattern in two colours, repeating every `size` world units.
 struct Material {
@@ -53,6 +61,15 @@ struct Material {
     float colour[3];
     float colour2[3];
     float size;
+    // Light the surface gives off: its colour times this (0: none), as `glow S` ends
+    // its material line.
+    float glow;
+    // An image material's PNG as the line names it, and the path it is read from
+    // (set with the meshes' when the scene is loaded); its colours are the
+    // picture's mean.
+    char imageFile[kMaxNameLength + 1];
+    char imagePath[2 * kMaxNameLength + 2];
+    int line;  // the material line
 };
 
 // An axis-aligned box given by its two corners (minimum first).
@@ -114,6 +131,24 @@ struct SceneThing {
     char name[kMaxThingName + 1];
     char words[kMaxNameLength + 1];
     int line;
+    // The boxes its picture shows (look lines), for a thing no object carries.
+    SceneBox looks[kMaxObjectParts];
+    int lookCount;
+};
+
+// A piece of scenery that changes once the needs of a door or message area are met:
+// the drawn boxes lying wholly inside one of its hide regions are left out, and its
+// own parts are drawn instead (in the room's patches only; what blocks the player
+// stays as it was).
+struct SceneState {
+    char name[kMaxThingName + 1];
+    int kind;   // kStoryDoor or kStoryMessage
+    int index;  // door or area (in Scene.areas) index
+    SceneBox parts[kMaxObjectParts];
+    int partCount;
+    SceneBox hides[kMaxStateHides];
+    int hideCount;
+    int line;
 };
 
 // Taking object `object` carries `thing`.
@@ -142,6 +177,22 @@ struct SceneGive {
     int line;
 };
 
+const int kMaxSceneMeshes = 32;
+
+// A mesh line: a glTF model (FILE as written, and the path it is read from, beside
+// the scene file) placed at X Y Z, turned by HEADING degrees about y and scaled; a
+// solid one blocks the player by the box around it (a block box added when the
+// scene is loaded).
+struct SceneMesh {
+    char file[kMaxNameLength + 1];
+    char path[2 * kMaxNameLength + 2];
+    float place[3];
+    float heading;
+    float scale;
+    bool solid;
+    int line;
+};
+
 // An after line: the words a message area or object shows once it has given what
 // it gives.
 struct SceneAfter {
@@ -157,7 +208,13 @@ struct Lamp {
     float position[3];
     float range;
     float strength;
+    float radius;  // the lamp's size: a ball whose points its light comes from
 };
+
+// Radius of a lamp line that gives none, and the sun's angular size (degrees across)
+// when the light line gives none.
+const float kDefaultLampRadius = 0.1f;
+const float kDefaultSunSize = 1.0f;
 
 // The sprite quad of an object: the rectangle its parts cover, in the plane through
 // their middle, facing the side the object is seen from.
@@ -198,6 +255,7 @@ struct Scene {
     int roomLine;
     float lightDirection[3];
     float ambient;
+    float sunSize;  // degrees across the sun's disc, whose shadows soften with it
     Lamp lamps[kMaxLamps];
     int lampCount;
     Material materials[kMaxMaterials];
@@ -247,20 +305,46 @@ struct Scene {
     int titleLine;
     SceneSound sounds[kMaxSceneSounds];
     int soundCount;
+    // The mesh lines.
+    SceneMesh meshes[kMaxSceneMeshes];
+    int meshCount;
+    // The ceiling line: a slab of this material from this height up, over every drawn
+    // box, added as a drawn box once the file is read (its line is the ceiling line).
+    bool hasCeiling;
+    int ceilingMaterial;
+    float ceilingHeight;
+    int ceilingLine;
+    SceneState states[kMaxSceneStates];
+    int stateCount;
+    // What the latest part line belongs to: kPartsOfObject or kPartsOfState.
+    int partOwner;
 
     // Reads a scene file, replacing what the scene held. On failure returns false and
-    // puts the line and what is wrong into error.
-    bool load(const char* fileName, SceneMessage& error);
-    // Reads a scene from text in memory.
+    // puts the line and what is wrong into error. Mesh files are looked for in
+    // modelFolder when one is given, else beside the scene file.
+    bool load(const char* fileName, SceneMessage& error, const char* modelFolder = nullptr);
+    // The same, putting every mistake of the file into errors (reading goes on after
+    // a bad line, and the whole scene's checks run once every line is read), each
+    // once, in the order found; false when there is any.
+    bool load(const char* fileName, std::vector<SceneMessage>& errors, const char* modelFolder = nullptr);
+    // Reads a scene from text in memory (the first mistake, or every mistake; mesh
+    // files are then looked for in the current folder, once placeMeshes is called).
     bool parse(const char* text, SceneMessage& error);
+    bool parse(const char* text, std::vector<SceneMessage>& errors);
+    // Reads every mesh line's model and every image material's picture from folder
+    // (where the scene file is), refusing one that is not a regular file or does not
+    // read, and adds a block box around each solid mesh. Scene::load calls it.
+    bool placeMeshes(const char* folder, SceneMessage& error);
     // Checks what an author would want to know before playing (a free start, areas
     // the player can get to and whose views show the player, objects their views
     // show, messages that fit the line); puts each problem into problems. The first
     // room's player starts at the origin; in the others the player comes in by doors,
-    // and the start line says where the checks begin.
+    // and the start line says where the checks begin, else arrival (the place the
+    // first door into the room puts the player), else the origin.
     // The character hidden or not is judged by figure's outline (the sample
     // character's unless given: player_sight.h).
-    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const SightFigure* figure = nullptr) const;
+    void check(std::vector<SceneMessage>& problems, bool firstRoom = true, const SightFigure* figure = nullptr,
+               const float* arrival = nullptr) const;
     // Whether the player's box, centred at x z, stands clear of every solid box.
     bool canStand(float x, float z) const;
     // The solid box the player's box centred at x z would sink into, or -1.
@@ -274,6 +358,9 @@ struct Scene {
     void viewTransform(int viewIndex, float rotation[3], float position[3]) const;
     // Whether view i puts this world point on screen (in front of the near plane).
     bool viewShows(int viewIndex, const float point[3]) const;
+    // Where a point view i does not show lies ("past the left edge of the picture",
+    // "behind the camera", ...), or null when it shows it.
+    const char* viewMisses(int viewIndex, const float point[3]) const;
     // What view i shows of the character of outline figure standing at (x, z): its
     // sample points on screen and those of them the drawn boxes hide (scene_sight.cpp).
     SightCount playerSight(int viewIndex, float x, float z, const SightFigure& figure) const;
@@ -316,9 +403,16 @@ struct WorldProblem {
 // needs that nothing gives, things given twice.
 void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProblem>& problems);
 
+// Where the first door of the scenes (in their order, each scene's doors in its
+// order) into scene `room` puts the player; false when no door leads there.
+bool firstArrival(const std::vector<const Scene*>& scenes, int room, float arrival[2]);
+
 // The name a sound file of a scene has in the world folder: "sounds/" and its
 // last path part.
 std::string soundName(const char* file);
+// Thickness of the slab a ceiling line adds.
+const float kCeilingThickness = 0.2f;
+
 // Whether a box is a floor: its top at the floor's height or a little above.
 bool isFloorBox(const SceneBox& box);
 

@@ -18,6 +18,7 @@
 #include "message_line.h"
 #include "scene.h"
 #include "world/room.h"
+#include "story/story.h"  // the carried panel's row
 
 namespace {
 
@@ -53,6 +54,10 @@ int flatAxis(const float min[3], const float max[3], int axes) {
         if ((axes >> k & 1) && !(max[k] > min[k])) return k;
     return -1;
 }
+
+// How far apart two message areas (or a message area and an object's zone) keep,
+// so that no place reads both.
+const float kReadersApart = 1.0f;
 
 // How far across the floor a message area, object zone or Space door may lie from
 // the solid box it is about: a player's width.
@@ -99,24 +104,39 @@ struct SceneCheck {
     SightFigure figure;
     FloorReach reach;
     bool reachKnown;
+    // How the messages name the place the checks start from.
+    std::string startName;
 
-    // A player at places of the camera area the player gets to, half a unit apart
-    // from a quarter unit in from its corner, must not be hidden by scenery in the
-    // area's view; reports the place hidden the most.
+    // A player at every place of the camera area the player gets to (each cell the
+    // reach grid marks, a tenth of a unit apart, so a narrow strip behind a wall is
+    // tried too; without a known reach, places half a unit apart where the player
+    // can stand) must not be hidden by scenery in the area's view; reports the place
+    // hidden the most.
     void cameraSight(const SceneArea& area) {
-        const float step = 0.5f;
-        const int nx = std::min(80, std::max(1, (int)floorf((area.x1 - area.x0) / step)));
-        const int nz = std::min(80, std::max(1, (int)floorf((area.z1 - area.z0) / step)));
         SightCount worst = {0, 0, 0, -1};
         float at[2] = {0, 0};
-        for (int k = 0; k < nz; ++k)
-            for (int i = 0; i < nx; ++i) {
-                const float x = nx == 1 ? (area.x0 + area.x1) * 0.5f : area.x0 + step * (i + 0.5f);
-                const float z = nz == 1 ? (area.z0 + area.z1) * 0.5f : area.z0 + step * (k + 0.5f);
-                if (!scene.canStand(x, z) || (reachKnown && !reach.reachedAt(x, z))) continue;
-                const SightCount seen = scene.playerSight(area.targetView, x, z, figure);
-                if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
-            }
+        const auto judge = [&](float x, float z) {
+            const SightCount seen = scene.playerSight(area.targetView, x, z, figure);
+            if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
+        };
+        if (reachKnown) {
+            for (int k = 0; k < reach.nz; ++k)
+                for (int i = 0; i < reach.nx; ++i) {
+                    const float x = reach.x0 + i * reach.cell, z = reach.z0 + k * reach.cell;
+                    if (reach.reached[reach.index(i, k)] && x >= area.x0 && x <= area.x1 && z >= area.z0 && z <= area.z1)
+                        judge(x, z);
+                }
+        } else {
+            const float step = 0.5f;
+            const int nx = std::min(80, std::max(1, (int)floorf((area.x1 - area.x0) / step)));
+            const int nz = std::min(80, std::max(1, (int)floorf((area.z1 - area.z0) / step)));
+            for (int k = 0; k < nz; ++k)
+                for (int i = 0; i < nx; ++i) {
+                    const float x = nx == 1 ? (area.x0 + area.x1) * 0.5f : area.x0 + step * (i + 0.5f);
+                    const float z = nz == 1 ? (area.z0 + area.z1) * 0.5f : area.z0 + step * (k + 0.5f);
+                    if (scene.canStand(x, z)) judge(x, z);
+                }
+        }
         if (worst.total == 0) return;
         problem(problems, area.line,
                 "a player at %g -1 %g is hidden by scenery in view %d (%d%% of the character, behind the box of line %d); "
@@ -154,7 +174,7 @@ struct SceneCheck {
                         box.max[flat]);
             if (!box.solid) continue;
             if (boxesTouch(playerMin, playerMax, box.min, box.max))
-                problem(problems, box.line, "a solid box covers the start");
+                problem(problems, box.line, "a solid box covers %s", startName.c_str());
             if (box.max[1] < -kPlayerHalf[1] || box.min[1] > kPlayerHalf[1])
                 problem(problems, box.line, "a solid box above or below the player blocks nothing");
         }
@@ -174,7 +194,8 @@ struct SceneCheck {
         }
         if (reachKnown && !reach.touches(rectOf(area)))
             problem(problems, area.line,
-                    "the player cannot get to the %s from the start (it is outside the walls or shut off)", what);
+                    "the player cannot get to the %s from %s: it is outside the walls or shut off", what,
+                    startName.c_str());
         else if (reachKnown && middle && !middleGetsInside(reach, rectOf(area)))
             problem(problems, area.line,
                     "the middle of the player never gets inside the %s, which is where it acts (the player's box keeps "
@@ -200,15 +221,19 @@ struct SceneCheck {
         const float inZ = fminf(kPlayerHalf[2], (area.z1 - area.z0) * 0.5f);
         const float xs[3] = {area.x0 + inX, (area.x0 + area.x1) * 0.5f, area.x1 - inX};
         const float zs[3] = {area.z0 + inZ, (area.z0 + area.z1) * 0.5f, area.z1 - inZ};
+        // The player's feet on the floor, and the top of its head 1.8 above them.
         const float heights[2] = {-1.0f, 0.8f};
+        const char* const parts[2] = {"feet", "head"};
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b) {
                 if (!scene.canStand(xs[a], zs[b])) continue;
                 for (int h = 0; h < 2; ++h) {
                     const float p[3] = {xs[a], heights[h], zs[b]};
-                    if (scene.viewShows(area.targetView, p)) continue;
-                    problem(problems, area.line, "view %d does not show the player standing at %g %g %g",
-                            area.targetView, p[0], p[1], p[2]);
+                    const char* misses = scene.viewMisses(area.targetView, p);
+                    if (!misses) continue;
+                    problem(problems, area.line,
+                            "view %d does not show the player standing at %g %g: its %s (%g %g %g) are %s",
+                            area.targetView, p[0], p[2], parts[h], p[0], p[1], p[2], misses);
                     return;
                 }
             }
@@ -425,6 +450,70 @@ struct SceneCheck {
         }
     }
 
+    // Views no camera area switches to: the game never shows them.
+    void unusedViews() {
+        for (int v = 0; v < scene.viewCount; ++v) {
+            bool used = false;
+            for (int a = 0; a < scene.areaCount && !used; ++a)
+                used = scene.areas[a].kind == kTriggerCamera && scene.areas[a].targetView == v;
+            // The game starts in view 0 whatever the areas say.
+            if (!used && v > 0)
+                problem(problems, scene.views[v].line,
+                        "no camera area switches to view %d, so the game never shows it; add a camera area for it, or "
+                        "drop the view",
+                        v);
+        }
+    }
+
+    // Two message areas (or a message area and an object's zone) a player's box can
+    // touch at once: one place would read two things.
+    void messagesApart() {
+        struct Reader {
+            FloorRect rect;
+            int line;
+            const char* what;
+        };
+        std::vector<Reader> readers;
+        for (int a = 0; a < scene.areaCount; ++a)
+            if (scene.areas[a].kind == kTriggerMessage) readers.push_back({rectOf(scene.areas[a]), scene.areas[a].line, "message area"});
+        for (int o = 0; o < scene.objectCount; ++o)
+            readers.push_back({rectOf(scene.objects[o].zone), scene.objects[o].zone.line, "object's zone"});
+        for (size_t j = 1; j < readers.size(); ++j)
+            for (size_t i = 0; i < j; ++i) {
+                const FloorRect &a = readers[i].rect, &b = readers[j].rect;
+                const float dx = std::max(0.0f, std::max(b.x0 - a.x1, a.x0 - b.x1));
+                const float dz = std::max(0.0f, std::max(b.z0 - a.z1, a.z0 - b.z1));
+                if (std::max(dx, dz) >= kReadersApart) continue;
+                problem(problems, readers[j].line,
+                        "the %s is %g from the %s of line %d: a player's box touches both at once (it reaches half a "
+                        "unit out), so keep them at least %g apart",
+                        readers[j].what, std::max(dx, dz) + 0.0, readers[i].what, readers[i].line, kReadersApart + 0.0);
+            }
+    }
+
+    // Materials no box, part or footstep sound uses: often a misspelt name.
+    void unusedMaterials() {
+        for (int m = 0; m < scene.materialCount; ++m) {
+            bool used = false;
+            for (int b = 0; b < scene.boxCount && !used; ++b) used = scene.boxes[b].material == m;
+            for (int o = 0; o < scene.objectCount && !used; ++o)
+                for (int p = 0; p < scene.objects[o].partCount && !used; ++p) used = scene.objects[o].parts[p].material == m;
+            for (int i = 0; i < scene.soundCount && !used; ++i)
+                used = scene.sounds[i].kind == kSceneSoundMaterial && scene.sounds[i].material == m;
+            if (!used)
+                problem(problems, scene.materials[m].line, "material %s is never used", scene.materials[m].name);
+        }
+    }
+
+    // A thing's words must fit a row of the carried panel (Tab), which cuts the rest.
+    void carriedWords(const SceneThing& thing) {
+        const int length = (int)strlen(thing.words);
+        if (length <= lineChars && length > kCarriedRowCharacters)
+            problem(problems, thing.line,
+                    "the thing's words are %d characters long; a row of the carried panel shows %d, the rest is cut",
+                    length, kCarriedRowCharacters);
+    }
+
     // A text of a story line, which the message line shows too.
     void storyText(const char* text, int line, const char* what) {
         if ((int)strlen(text) > lineChars)
@@ -436,12 +525,27 @@ struct SceneCheck {
 
 }  // namespace
 
-void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const SightFigure* figure) const {
+void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const SightFigure* figure,
+                  const float* arrival) const {
     problems.clear();
     SceneCheck run{*this, problems, messageLineCharacters(), figure ? *figure : sampleSightFigure(), FloorReach(),
-                   false};
+                   false, "the start"};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
-    const float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
+    float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
+    // A later room without a start line is checked from where its first door puts
+    // the player, and the messages say so.
+    char name[160];
+    if (!firstRoom && !hasStart) {
+        // An arrival in a solid box or off every camera area is the door's fault,
+        // reported at the door by the world's check: the checks start at 0 0 then.
+        if (arrival && canStand(arrival[0], arrival[1]) && inCameraArea(arrival[0], arrival[1])) {
+            sx = arrival[0], sz = arrival[1];
+            snprintf(name, sizeof name, "the start (the room's first arrival, %g %g, as it has no start line)", sx, sz);
+        } else {
+            snprintf(name, sizeof name, "the start (0 0, as the room has no start line)");
+        }
+        run.startName = name;
+    }
     if (firstRoom && hasStart && (sx != 0 || sz != 0))
         problem(problems, startLine, "the game always starts the player at 0 0");
     run.boxes(sx, sz);
@@ -466,4 +570,8 @@ void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const Sig
     for (int i = 0; i < doorCount; ++i)
         if (doors[i].say[0]) run.storyText(doors[i].say, doors[i].sayLine, "door's text");
     for (int i = 0; i < thingCount; ++i) run.storyText(things[i].words, things[i].line, "thing's words");
+    for (int i = 0; i < thingCount; ++i) run.carriedWords(things[i]);
+    run.unusedViews();
+    run.messagesApart();
+    run.unusedMaterials();
 }

@@ -24,7 +24,8 @@ struct PatternName {
     Pattern pattern;
 };
 const PatternName kPatterns[] = {
-    {"plain", kPatternPlain}, {"checker", kPatternChecker}, {"stripes", kPatternStripes}, {"bricks", kPatternBricks}};
+    {"plain", kPatternPlain}, {"checker", kPatternChecker}, {"stripes", kPatternStripes}, {"bricks", kPatternBricks},
+    {"sky", kPatternSky}, {"image", kPatternImage}};
 const int kPatternCount = (int)(sizeof kPatterns / sizeof kPatterns[0]);
 
 bool readRoom(Scene& scene, SceneLine& line) {
@@ -34,24 +35,38 @@ bool readRoom(Scene& scene, SceneLine& line) {
 }
 
 bool readLight(Scene& scene, SceneLine& line) {
-    if (!line.shape(4, 4, 1, 4)) return false;
+    if (!line.shape(4, 5, 1, line.args == 5 ? 5 : 4)) return false;
     const float* v = line.v;
     const float length = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (length <= 0 || v[3] < 0 || v[3] > 1) return line.fail("light needs a direction and an ambient share from 0 to 1");
+    if (line.args == 5 && (v[4] < 0 || v[4] > 30)) return line.fail("light SIZE runs from 0 to 30 degrees, not %s", line.words[5]);
     for (int k = 0; k < 3; ++k) scene.lightDirection[k] = v[k] / length;
     scene.ambient = v[3];
+    scene.sunSize = line.args == 5 ? v[4] : kDefaultSunSize;
     return true;
 }
 
 bool readLamp(Scene& scene, SceneLine& line) {
-    if (!line.shape(5, 5, 1, 5)) return false;
+    if (!line.shape(5, 6, 1, line.args)) return false;
     if (line.v[3] <= 0) return line.fail("lamp RANGE must be above 0, not %s", line.words[4]);
+    if (line.args == 6 && (line.v[5] < 0 || line.v[5] > 5))
+        return line.fail("lamp RADIUS runs from 0 to 5, not %s", line.words[6]);
     if (scene.lampCount >= kMaxLamps) return line.fail("more than %d lamps", kMaxLamps);
     Lamp& lamp = scene.lamps[scene.lampCount++];
     for (int k = 0; k < 3; ++k) lamp.position[k] = line.v[k];
     lamp.range = line.v[3];
     lamp.strength = line.v[4];
+    lamp.radius = line.args == 6 ? line.v[5] : kDefaultLampRadius;
     return true;
+}
+
+// Whether a file name a scene gives stays within the scene's folder: no absolute
+// path, no ".." part.
+bool withinFolder(const char* file) {
+    bool up = false;
+    for (const char* at = file; *at; at += strcspn(at, "/") + (at[strcspn(at, "/")] ? 1 : 0))
+        up = up || !strncmp(at, "../", 3) || !strcmp(at, "..");
+    return file[0] != '/' && !up;
 }
 
 // Reads a material's pattern word and its colours (and tile size) into m.
@@ -64,12 +79,26 @@ bool readPattern(Material& m, SceneLine& line) {
         const char* words[kPatternCount];
         for (int i = 0; i < kPatternCount; ++i) words[i] = kPatterns[i].word;
         const char* guess = nearestWord(word, words, kPatternCount);
-        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes and bricks", word,
+        return line.fail("unknown pattern '%s'%s%s%s; patterns are plain, checker, stripes, bricks, sky and image", word,
                          guess ? "; did you mean '" : "", guess ? guess : "", guess ? "'?" : "");
     }
     m.pattern = kPatterns[found].pattern;
-    if (m.pattern == kPatternPlain) {
-        if (!line.shapeAs("NAME plain R G B", 5, 5, 3, 3)) return false;
+    if (m.pattern == kPatternImage) {
+        if (!line.shapeAs("NAME image FILE SIZE", 4, 4, 4, 1)) return false;
+        if (line.v[0] <= 0) return line.fail("material SIZE must be above 0, not %s", line.words[4]);
+        const char* file = line.words[3];
+        const size_t n = strlen(file);
+        if (n < 5 || strcasecmp(file + n - 4, ".png")) return line.fail("material image FILE must be a .png file, not %s", file);
+        if (!withinFolder(file)) return line.fail("material image FILE must lie in the scene's folder or below it, not %s", file);
+        copyName(m.imageFile, file);
+        m.imagePath[0] = 0;
+        for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = 0.7f;
+        m.size = line.v[0];
+        return true;
+    }
+    m.imageFile[0] = m.imagePath[0] = 0;
+    if (m.pattern == kPatternPlain || m.pattern == kPatternSky) {
+        if (!line.shapeAs(m.pattern == kPatternSky ? "NAME sky R G B" : "NAME plain R G B", 5, 5, 3, 3)) return false;
         for (int k = 0; k < 3; ++k) m.colour[k] = m.colour2[k] = line.v[k];
         m.size = 1;
         return true;
@@ -89,11 +118,22 @@ bool readMaterial(Scene& scene, SceneLine& line) {
     if (scene.materialCount >= kMaxMaterials) return line.fail("more than %d materials", kMaxMaterials);
     if (scene.findMaterial(line.words[1]) >= 0) return line.fail("material %s is already defined", line.words[1]);
     Material& m = scene.materials[scene.materialCount];
+    // A line may end in "glow S": the material gives off its colour times S.
+    m.glow = 0;
+    if (line.args >= 4 && !strcmp(line.words[line.args - 1], "glow")) {
+        char* end = nullptr;
+        const float glow = strtof(line.words[line.args], &end);
+        if (end == line.words[line.args] || *end || !(glow >= 0 && glow <= 100))
+            return line.fail("material glow needs a strength from 0 to 100, not %s", line.words[line.args]);
+        line.args -= 2;
+        m.glow = glow;
+    }
     if (!readPattern(m, line)) return false;
     for (int k = 0; k < 3; ++k)
         if (m.colour[k] < 0 || m.colour[k] > 1 || m.colour2[k] < 0 || m.colour2[k] > 1)
             return line.fail("colours run from 0 to 1");
     copyName(m.name, line.words[1]);
+    m.line = line.number;
     ++scene.materialCount;
     return true;
 }
@@ -104,7 +144,10 @@ bool unknownMaterial(const Scene& scene, SceneLine& line) {
     const char* names[kMaxMaterials];
     for (int i = 0; i < scene.materialCount; ++i) names[i] = scene.materials[i].name;
     const char* guess = nearestWord(line.words[1], names, scene.materialCount);
-    if (guess) return line.fail("unknown material %s; did you mean '%s'?", line.words[1], guess);
+    // The guess names its material line, which may be the one misspelt.
+    if (guess)
+        return line.fail("unknown material %s; did you mean '%s' (the material of line %d)?", line.words[1], guess,
+                         scene.materials[scene.findMaterial(guess)].line);
     if (scene.materialCount == 0)
         return line.fail("unknown material %s; define it first with a material line", line.words[1]);
     return line.fail("unknown material %s", line.words[1]);
@@ -225,6 +268,7 @@ bool readObject(Scene& scene, SceneLine& line) {
     ++scene.objectCount;
     object.facing = line.words[2][0] == '+' ? 1 : -1;
     object.line = line.number;
+    scene.partOwner = kPartsOfObject;
     scene.storyKind = kStoryObject;
     scene.storyIndex = scene.objectCount - 1;
     return true;
@@ -240,14 +284,19 @@ SceneObject* latestObject(Scene& scene, SceneLine& line) {
 }
 
 bool readPart(Scene& scene, SceneLine& line) {
-    SceneObject* object = latestObject(scene, line);
-    if (!object || !line.shape(7, 7, 2, 6)) return false;
-    if (object->partCount >= kMaxObjectParts) return line.fail("more than %d parts", kMaxObjectParts);
-    SceneBox& part = object->parts[object->partCount];
+    // After a state line, parts are the state's until the next object.
+    const bool ofState = scene.partOwner == kPartsOfState && scene.stateCount > 0;
+    SceneObject* object = ofState ? nullptr : latestObject(scene, line);
+    if ((!ofState && !object) || !line.shape(7, 7, 2, 6)) return false;
+    SceneBox* parts = ofState ? scene.states[scene.stateCount - 1].parts : object->parts;
+    int& partCount = ofState ? scene.states[scene.stateCount - 1].partCount : object->partCount;
+    if (partCount >= kMaxObjectParts) return line.fail("more than %d parts", kMaxObjectParts);
+    SceneBox& part = parts[partCount];
     part.material = scene.findMaterial(line.words[1]);
     if (part.material < 0) return unknownMaterial(scene, line);
     line.boxInto(part);
-    ++object->partCount;
+    part.line = line.number;
+    ++partCount;
     return true;
 }
 
@@ -274,6 +323,39 @@ bool readStart(Scene& scene, SceneLine& line) {
     scene.start[1] = line.v[1];
     scene.hasStart = true;
     scene.startLine = line.number;
+    return true;
+}
+
+bool readMesh(Scene& scene, SceneLine& line) {
+    if (!line.shape(6, 7, 2, 5)) return false;
+    if (line.args == 7 && strcmp(line.words[7], "solid"))
+        return line.fail("mesh: unknown word '%s' after SCALE; the only word allowed there is 'solid'", line.words[7]);
+    if (scene.meshCount >= kMaxSceneMeshes) return line.fail("more than %d meshes", kMaxSceneMeshes);
+    const char* file = line.words[1];
+    const size_t n = strlen(file);
+    const bool gltf = (n > 5 && !strcasecmp(file + n - 5, ".gltf")) || (n > 4 && !strcasecmp(file + n - 4, ".glb"));
+    if (!gltf) return line.fail("mesh FILE must be a .gltf or .glb file, not %s", file);
+    if (!withinFolder(file)) return line.fail("mesh FILE must lie in the scene's folder or below it, not %s", file);
+    if (line.v[4] <= 0 || line.v[4] > 1000) return line.fail("mesh SCALE must be above 0, not %s", line.words[6]);
+    SceneMesh& mesh = scene.meshes[scene.meshCount++];
+    copyName(mesh.file, file);
+    for (int k = 0; k < 3; ++k) mesh.place[k] = line.v[k];
+    mesh.heading = line.v[3];
+    mesh.scale = line.v[4];
+    mesh.solid = line.args == 7;
+    mesh.line = line.number;
+    return true;
+}
+
+bool readCeiling(Scene& scene, SceneLine& line) {
+    if (!line.shape(2, 2, 2, 1)) return false;
+    if (scene.hasCeiling) return line.fail("the room already has a ceiling (line %d)", scene.ceilingLine);
+    const int material = scene.findMaterial(line.words[1]);
+    if (material < 0) return unknownMaterial(scene, line);
+    scene.hasCeiling = true;
+    scene.ceilingMaterial = material;
+    scene.ceilingHeight = line.v[0];
+    scene.ceilingLine = line.number;
     return true;
 }
 
@@ -304,17 +386,23 @@ bool readTitle(Scene& scene, SceneLine& line) {
 
 const SceneLineKind kSceneLineKinds[] = {
     {"room", "FILE", "the room file to write", readRoom},
-    {"light", "DX DY DZ AMBIENT", "direction the light travels, ambient share 0..1", readLight},
-    {"lamp", "X Y Z RANGE STRENGTH", "a point light", readLamp},
-    {"material", "NAME PATTERN R G B [R2 G2 B2 SIZE]",
-     "PATTERN plain (R G B), or checker, stripes or bricks (two colours, SIZE: the tile)", readMaterial},
+    {"light", "DX DY DZ AMBIENT [SIZE]",
+     "direction the sunlight travels, ambient share 0..1 (the open sky's light), the sun's SIZE in degrees (1)",
+     readLight},
+    {"lamp", "X Y Z RANGE STRENGTH [RADIUS]", "a lamp: a ball of RADIUS (0.1) whose light fades over RANGE",
+     readLamp},
+    {"material", "NAME PATTERN R G B [R2 G2 B2 SIZE] [glow S]",
+     "PATTERN plain or sky (R G B), checker, stripes or bricks (two colours, SIZE: the tile), or image FILE SIZE "
+     "(a PNG tiled every SIZE); glow S: gives off its colour times S",
+     readMaterial},
     {"box", "MATERIAL X0 Y0 Z0 X1 Y1 Z1 [solid]", "drawn in every picture; solid also blocks", readBox},
     {"block", "X0 Y0 Z0 X1 Y1 Z1", "blocks the player, never drawn", readBlock},
     {"view", "PICTURE EX EY EZ LX LY LZ", "a camera at E looking at L", readView},
     {"camera", "VIEW X0 Z0 X1 Z1", "a floor area that switches to VIEW", readCamera},
     {"message", "X0 Z0 X1 Z1 TEXT", "a floor area where Space shows TEXT", readMessage},
     {"object", "SPRITE FACING", "an object to examine; FACING +z or -z, the side the views see", readObject},
-    {"part", "MATERIAL X0 Y0 Z0 X1 Y1 Z1", "a box of the latest object (drawn in its sprite only)", readPart},
+    {"part", "MATERIAL X0 Y0 Z0 X1 Y1 Z1",
+     "a box of the latest object (drawn in its sprite and patches), or of the latest state", readPart},
     {"zone", "X0 Z0 X1 Z1", "where the player stands to examine the latest object", readZone},
     {"text", "TEXT", "the latest object's message", readText},
     {"start", "X Z", "where the checks start the player (the first room's player starts at the origin)", readStart},
@@ -325,6 +413,11 @@ const SceneLineKind kSceneLineKinds[] = {
     {"need", "NAME keep|use WORDS", "the latest door, message or object needs NAME; WORDS without it", readNeed},
     {"give", "NAME", "the latest door, message or object gives NAME, once", readGive},
     {"say", "WORDS", "shown as the player goes through the latest door", readSay},
+    {"state", "NAME", "the latest door's or message's needs met, the scenery changes: its part and hide lines",
+     readState},
+    {"hide", "X0 Y0 Z0 X1 Y1 Z1", "the latest state leaves out the drawn boxes wholly inside", readHide},
+    {"look", "MATERIAL X0 Y0 Z0 X1 Y1 Z1", "a box of the latest thing's picture (a thing no object carries)",
+     readLook},
     {"after", "WORDS", "shown by the latest message or object once it has given what it gives", readAfter},
     {"end", "", "the latest message's or object's text closes the story: then the ending card", readEnd},
     {"sound", "EVENT FILE VOLUME",
@@ -334,6 +427,11 @@ const SceneLineKind kSceneLineKinds[] = {
     {"materialsound", "MATERIAL FILE VOLUME", "footsteps on every floor box of MATERIAL", readMaterialSound},
     {"ambience", "FILE VOLUME [X Z NEAR FAR]", "a looped sound; with X Z, full within NEAR and silent from FAR",
      readAmbience},
+    {"mesh", "FILE X Y Z HEADING SCALE [solid]",
+     "a glTF model (.gltf, .glb, beside the scene) at X Y Z, turned HEADING degrees, scaled; solid blocks by its box",
+     readMesh},
+    {"ceiling", "MATERIAL Y", "closes the room: a slab from height Y up, over every drawn box (added once all are read)",
+     readCeiling},
     {"shadow", "on|off", "the world's contact shadow under the character, set in its Settings.txt", readShadow},
     {"heading_line", "on|off", "the red line at the character's feet (on unless said), set in its Settings.txt",
      readHeadingLine},

@@ -88,12 +88,13 @@ std::string guessOf(const char* word, const char* a, const char* b) {
 
 bool readThing(Scene& scene, SceneLine& line) {
     if (line.args < 2) return line.fail("thing needs NAME and the words the carried list names it by");
-    SceneThing& thing = scene.things[scene.thingCount < kMaxSceneThings ? scene.thingCount : 0];
+    // The limit comes first: a 33rd thing has no slot to be read into.
+    if (scene.thingCount >= kMaxSceneThings) return line.fail("more than %d things in one room", kMaxSceneThings);
+    SceneThing& thing = scene.things[scene.thingCount];
     if (!readThingName(line, 1, thing.name)) return false;
     for (int i = 0; i < scene.thingCount; ++i)
         if (!strcmp(scene.things[i].name, line.words[1]))
             return line.fail("thing %s is already declared at line %d", line.words[1], scene.things[i].line);
-    if (scene.thingCount >= kMaxSceneThings) return line.fail("more than %d things in one room", kMaxSceneThings);
     if (!copyText(thing.words, line.rest[2])) return line.fail("thing words longer than %d characters", kMaxNameLength);
     thing.line = line.number;
     ++scene.thingCount;
@@ -188,6 +189,51 @@ bool readSay(Scene& scene, SceneLine& line) {
     return true;
 }
 
+bool readState(Scene& scene, SceneLine& line) {
+    if (scene.storyKind != kStoryDoor && scene.storyKind != kStoryMessage)
+        return line.fail("state belongs after a door or message line (its needs met, the scenery changes)");
+    if (line.args != 1) return line.fail("state needs one name");
+    if (scene.stateCount >= kMaxSceneStates) return line.fail("more than %d states in one room", kMaxSceneStates);
+    SceneState& state = scene.states[scene.stateCount];
+    if (!thingName(line.words[1]))
+        return line.fail("state: '%s' is not a name (1 to %d of a-z, 0-9, _ and -)", line.words[1], kMaxThingName);
+    for (int i = 0; i < scene.stateCount; ++i)
+        if (!strcmp(scene.states[i].name, line.words[1]))
+            return line.fail("state %s is already declared at line %d", line.words[1], scene.states[i].line);
+    memset(&state, 0, sizeof state);
+    strcpy(state.name, line.words[1]);
+    state.kind = scene.storyKind;
+    state.index = scene.storyIndex;
+    state.line = line.number;
+    ++scene.stateCount;
+    scene.partOwner = kPartsOfState;
+    return true;
+}
+
+bool readHide(Scene& scene, SceneLine& line) {
+    if (scene.stateCount == 0) return line.fail("hide before any state");
+    if (!line.shape(6, 6, 1, 6)) return false;
+    SceneState& state = scene.states[scene.stateCount - 1];
+    if (state.hideCount >= kMaxStateHides) return line.fail("more than %d hide lines in one state", kMaxStateHides);
+    SceneBox& region = state.hides[state.hideCount++];
+    line.boxInto(region);
+    region.material = -1;
+    return true;
+}
+
+bool readLook(Scene& scene, SceneLine& line) {
+    if (scene.thingCount == 0) return line.fail("look before any thing");
+    if (!line.shape(7, 7, 2, 6)) return false;
+    SceneThing& thing = scene.things[scene.thingCount - 1];
+    if (thing.lookCount >= kMaxObjectParts) return line.fail("more than %d look lines", kMaxObjectParts);
+    SceneBox& box = thing.looks[thing.lookCount];
+    box.material = scene.findMaterial(line.words[1]);
+    if (box.material < 0) return line.fail("unknown material %s", line.words[1]);
+    line.boxInto(box);
+    ++thing.lookCount;
+    return true;
+}
+
 bool readAfter(Scene& scene, SceneLine& line) {
     if (scene.storyKind != kStoryMessage && scene.storyKind != kStoryObject)
         return line.fail("after belongs after a message or object line");
@@ -219,7 +265,7 @@ bool readEnd(Scene& scene, SceneLine& line) {
 }
 
 bool Scene::hasStory() const {
-    return doorCount || thingCount || carryCount || needCount || giveCount || afterCount || hasEnd;
+    return doorCount || thingCount || carryCount || needCount || giveCount || afterCount || hasEnd || stateCount;
 }
 
 int Scene::triggerIndexOfArea(int areaIndex) const {
@@ -280,6 +326,9 @@ bool Scene::writeStoryFile(const char* fileName, const std::vector<std::string>&
         writeMessageWord(f, doors[i].say);
         fputc('\n', f);
     }
+    for (int i = 0; i < stateCount; ++i)
+        fprintf(f, "state %s %d %s\n", kKindWords[states[i].kind], target(states[i].kind, states[i].index),
+                states[i].name);
     for (int i = 0; i < afterCount; ++i) {
         fprintf(f, "after %s %d ", kKindWords[afters[i].kind], target(afters[i].kind, afters[i].index));
         writeMessageWord(f, afters[i].text);
@@ -294,6 +343,44 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
     problems.clear();
     std::string roomNames;
     for (size_t i = 0; i < scenes.size(); ++i) roomNames += (i ? ", " : "") + std::string(scenes[i]->roomFile);
+
+    // Each room file made once: a second scene of one name would overwrite the first.
+    bool twice = false;
+    for (size_t s = 1; s < scenes.size(); ++s) {
+        const int first = roomOf(scenes, scenes[s]->roomFile);
+        if (first >= 0 && first < (int)s) {
+            twice = true;
+            worldProblem(problems, (int)s, true, scenes[s]->roomLine,
+                         "room file %s is also made by scene %d of this run (its room line %d); give each room a file "
+                         "name of its own",
+                         scenes[s]->roomFile, first + 1, scenes[first]->roomLine);
+        }
+    }
+    // Every room the player can get to: room 0, and each room a door of a room got to
+    // leads to. Only where the world has doors at all (without them the game plays
+    // room 0 alone) and its rooms have names of their own.
+    bool anyDoor = false;
+    for (const Scene* scene : scenes) anyDoor = anyDoor || scene->doorCount > 0;
+    std::vector<bool> reached(scenes.size(), false);
+    if (!scenes.empty()) reached[0] = true;
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t s = 0; s < scenes.size(); ++s) {
+            if (!reached[s]) continue;
+            for (int i = 0; i < scenes[s]->doorCount; ++i) {
+                const int room = roomOf(scenes, scenes[s]->doors[i].room);
+                if (room >= 0 && !reached[room]) reached[room] = more = true;
+            }
+        }
+    }
+    for (size_t s = 1; s < scenes.size() && !twice; ++s)
+        if (!reached[s])
+            worldProblem(problems, (int)s, true, scenes[s]->roomLine,
+                         anyDoor ? "the player never gets to this room: no door leads here from %s (room 0, where the "
+                                   "game starts) or from a room its doors lead to"
+                                 : "the player never gets to this room: the world has no door, so the game plays %s "
+                                   "(room 0) alone; add a door line that leads here",
+                         scenes[0]->roomFile);
 
     // Things: declared once in the world, and every name used is declared.
     struct Declared {
@@ -378,4 +465,15 @@ void checkWorld(const std::vector<const Scene*>& scenes, std::vector<WorldProble
                              door.room);
         }
     }
+}
+
+bool firstArrival(const std::vector<const Scene*>& scenes, int room, float arrival[2]) {
+    for (const Scene* scene : scenes)
+        for (int i = 0; i < scene->doorCount; ++i)
+            if (roomOf(scenes, scene->doors[i].room) == room) {
+                arrival[0] = scene->doors[i].arrive[0];
+                arrival[1] = scene->doors[i].arrive[1];
+                return true;
+            }
+    return false;
 }

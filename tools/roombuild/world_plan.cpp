@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "diagnostics.h"
+#include "patches.h"
 #include "world/depth_picture.h"
+#include "world/room_patches.h"
 #include "world/world_settings.h"
 
 namespace {
@@ -74,6 +76,17 @@ void planOutputs(Build& build) {
         char storyName[kStoryFileNameSize];
         if (scene.hasStory() && storyFileName(scene.roomFile, storyName, sizeof storyName))
             build.outputs.push_back({storyName, kOutputStory, (int)s, 0, scene.roomLine, ""});
+        if (!build.patches) continue;
+        // The patch file is named as the game looks for it ("hall.txt", "hall.patch").
+        char patchName[kMaxNameLength + 8];
+        if ((scene.objectCount || scene.stateCount) && patchFileName(scene.roomFile, patchName, sizeof patchName))
+            build.outputs.push_back({patchName, kOutputPatches, (int)s, 0, scene.roomLine, ""});
+        for (int i = 0; i < scene.thingCount; ++i) {
+            const SceneBox* boxes = nullptr;
+            if (thingBoxes(scene, i, &boxes) > 0)
+                build.outputs.push_back({std::string(scene.things[i].name) + ".thing.bmp", kOutputThingPicture, (int)s,
+                                         i, scene.things[i].line, ""});
+        }
     }
     build.outputs.push_back({"Room.txt", kOutputRoomList, -1, 0, 0, ""});
     const int shadow = shadowScene(build);

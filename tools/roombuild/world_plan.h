@@ -4,6 +4,8 @@
 // exists and can be written into. Depends on scene.h and tools/common's reports.
 #pragma once
 
+#include <stdint.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,8 @@
 // What a planned file holds: a view's background, that view's depth picture, an
 // object's sprite, a room file, a room's story file, a room's sound side file, a
 // sound copied into the world's sounds folder, the room list, the world's settings
-// file.
+// file, a room's patch file (its objects and changed scenery in each view), a
+// thing's picture.
 enum OutputKind {
     kOutputView,
     kOutputDepth,
@@ -23,7 +26,9 @@ enum OutputKind {
     kOutputSoundFile,
     kOutputSoundClip,
     kOutputRoomList,
-    kOutputSettings
+    kOutputSettings,
+    kOutputPatches,
+    kOutputThingPicture
 };
 
 // One file the run will write: its name in the world folder, what it holds, and the
@@ -32,7 +37,7 @@ struct PlannedOutput {
     std::string name;
     OutputKind kind;
     int scene;  // index into the scenes; -1 for the room list and the settings file
-    int index;  // view or object index within the scene; the settings file: the scene it follows
+    int index;  // view, object or thing index within the scene; the settings file: the scene it follows
     int line;
     std::string source;  // a copied sound: the file it is copied from
 };
@@ -45,6 +50,14 @@ struct Build {
     std::string folder;
     // Where the scenes' sound files are found (--sounds); empty: beside each scene.
     std::string soundFolder;
+    // How the views are rendered: --draft, --seed, --threads, and whether a progress
+    // line is shown (not under -q).
+    bool draft = false;
+    uint32_t seed = 1;
+    int threads = 0;
+    bool progress = false;
+    // Whether the rooms get patch files and the things pictures (--no-patches: not).
+    bool patches = true;
 };
 
 // The scene file a planned output comes from, for reports.

@@ -3,7 +3,8 @@
 // what all the pictures take as textures, in the game's order, against the game's
 // bound on them together (an error for the first picture the game leaves out) and a
 // smaller one (a warning, once). Depends on the game's bitmap reader, the platform
-// layer's message capture, world/depth_picture.h and the bound in world/texture.h.
+// layer's message capture, world/depth_picture.h, world/room_patches.h and the bound
+// in world/texture.h. Also a room's patch file, read as the game reads it.
 #include <ctype.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/regular_file.h"  // staysInWorld: the names the game reads
 #include "platform/linux/testing.h"
 #include "world/depth_picture.h"
+#include "world/room_patches.h"
 #include "world/texture.h"
 #include "worldcheck.h"
 
@@ -83,4 +85,27 @@ void checkDepthPicture(const char* picture, const DataFile& from, int view) {
                 std::to_string(badPixel / kDepthPictureWidth) + " from the bottom left)";
     reportError(from.name, from.line, "depth picture \"%s\" of camera view %d cannot be used: %s%s", name, view,
                  depthFileProblem(status), where.c_str());
+}
+
+void checkPatchFile(const char* roomFile, int views, int objects) {
+    char name[kMaxWordLength + 8];
+    if (!patchFileName(roomFile, name, sizeof name)) return;
+    static RoomPatches patches;
+    const PatchFileStatus status = patches.load(name, false);
+    if (status == kPatchFileMissing) return;
+    if (status != kPatchFileOk) {
+        reportError(name, 0, "the patch file cannot be used: %s; the room's objects show as their sprites",
+                    patchFileProblem(status));
+        return;
+    }
+    for (int i = 0; i < patches.count; ++i) {
+        const RoomPatch& p = patches.patches[i];
+        if ((int)p.view >= views)
+            reportWarning(name, 0, "patch %d is of view %u, but the room has views 0 to %d; it never shows", i, p.view,
+                          views - 1);
+        if (p.kind == kPatchObject && (int)p.index >= objects)
+            reportWarning(name, 0, "patch %d is of object %u, but the room has %d objects; it never shows", i, p.index,
+                          objects);
+    }
+    patches.release();
 }

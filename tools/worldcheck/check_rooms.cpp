@@ -156,6 +156,7 @@ void checkRoom(const char* fileName, const DataFile& list, Tally& tally) {
     room.finish("the last object");
     // A room read out of step is judged by nothing more.
     if (whole) checkRoomSight(room.name, sight);
+    if (whole) checkPatchFile(fileName, usableViews, tally.shapes.back().objectCount);
 }
 
 }  // namespace

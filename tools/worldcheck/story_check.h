@@ -1,9 +1,10 @@
 // worldcheck's check of the story files beside the room files (doors between rooms,
-// things carried, needs and gives): what the game would refuse in a file (it then
-// plays that room as if it had none), and what the game would take but that plays
-// wrong: a door to a room the world lacks, an arrival place inside a solid box or
-// outside every camera box, a door no floor reaches, a need nothing gives, a thing
-// given twice. Depends on tools/common's reports and message-line width.
+// things carried, needs and gives), read by the game's own story reader: what the
+// game refuses in a file (it then plays that room as if it had none) and what it
+// reports as pointing nowhere, in its own words, and what the game would take but
+// that plays wrong: an arrival place inside a solid box or outside every camera box,
+// a door no floor reaches, a text too long for its line, a need nothing gives, a
+// thing given twice. Depends on tools/common's reports and message-line width.
 // Limits: where the player can get to is judged from the boxes alone (a spot inside
 // the door where the player's box stands clear), not walked from the start.
 #pragma once

@@ -1,13 +1,14 @@
 // worldcheck: reads a world folder the way the game does ("Room.txt", every room
 // file it names with their pictures and story file, "terror.txt" with its textures,
-// "run.txt") and
+// "run.txt", the side files beside them: sounds, footsteps, Settings.txt) and
 // reports every problem an author would want to know about, one per line on
 // standard error as "file:line: error: message" or "file:line: warning: message".
 // Line 0 stands for a file that is missing altogether. A summary line on standard
 // output ends the run unless -q is given. Exit status 1 when there is an error, 0
 // when there are only warnings or nothing at all, 2 for a bad command line.
 // The stages, run here in order, live in their own files: the rooms
-// (check_rooms.cpp), their story files (story_check.cpp), the character (check_character.cpp), the pictures both open
+// (check_rooms.cpp), their story files (story_check.cpp), the side files
+// (check_side_files.cpp), the character (check_character.cpp), the pictures both open
 // (check_pictures.cpp), over a file reader that reads as the game does and tells
 // each item's line (data_file.cpp). Depends on those, the platform layer's message
 // capture and tools/common (reports, command line).
@@ -35,7 +36,8 @@ const ToolUsage kUsage = {
     "worldcheck", "[FOLDER]",
     "Reads a world folder (default: the current folder) the way the game reads it:\n"
     "Room.txt, every room file it names with their pictures, terror.txt with its\n"
-    "textures and run.txt, and the story files beside the room files. Reports every\n"
+    "textures and run.txt, and the story, sound and footstep files beside them and\n"
+    "Settings.txt, each by the game's own reader. Reports every\n"
     "problem as file:line: error|warning: message. Each file is read within the\n"
     "game's bound: Room.txt, the room files and the story files at most 1 MB each,\n"
     "the model and the animation 256 MB, regular files only (a FIFO or device is\n"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     Tally tally = {};
     checkRoomList(tally);
     const int stories = checkStories(tally.shapes);
+    checkSideFiles(tally.shapes);
     checkAnimation(checkModel());
     if (!command.has("-q") || reportedErrors() > 0)
         printf("worldcheck: %s: %s, %s, %s, %s%s; %s\n", folder, counted(tally.rooms, "room", "rooms").c_str(),

@@ -53,6 +53,11 @@ int checkModel();
 // Checks "run.txt" against a model of modelBones bones (-1 when unknown).
 void checkAnimation(int modelBones);
 
+// Checks the side files the game reads beside the rooms' and the character's files
+// (each room's ".sound" file and its WAV files, "run.steps", "Settings.txt") with the
+// game's own readers, reporting what they print (check_side_files.cpp).
+void checkSideFiles(const std::vector<RoomShape>& rooms);
+
 // The texture bytes of all the pictures together above which worldcheck warns:
 // half the most the game takes (world/texture.h).
 const int64_t kWarnPictureBytes = int64_t(512) << 20;
@@ -64,3 +69,6 @@ void checkPicture(const char* picture, const DataFile& from, const char* what);
 // Reads a view's depth picture, when it has one, as the game would; reports why the
 // game would go without it.
 void checkDepthPicture(const char* picture, const DataFile& from, int view);
+// Reads a room's patch file, when it has one, as the game would; reports why the
+// game would go without it, and patches of views or objects the room lacks.
+void checkPatchFile(const char* roomFile, int views, int objects);
