@@ -67,11 +67,15 @@ void Game::removeObject(int roomIndex, int objectIndex) {
 
 void Game::measureCharacter() { characterReach = characterReachOf(character, kExactReachCornerPoses); }
 
-bool Game::putViewDepth() { return ::putViewDepth(room(), currentRoom, story.progress[currentRoom].states, characterReach, depthCover); }
+bool Game::putViewDepth() {
+    return ::putViewDepth(room(), currentRoom, story.progress[currentRoom].states, characterReach, depthCover);
+}
 
 void Game::prepareViewDepth() { ::prepareViewDepth(room()); }
 
-void Game::coverCharacterDepth() { ::coverCharacterDepth(room(), story.progress[currentRoom].states, characterReach, depthCover); }
+void Game::coverCharacterDepth() {
+    ::coverCharacterDepth(room(), story.progress[currentRoom].states, characterReach, depthCover);
+}
 
 void Game::testAgainstScenery(bool on) { ::testAgainstScenery(on); }
 
