@@ -11,7 +11,7 @@
 #include <stdint.h>
 
 #include "text/bitmap_font.h"
-#include "world/story.h"
+#include "story/story.h"
 #include "world/texture.h"
 
 // A thing's picture: its name and this ending, 64 x 64 pixels.

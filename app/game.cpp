@@ -1,7 +1,17 @@
-// The game record and the frame driver: start-up on the first call of frame(),
-// then the fixed sequence of every frame (room, steering, player, interaction,
-// character, message, sound, swap). Later steps rely on what earlier steps leave behind,
-// above all the camera transform that room drawing leaves on the modelview matrix.
+// The game record and the frame driver: start-up on the first call of frame(), then
+// the fixed sequence of every frame: clear, room (background, objects, and the
+// camera transform left on the modelview matrix), steering, scenery depth, contact
+// shadow, player (its heading line, when the world shows one, tested against the
+// scenery), interaction, story (doors, Tab / I, F5, F9), the scenery depth again
+// where a push-out carried the character, character, fade, message, carried panel,
+// ending, time scale; then sound, the replay's read-back, swap, and after the swap
+// the sound device's opening, a slice of the waiting pictures and one step of
+// readying the later drawing; last the quit on Escape and the key releases that
+// waited for the frame. Later steps rely on what earlier steps
+// leave behind, above all the camera transform that room drawing leaves. The Game
+// methods here that hand a subsystem its part of the record (rooms, player, story,
+// overlay, character, reach) are one line each; the work is in world/, player/,
+// story/ and sound/.
 #include <stdio.h>
 #include <stdlib.h>  // getenv: GAME_START
 
@@ -11,7 +21,10 @@
 #include "app/recorded_play.h"
 #include "app/world_playable.h"
 #include "character/placement.h"
+#include "player/interaction.h"
+#include "player/movement.h"
 #include "sound/game_sound.h"
+#include "world/contact_shadow.h"
 
 Game game;
 
@@ -23,14 +36,7 @@ Game::Game() {
 
 Game::~Game() { stopDepthReader(); }
 
-void Game::setProjection() {
-    glViewport(0, 0, kViewportWidth, kViewportHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-1, 1, -1, 1, 1, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
+void Game::setProjection() { setGameProjection(); }
 
 void Game::startClock(uint32_t tick) {
     lastTick = tick;
@@ -43,6 +49,54 @@ void Game::advanceClock(uint32_t tick) {
     lastTick = tick;
     lastMs = (float)tick;
     scaledFrameMs = timeScale * frameMs;
+}
+
+void Game::loadRoomList() { ::loadRoomList(rooms, roomCount); }
+
+void Game::movePlayer() { ::movePlayer(room().player, room().keys, scaledFrameMs, timeScale, character); }
+
+void Game::interact(int roomIndex) {
+    if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
+    if (::interact(rooms[roomIndex], roomIndex, story, overlay, actionAllowed())) endingArmed = 1;
+}
+
+void Game::removeObject(int roomIndex, int objectIndex) {
+    if (roomIndex < 0 || roomIndex >= kMaxRooms) return;
+    ::removeObject(rooms[roomIndex], roomIndex, story, objectIndex);
+}
+
+void Game::measureCharacter() { characterReach = characterReachOf(character, kExactReachCornerPoses); }
+
+bool Game::putViewDepth() {
+    return ::putViewDepth(room(), currentRoom, story.progress[currentRoom].states, characterReach, depthCover);
+}
+
+void Game::prepareViewDepth() { ::prepareViewDepth(room()); }
+
+void Game::coverCharacterDepth() {
+    ::coverCharacterDepth(room(), story.progress[currentRoom].states, characterReach, depthCover);
+}
+
+void Game::testAgainstScenery(bool on) { ::testAgainstScenery(on); }
+
+bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
+    return ::screenRectAroundPlayer(rooms[currentRoom].player, characterReach, withHeading, rect);
+}
+
+void Game::makeContactShadow() { ::makeContactShadow(shadowTexture, settings.contactShadow); }
+
+void Game::drawContactShadow() { ::drawContactShadow(shadowTexture, room().player, characterReach); }
+
+SoundFrame Game::soundFrame() const {
+    SoundFrame now = {};
+    now.rooms = rooms;
+    now.roomCount = roomCount;
+    now.currentRoom = currentRoom;
+    now.keyframe = character.currentKeyframe;
+    now.moving = character.moving != 0;
+    now.overlay = &overlay;
+    now.tick = lastTick;
+    return now;
 }
 
 void Game::pressKey(int code) {
@@ -70,18 +124,6 @@ void Game::endFrameKeys() {
 void Game::placeCharacter() {
     const PlayerState& player = room().player;
     multiplyCharacterPlacement(player.position, player.heading);
-}
-
-void setGamePixelFormat(HDC deviceContext) {
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cDepthBits = 24;  // the character is drawn depth-tested
-    request.iLayerType = PFD_MAIN_PLANE;
-    const int format = ChoosePixelFormat(deviceContext, &request);
-    SetPixelFormat(deviceContext, format, &request);
 }
 
 void Game::drawFrame() {
@@ -176,7 +218,7 @@ void Game::frame() {
 
         PlayerState& player = room().player;
         player.box.centre.set(0, 0, 0);
-        player.box.size.set(1, 5, 1);
+        player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         player.speed = 0.003f;
         // An author's start elsewhere: GAME_START, else a replay's start line; a
         // recording writes it down, so its replay starts there too.
@@ -197,12 +239,12 @@ void Game::frame() {
         character.setKeyframe(0, 22);
         measureCharacter();
         makeContactShadow();
-        gameSound.start(*this);
+        gameSound.start(soundFrame());
         startWatch();
     } else if (phase == kPhaseRunning) {
         watchWorld();
         drawFrame();
-        gameSound.frame(*this);
+        gameSound.frame(soundFrame());
         recordedPlay.beforeSwap();
         SwapBuffers(deviceContext);
         // With the frame on the screen: what start-up left for later.

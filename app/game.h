@@ -1,7 +1,11 @@
 // Game: the one record that holds all state of the running game (window and
-// rendering handles, the ten rooms, frame times, the message overlay and the
-// character) and the frame driver that runs start-up once and then one frame per
-// idle turn of the message loop. Depends on every subsystem and on the platform.
+// rendering handles, the ten rooms, frame times, the message overlay, the character,
+// the story, the scenery depth and the fade) and the frame driver that runs start-up
+// once and then one frame per idle turn of the message loop: clear, room, steering,
+// scenery depth, contact shadow, player, interaction, story, the push-out's scenery
+// depth, character, fade, message, carried panel, ending, sound, swap (see
+// app/game.cpp). Depends on every subsystem and on the platform; no subsystem
+// depends on it.
 #pragma once
 
 #include <stddef.h>
@@ -10,13 +14,15 @@
 #include "app/carried_panel.h"
 #include "character/skinned_model.h"
 #include "platform/platform.h"
+#include "sound/game_sound.h"
+#include "story/story.h"
 #include "text/message_overlay.h"
+#include "world/projection.h"
 #include "world/room.h"
+#include "world/scenery_depth.h"
 #include "world/texture.h"
 #include "world/world_settings.h"
-#include "world/story.h"
 
-const int kMaxRooms = 10;
 static_assert(kMaxRooms == kMaxRoomsInStory, "the story keeps one record per room");
 const int kPhaseStartup = 1;
 const int kPhaseRunning = 2;
@@ -29,42 +35,10 @@ const uint8_t kPreparedText = 4;
 const uint8_t kPreparedRooms = 8;
 const uint8_t kPreparedAll = kPreparedDepth | kPreparedFade | kPreparedText | kPreparedRooms;
 
-// Projection of every frame: viewport and frustum.
-const int kViewportWidth = 1024;
-const int kViewportHeight = 768;
-
 // Bytes of a waiting picture that each frame puts into its texture after the swap:
 // some 42 rows of a 1024 x 768 background (a few tenths of a millisecond with
 // llvmpipe), so the sample world's eight other views are in after some 150 frames.
 const int kPictureUploadSliceBytes = 128 * 1024;
-
-// How far the character reaches around the player's feet, in world units, over its
-// bind pose and every keyframe: sideways from the position, and down and up from
-// one unit below it.
-struct CharacterReach {
-    float radius;
-    float bottom;
-    float top;
-};
-
-// Corners times keyframes that the character's reach is measured over corner by
-// corner at most (the sample character: 17,760 corners, 14 keyframes); a larger
-// model is measured by its bones instead (some 8 ms for 256 bones, 4,096 keyframes).
-const int64_t kExactReachCornerPoses = 8 * 1024 * 1024;
-
-// How far model reaches over its bind pose and every keyframe: corner by corner
-// when corners × keyframes is within exactCornerPoses; otherwise the bind pose so,
-// and each keyframe by every posed bone's ball of corners carried into it, which
-// holds every corner and may reach a little further. Leaves the model skinned to
-// some pose it has (skinnedPose says which).
-CharacterReach characterReachOf(SkinnedModel& model, int64_t exactCornerPoses);
-
-// The screen rectangle (x0, y0, x1, y1) of the view's depth picture that the frame
-// has put into the depth buffer; view is -1 when it put none down.
-struct DepthCover {
-    int32_t view;
-    int32_t rect[4];
-};
 
 struct Game {
     int32_t phase;
@@ -107,8 +81,10 @@ struct Game {
     // request while Escape is held in the current room.
     void frame();
     // The steps of every frame after start-up in their fixed order, all but the swap:
-    // room, steering, scenery depth, contact shadow, player, interaction, character,
-    // message. Tests and benchmarks draw frames through it.
+    // clear, room, steering, scenery depth, contact shadow, player (heading line),
+    // interaction, story, the scenery depth at the place a push-out left, character,
+    // fade, message, carried panel, ending (and the time scale they set). Tests and
+    // benchmarks draw frames through it.
     void drawFrame();
     // After a swap, until all is done: draws, showing nothing, what only later
     // moments draw. The driver readies each kind of drawing the first time it is
@@ -116,7 +92,7 @@ struct Game {
     // first frame on: depth rectangles of every shape, a door's fade, a message, and
     // once no picture waits for its texture, every room's views and objects.
     void prepareLaterDrawing();
-    // Viewport 1024 × 768 and the frustum −1 … 1 at near 1, far 100.
+    // The game's projection (world/projection.h).
     void setProjection();
     // Starts the frame clock at the tick count read before the message loop.
     void startClock(uint32_t tick);
@@ -127,17 +103,21 @@ struct Game {
     // those of the room in play first (its view in use first of all) since it was
     // entered, the rest in the order they were read.
     void fillPictures();
-    // Reads "Room.txt" and every room file it names.
+    // Reads "Room.txt" and every room file it names (loadRoomList, world/room_file.cpp).
     void loadRoomList();
-    // The arrow keys of the current room turn and walk its player.
+    // The arrow keys of the current room turn and walk its player (player/movement.h).
     void movePlayer();
-    // The player's box against the room's boxes and objects.
+    // The player's box against the room's boxes and objects (player/interaction.h).
     void interact(int roomIndex);
     // Takes an object out of the room, keeping the others in order.
     void removeObject(int roomIndex, int objectIndex);
+    // What the game's sound reads of this frame (sound/game_sound.h).
+    SoundFrame soundFrame() const;
     // Multiplies the character's placement at the player onto the modelview matrix.
     void placeCharacter();
 
+    // The scenery depth and the contact shadow of this game's room, player and
+    // character (world/scenery_depth.h, world/contact_shadow.h).
     // Measures the character's reach over its bind pose and every keyframe
     // (characterReachOf within kExactReachCornerPoses).
     void measureCharacter();
@@ -179,7 +159,7 @@ struct Game {
     void endFrameKeys();
 
     // Doors, things carried, needs, gives and saved games (app/story_start.cpp,
-    // player/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
+    // story/story_rules.cpp, app/room_change.cpp, app/story_keys.cpp,
     // app/saved_game.cpp). Without story files none of it acts.
     Story story;
     // Milliseconds of the fade from black left after a room change.
@@ -201,18 +181,6 @@ struct Game {
     bool startAt(const char* place);
     // The story's part of a frame: doors, then Tab / I, F5 and F9.
     void playStory();
-    // Whether every need of that door, message box or object is met; when one is not,
-    // refusal points at the text to show instead.
-    bool storyNeedsMet(int roomIndex, int kind, int index, const char** refusal) const;
-    // Meets the needs of that door, message box or object: things to be used are used up.
-    void meetStoryNeeds(int roomIndex, int kind, int index);
-    // Whether the gives of that door, message box or object still to be done fit
-    // among the things carried.
-    bool storyGivesFit(int roomIndex, int kind, int index) const;
-    // Does the gives of that door, message box or object not yet done.
-    void doStoryGives(int roomIndex, int kind, int index);
-    // The number in the room file of the object now at slot in the room's array.
-    int originalObject(int roomIndex, int slot) const;
     // Acts on the door of the current room that the player walks into or opens.
     void useDoors();
     // Takes the player into room target at (x, z) with heading, keeping the keys held,
@@ -240,13 +208,8 @@ struct Game {
     // Whether Space may act on the world this frame: not while the panel is open,
     // while the Space that closed it is still held, or after the ending.
     bool actionAllowed() const { return !panel.open && !spaceSwallowed && !finished; }
-    // The words a message box or object shows once it has given all it gives, or
-    // null when it has not or has none.
-    const char* storyAfterText(int roomIndex, int kind, int index) const;
-    // Whether the text of that message box or object closes the story.
-    bool storyEnds(int roomIndex, int kind, int index) const;
-    // The things the player has been given in this game, and the world's things.
-    int thingsFound() const;
+    // The things the player has been given in this game (Story::thingsFound).
+    int thingsFound() const { return story.thingsFound(); }
     // Starts the ending: the fade to the card.
     void startEnding();
     // Draws the ending's fade and card over the frame while the game is finished.
@@ -262,10 +225,6 @@ extern Game game;
 
 // The window procedure of the game's window class.
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Gives the device context the game's pixel format: RGBA, double-buffered, with a
-// 24-bit depth buffer. Every GL context of the game, its tests and tools is made so.
-void setGamePixelFormat(HDC deviceContext);
 
 // Registers the class and opens the game's hidden-until-shown popup window.
 void openGameWindow();

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "app/game.h"
-#include "app/screenshot.h"
+#include "replay/screenshot.h"
 
 RecordedPlay recordedPlay;
 

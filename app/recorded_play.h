@@ -18,7 +18,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "app/replay_script.h"
+#include "replay/replay_script.h"
 #include "platform/platform.h"
 
 // Longest file name the environment may give, start folder included.

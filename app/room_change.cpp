@@ -1,5 +1,10 @@
 // Changing rooms: the player steps into another room (or another place of the same
-// one) through a door or a loaded save. The keys held go along to the new room's key
+// one) through a door or a loaded save. Walking into a door (or pressing Space in
+// one that opens with Space) takes the player to its room, once its needs are met:
+// a walk-in door only while the player walks forward heading within 60 degrees of
+// into it, never along its wall; a Space door wherever the player's box touches it.
+// A door acts again only once the player has left its area (also after arriving in
+// one), so two doors facing each other cannot bounce the player back and forth. The keys held go along to the new room's key
 // table, the player keeps its box and speed, the view becomes the one whose camera
 // box holds the arrival place, and the picture fades in from black. Each room keeps
 // everything else of its own (objects, views, progress). Depends on the game record,
@@ -11,9 +16,15 @@
 #include <string.h>
 
 #include "app/game.h"
+#include "sound/game_sound.h"
 
 // How long the fade from black after a room change lasts.
 const float kFadeMs = 250.0f;
+// How far the player's box reaches from its middle: a Space door answers that far
+// around its area, as message boxes do.
+const float kPlayerReach = kPlayerBoxSize[0] * 0.5f;
+// cos 60 degrees: a walk-in door takes a player heading at most this far off its way in.
+const float kDoorWalkCosine = 0.5f;
 
 void Game::enterRoom(int target, float x, float z, float heading) {
     if (target < 0 || target >= kMaxRooms) return;
@@ -55,6 +66,53 @@ void Game::enterRoom(int target, float x, float z, float heading) {
     // nothing of it is to be put down again at the new place (the frame ends black).
     depthCover.view = -1;
     fadeMs = kFadeMs;
+}
+
+void Game::useDoors() {
+    if (!story.present) return;
+    const int r = currentRoom;
+    const RoomStory& s = story.rooms[r];
+    RoomProgress& p = story.progress[r];
+    const Room& here = rooms[r];
+    const PlayerState& player = here.player;
+    const Vec3 at = player.position;
+    const bool spacePressed = here.keys[VK_SPACE] && !keysBefore[VK_SPACE] && actionAllowed();
+    // Walking forward, not held still by a message: what a walk-in door asks besides
+    // the heading.
+    const bool walkingOn = here.keys[VK_UP] && !here.keys[VK_DOWN] && timeScale != 0;
+    for (int d = 0; d < s.doorCount; ++d) {
+        const StoryDoor& door = s.doors[d];
+        const uint32_t bit = 1u << d;
+        // A Space door answers wherever the player's box touches it, as a message
+        // box does; a walk-in door where the player's middle stands in it.
+        const bool inside = door.mode == kDoorSpace ? door.touches(at.x, at.z, kPlayerReach) : door.holds(at.x, at.z);
+        if (!inside) {
+            p.doorsWaiting &= ~bit;
+            continue;
+        }
+        if (door.mode == kDoorWalk) {
+            if (p.doorsWaiting & bit) continue;
+            // Only walking into it: heading within 60 degrees of the way in.
+            const float towards = player.direction.x * door.intoX + player.direction.z * door.intoZ;
+            if (!walkingOn || towards < kDoorWalkCosine) continue;
+        } else if (!spacePressed) {
+            continue;
+        }
+        p.doorsWaiting |= bit;
+        if (door.room < 0) continue;
+        const char* refusal = nullptr;
+        if (!story.needsMet(r, kStoryDoor, d, &refusal)) {
+            overlay.show(refusal, false);
+            soundDoorLocked(r);
+            continue;
+        }
+        if (door.say[0]) overlay.show(door.say, true);
+        story.meetNeeds(r, kStoryDoor, d, overlay);
+        story.doGives(r, kStoryDoor, d);
+        soundDoorUsed(r);
+        enterRoom(door.room, door.x, door.z, door.heading);
+        return;
+    }
 }
 
 namespace {

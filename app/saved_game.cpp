@@ -1,4 +1,4 @@
-// Saved games: F5 writes the game of this world (the room, the player's place,
+// Saved games in play: F5 writes the game of this world (the room, the player's place,
 // heading and view, what each room has lost, given and had opened, the scenery it
 // shows changed, and what is carried, and whether the story has ended) as a short
 // text file; F9 reads it back. A save names its world folder and
@@ -8,112 +8,23 @@
 // not finite or not inside the room it names is refused too. Saves of the first
 // form (before the checksum, "adventure-save 1") are refused with that reason.
 // Each refusal says why on the message line and on stderr, and play goes on
-// untouched. Depends on the game record, the
-// story records, the room change and the save file module. Limits: a save file is
-// at most 64 KiB; things are saved by name.
+// untouched. Depends on the game record, the room change, the save files and the
+// saved game's text (save/).
 #include <math.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "app/game.h"
-#include "app/save_file.h"
+#include "save/save_file.h"
+#include "save/saved_game.h"
 
 namespace {
-
-const char kHeader[] = "adventure-save 2";
-const char kFirstHeader[] = "adventure-save 1";  // before the checksum
-const size_t kCheckLineLength = 23;              // "check " and 16 hex digits and "\n"
-// The largest heading a save may hold: some days of turning one way.
-const float kMaxSavedHeading = 1.0e7f;
-const size_t kMaxSaveBytes = 65536;
 
 // Shows text on the message line and writes it, with detail, on stderr.
 void tell(MessageOverlay& overlay, const char* text, const char* detail) {
     overlay.notify(text);
     if (detail && detail[0]) fprintf(stderr, "%s %s\n", text, detail);
     else fprintf(stderr, "%s\n", text);
-}
-
-// The next line of a file's text, without its line break; false at the end.
-bool nextLine(char*& at, char* line, size_t size) {
-    if (!*at) return false;
-    size_t n = 0;
-    while (*at && *at != '\n') {
-        if (n + 1 < size) line[n++] = *at;
-        ++at;
-    }
-    if (*at == '\n') ++at;
-    if (n && line[n - 1] == '\r') --n;
-    line[n] = 0;
-    return true;
-}
-
-// What a save file says, read before any of it is put into the game.
-struct SavedGame {
-    char folder[kSavePathSize];
-    unsigned long long worldFiles;
-    int room;
-    float x, y, z, heading;
-    int view;
-    int carried[kMaxCarried];
-    int carriedCount;
-    uint32_t taken[kMaxRooms];
-    unsigned long long given[kMaxRooms];
-    uint32_t needsMet[kMaxRooms];
-    uint32_t states[kMaxRooms];
-    // The story had ended, after so many milliseconds of play.
-    bool finished;
-    float playedMs;
-};
-
-// Reads text into saved; false when it is not a whole save. Thing names are looked
-// up in story.
-bool readSave(char* text, const Story& story, int roomCount, SavedGame& saved) {
-    char line[kSavePathSize + 32];
-    char* at = text;
-    if (!nextLine(at, line, sizeof line) || strcmp(line, kHeader) != 0) return false;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "world %16llx", &saved.worldFiles) != 1) return false;
-    if (!nextLine(at, line, sizeof line) || strncmp(line, "folder ", 7) != 0) return false;
-    const size_t folderLength = strlen(line + 7);
-    if (folderLength >= sizeof saved.folder) return false;
-    memcpy(saved.folder, line + 7, folderLength + 1);
-    char end = 0;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "room %d %c", &saved.room, &end) != 1) return false;
-    if (!nextLine(at, line, sizeof line) ||
-        sscanf(line, "place %f %f %f %c", &saved.x, &saved.y, &saved.z, &end) != 3)
-        return false;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "heading %f %c", &saved.heading, &end) != 1) return false;
-    if (!nextLine(at, line, sizeof line) || sscanf(line, "view %d %c", &saved.view, &end) != 1) return false;
-    if (!nextLine(at, line, sizeof line) || strncmp(line, "carried", 7) != 0) return false;
-    saved.carriedCount = 0;
-    for (char* word = strtok(line + 7, " "); word; word = strtok(nullptr, " ")) {
-        const int thing = story.findThing(word);
-        if (thing < 0 || saved.carriedCount == kMaxCarried) return false;
-        saved.carried[saved.carriedCount++] = thing;
-    }
-    for (int r = 0; r < roomCount; ++r) {
-        int number = -1;
-        unsigned taken = 0, needs = 0, states = 0;
-        unsigned long long given = 0;
-        // A save written before scenery states has four numbers: nothing is shown changed.
-        if (!nextLine(at, line, sizeof line)) return false;
-        const int got = sscanf(line, "state %d %x %llx %x %x %c", &number, &taken, &given, &needs, &states, &end);
-        if ((got != 4 && got != 5) || number != r) return false;
-        saved.states[r] = states;
-        saved.taken[r] = taken;
-        saved.given[r] = given;
-        saved.needsMet[r] = needs;
-    }
-    if (!nextLine(at, line, sizeof line)) return false;
-    // A game saved after its ending says so before the end line.
-    if (strncmp(line, "finished ", 9) == 0) {
-        if (sscanf(line, "finished %f %c", &saved.playedMs, &end) != 1 || !(saved.playedMs >= 0)) return false;
-        saved.finished = true;
-        if (!nextLine(at, line, sizeof line)) return false;
-    }
-    if (strcmp(line, "end") != 0) return false;
-    return !nextLine(at, line, sizeof line);
 }
 
 }  // namespace
@@ -131,22 +42,8 @@ void Game::saveGame() {
         return;
     }
     static char text[kMaxSaveBytes];
-    const PlayerState& player = room().player;
-    int used = snprintf(text, sizeof text, "%s\nworld %016llx\nfolder %s\nroom %d\nplace %.9g %.9g %.9g\nheading %.9g\nview %d\ncarried",
-                        kHeader, (unsigned long long)story.worldFiles, folder, currentRoom, player.position.x,
-                        player.position.y, player.position.z, player.heading, room().currentView);
-    for (int i = 0; i < story.carriedCount && used > 0 && (size_t)used < sizeof text; ++i)
-        used += snprintf(text + used, sizeof text - used, " %s", story.things[story.carried[i]].name);
-    for (int r = 0; r < roomCount && used > 0 && (size_t)used < sizeof text; ++r) {
-        const RoomProgress& p = story.progress[r];
-        used += snprintf(text + used, sizeof text - used, "\nstate %d %x %llx %x %x", r, p.taken,
-                         (unsigned long long)p.given, p.needsMet, p.states);
-    }
-    if (finished && used > 0 && (size_t)used < sizeof text)
-        used += snprintf(text + used, sizeof text - used, "\nfinished %.0f", playedMs);
-    if (used > 0 && (size_t)used < sizeof text) used += snprintf(text + used, sizeof text - used, "\nend\n");
-    if (used > 0 && (size_t)used < sizeof text)
-        used += snprintf(text + used, sizeof text - used, "check %016llx\n", saveChecksum(text, (size_t)used));
+    const int used = writeSavedGame(text, sizeof text, folder, story, roomCount, currentRoom, room().player,
+                                    room().currentView, finished != 0, playedMs);
     if (used <= 0 || (size_t)used >= sizeof text) {
         tell(overlay, "The game cannot be saved.", "(the save is too long)");
         return;
@@ -176,8 +73,8 @@ void Game::loadGame() {
     }
     static SavedGame saved;
     memset(&saved, 0, sizeof saved);
-    if (got > strlen(kFirstHeader) && !strncmp(text, kFirstHeader, strlen(kFirstHeader)) &&
-        (text[strlen(kFirstHeader)] == '\n' || text[strlen(kFirstHeader)] == '\r')) {
+    if (got > strlen(kFirstSaveHeader) && !strncmp(text, kFirstSaveHeader, strlen(kFirstSaveHeader)) &&
+        (text[strlen(kFirstSaveHeader)] == '\n' || text[strlen(kFirstSaveHeader)] == '\r')) {
         tell(overlay, "The saved game is of an older game; it is not loaded.", path);
         return;
     }
@@ -190,7 +87,7 @@ void Game::loadGame() {
         whole = text[got - kCheckLineLength - 1] == '\n' && !memcmp(text + got - kCheckLineLength, check, kCheckLineLength);
         text[got - kCheckLineLength] = 0;
     }
-    if (!whole || !readSave(text, story, roomCount, saved)) {
+    if (!whole || !readSavedGame(text, story, roomCount, saved)) {
         tell(overlay, "The saved game is damaged; it is not loaded.", path);
         return;
     }

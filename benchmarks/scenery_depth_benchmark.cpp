@@ -46,7 +46,7 @@ bool setUp() {
     room.currentView = 2;
     room.player.position.set(-4.5f, 0, -2.6f);
     room.player.heading = -3.14159f;
-    room.player.box.size.set(1, 5, 1);
+    room.player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
     room.keys[VK_UP] = 1;
     state = 1;
     return true;

@@ -32,7 +32,7 @@ Grid grid;
 bool standsFree(const Room& room, float x, float z) {
     TriggerBox player = {};
     player.centre.set(x, 0, z);
-    player.size.set(1, 5, 1);
+    player.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
     Vec3 push;
     const int count = room.triggerCount < kMaxTriggers ? room.triggerCount : kMaxTriggers;
     for (int t = 0; t < count; ++t)

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "app/save_file.h"
+#include "save/save_file.h"
 #include "fuzz/story_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,17 +1,15 @@
-// Steering and the player update: the arrow keys of the current room turn and walk
-// its player by the scaled frame time, tell the character whether it walks, and the
+// Steering and the player update: the arrow keys of a room turn and walk its player
+// by the scaled frame time, tell the character whether it walks, and the
 // update turns the heading into a facing direction, puts the collision box on the
-// position and draws the short red heading line. Depends on the game record, the
-// room record and OpenGL. No wall test here: solid boxes push back in the
+// position and draws the short red heading line. Depends on the room record, the
+// character's walk state and OpenGL. No wall test here: solid boxes push back in the
 // interaction pass, so one frame's walk is bounded to well under half the player's
 // box: a slow frame (a stall, a window drag) cannot carry the player through a wall.
 // That frame then walks less than its time would give; turning is not bounded.
-#include "app/game.h"
+#include "player/movement.h"
 
 // Radians of heading per millisecond of scaled frame time (5 radians per second).
 const float kTurnRate = 0.005f;
-// Full extents of the player's collision box along x, y and z.
-const Vec3 kPlayerBoxSize(1, 5, 1);
 // The longest walk of one frame, in world units: 0.4 of the box's width. A box that
 // stops short of a wall's middle is pushed back out on its own side, so any step
 // under half the width keeps the player out of even the thinnest wall. At 0.003
@@ -25,11 +23,8 @@ static float walkingMs(float speed, float scaledMs) {
     return scaledMs;
 }
 
-void Game::movePlayer() {
-    Room& current = room();
-    PlayerState& player = current.player;
-    const uint8_t* keys = current.keys;
-
+void movePlayer(PlayerState& player, const uint8_t keys[256], float scaledFrameMs, float timeScale,
+                SkinnedModel& character) {
     const float walkMs = walkingMs(player.speed, scaledFrameMs);
     character.moving = false;
     if (keys[VK_UP]) {
@@ -63,7 +58,7 @@ void PlayerState::update() {
 void PlayerState::place() {
     direction.set(1, 0, 0);
     direction.rotateY(heading);
-    box.size = kPlayerBoxSize;
+    box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
     box.centre = position;
 }
 

@@ -1,7 +1,8 @@
-// The game's sound, frame by frame. Every decision is taken from the game record
-// as the frame left it: the character's keyframe and walking flag, the overlay's
-// timer, the room's object count and the player's place. Depends on the game
-// record and the sound modules. Nothing is allocated after start-up.
+// The game's sound, frame by frame. Every decision is taken from what the game hands
+// it of the frame (SoundFrame) as the frame left it: the character's keyframe and
+// walking flag, the overlay's timer, the room's object count and the player's place.
+// Depends on the rooms, the overlay and the sound modules. Nothing is allocated
+// after start-up.
 #include "sound/game_sound.h"
 
 #include <stdlib.h>
@@ -20,7 +21,7 @@ const int kMuteKey = 0x4D;
 
 }  // namespace
 
-void GameSound::start(Game& game) {
+void GameSound::start(const SoundFrame& game) {
     output.stop();
     mixer.stopAll();
     bank.clear();
@@ -43,12 +44,12 @@ void GameSound::start(Game& game) {
     mixer.muted = mute && strcmp(mute, "1") == 0;
     soundRoom = -1;
     for (int i = 0; i < kMaxAmbiences; ++i) ambienceVoices[i] = -1;
-    lastKeyframe = game.character.currentKeyframe;
-    lastPlace = game.room().player.position;
+    lastKeyframe = game.keyframe;
+    lastPlace = game.rooms[game.currentRoom].player.position;
     lastPlaceRoom = game.currentRoom;
-    lastVisible = game.overlay.visible;
-    lastSinceShown = game.overlay.sinceShownMs;
-    lastObjectCount = game.room().objectCount;
+    lastVisible = game.overlay->visible;
+    lastSinceShown = game.overlay->sinceShownMs;
+    lastObjectCount = game.rooms[game.currentRoom].objectCount;
     muteKeyDown = 0;
     deviceDue = 0;
     if (!any) return;
@@ -69,34 +70,35 @@ void GameSound::openDevice() {
                         "plays on silent\n", (unsigned)result);
 }
 
-void GameSound::startAmbience(Game& game) {
+void GameSound::startAmbience(const SoundFrame& game) {
     for (int i = 0; i < kMaxAmbiences; ++i) {
         mixer.stop(ambienceVoices[i]);
         ambienceVoices[i] = -1;
     }
     soundRoom = game.currentRoom;
     const RoomSounds& sounds = rooms[soundRoom];
-    const Vec3& p = game.room().player.position;
+    const Vec3& p = game.rooms[game.currentRoom].player.position;
     for (int i = 0; i < sounds.ambienceCount; ++i) {
         const Ambience& a = sounds.ambiences[i];
         ambienceVoices[i] = mixer.play(bank.clip(a.sound.clip), a.volumeAt(p.x, p.z), true);
     }
 }
 
-void GameSound::play(Game& game, SoundEvent event) {
+void GameSound::play(int room, SoundEvent event) {
     if (!active) return;
     if (event != kSoundMessage) eventThisFrame = 1;
-    const SoundCue& cue = rooms[game.currentRoom].events[event];
+    if (room < 0 || room >= kMaxRooms) return;
+    const SoundCue& cue = rooms[room].events[event];
     if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
         fprintf(trace, "play %s %u\n", kEventNames[event], output.position());
 }
 
-void GameSound::frame(Game& game) {
+void GameSound::frame(const SoundFrame& game) {
     if (!active) return;
     const uint32_t position = output.position();
     framePosition = position;
     frameWritten = output.written;
-    Room& room = game.room();
+    const Room& room = game.rooms[game.currentRoom];
 
     const bool muteKey = room.keys[kMuteKey] != 0;
     if (muteKey && !muteKeyDown) mixer.muted = !mixer.muted;
@@ -109,7 +111,7 @@ void GameSound::frame(Game& game) {
     const RoomSounds& sounds = rooms[game.currentRoom];
     const Vec3& p = room.player.position;
 
-    const int keyframe = game.character.currentKeyframe;
+    const int keyframe = game.keyframe;
     // Less than this in a frame is no walk: a push back out of a wall leaves the
     // place where it was but for rounding.
     const float kLeastStep = 1e-4f;
@@ -118,19 +120,19 @@ void GameSound::frame(Game& game) {
                               moved.z > kLeastStep || moved.z < -kLeastStep;
     lastPlace = p;
     lastPlaceRoom = game.currentRoom;
-    if (game.character.moving && placeChanged && keyframe != lastKeyframe && steps.lands(keyframe)) {
+    if (game.moving && placeChanged && keyframe != lastKeyframe && steps.lands(keyframe)) {
         const SoundCue cue = sounds.stepAt(p.x, p.z);
         if (mixer.play(bank.clip(cue.clip), cue.volume, false) >= 0 && trace)
             fprintf(trace, "play step %u\n", position);
     }
     lastKeyframe = keyframe;
 
-    const MessageOverlay& overlay = game.overlay;
+    const MessageOverlay& overlay = *game.overlay;
     const bool shown = overlay.visible && (!lastVisible || overlay.sinceShownMs < lastSinceShown);
     if (room.objectCount < lastObjectCount)
-        play(game, kSoundTake);
+        play(game.currentRoom, kSoundTake);
     else if (shown && !eventThisFrame)
-        play(game, kSoundMessage);
+        play(game.currentRoom, kSoundMessage);
     eventThisFrame = 0;
     lastObjectCount = room.objectCount;
     lastVisible = overlay.visible;
@@ -140,11 +142,11 @@ void GameSound::frame(Game& game) {
         mixer.setVolume(ambienceVoices[i], sounds.ambiences[i].volumeAt(p.x, p.z));
 
     if (trace)
-        fprintf(trace, "frame %u %u %d %d %d %u %d\n", (unsigned)game.lastTick, position, keyframe,
-                game.character.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten, placeChanged ? 1 : 0);
+        fprintf(trace, "frame %u %u %d %d %d %u %d\n", (unsigned)game.tick, position, keyframe,
+                game.moving ? 1 : 0, overlay.visible ? 1 : 0, (unsigned)frameWritten, placeChanged ? 1 : 0);
     output.pump(mixer);
 }
 
-void soundDoorUsed() { gameSound.play(game, kSoundDoor); }
+void soundDoorUsed(int room) { gameSound.play(room, kSoundDoor); }
 
-void soundDoorLocked() { gameSound.play(game, kSoundLocked); }
+void soundDoorLocked(int room) { gameSound.play(room, kSoundLocked); }

@@ -6,7 +6,8 @@
 // under the player; a sound when a message goes up, when an
 // object is taken, when a door is used or is locked), keeps the room's ambiences
 // looping at the volume the player's place gives them, and refills the device.
-// Depends on the game record, the sound modules and the platform's waveOut calls.
+// Depends on the rooms, the message overlay, the sound modules and the platform's
+// waveOut calls; the game hands it what it reads of a frame (SoundFrame).
 // A world without sound side files opens no device and plays exactly as before;
 // with no device the game plays on silent after one line on standard error.
 // GAME_MUTE=1 starts it muted, and no device is opened until the M key turns
@@ -21,12 +22,26 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "app/game.h"
+#include "text/message_overlay.h"
+#include "world/room.h"
 #include "sound/bank.h"
 #include "sound/mixer.h"
 #include "sound/output.h"
 #include "sound/room_sounds.h"
 #include "sound/steps_file.h"
+
+// What the game's sound reads of the game: the rooms and the one in play, the walk's
+// keyframe and whether the character walks, the message overlay and the tick at
+// which the frame began.
+struct SoundFrame {
+    const Room* rooms;
+    int32_t roomCount;
+    int32_t currentRoom;
+    int32_t keyframe;
+    bool moving;
+    const MessageOverlay* overlay;
+    uint32_t tick;
+};
 
 struct GameSound {
     SoundBank bank;
@@ -64,22 +79,22 @@ struct GameSound {
     // Reads every room's side file and the walk's footstep keyframes, and starts the
     // room's ambiences if any room has sounds. Runs at the game's start-up, after
     // the rooms and the character are read; a second call starts over.
-    void start(Game& game);
+    void start(const SoundFrame& game);
     // Opens the device if start found sounds, sound is not muted and it is not open
     // yet (on no device, one line on standard error); runs after every swap, and
     // does something once.
     void openDevice();
     // The sounds of one frame; runs after the frame is drawn, before it is shown.
-    void frame(Game& game);
-    // Starts the current room's sound for an event.
-    void play(Game& game, SoundEvent event);
+    void frame(const SoundFrame& game);
+    // Starts room's sound for an event.
+    void play(int room, SoundEvent event);
     // The ambiences of the room the game is in, started afresh.
-    void startAmbience(Game& game);
+    void startAmbience(const SoundFrame& game);
 };
 
 // The game's sound, beside the game record.
 extern GameSound gameSound;
 
-// Hooks for the rooms' doors: the sound of a door used, and of a locked one.
-void soundDoorUsed();
-void soundDoorLocked();
+// Hooks for the rooms' doors: the sound of a door of room used, and of a locked one.
+void soundDoorUsed(int room);
+void soundDoorLocked(int room);

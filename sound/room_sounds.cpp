@@ -25,14 +25,6 @@ const char* naming(const char* format, const char* word) {
     return reason;
 }
 
-// The first of count words from words[first] on that is not a number, or null.
-const char* notANumber(const SideFileLine& line, int first, int count) {
-    float value = 0;
-    for (int i = 0; i < count; ++i)
-        if (!sideNumber(line.words[first + i], value)) return line.words[first + i];
-    return nullptr;
-}
-
 // Reads FILE VOLUME at words[first]; false with a reason for a bad volume.
 bool readCue(const SideFileLine& line, int first, SoundBank& bank, SoundCue& cue, const char*& reason) {
     float volume = 0;
@@ -45,10 +37,15 @@ bool readCue(const SideFileLine& line, int first, SoundBank& bank, SoundCue& cue
     return true;
 }
 
-// Reads count numbers from words[first] on; false when one is not a number.
-bool readNumbers(const SideFileLine& line, int first, int count, float* out) {
-    for (int i = 0; i < count; ++i)
-        if (!sideNumber(line.words[first + i], out[i])) return false;
+// Reads count numbers from words[first] on; false, with bad the word that is not a
+// number, when one is not.
+bool readNumbers(const SideFileLine& line, int first, int count, float* out, const char*& bad) {
+    for (int i = 0; i < count; ++i) {
+        if (!sideNumber(line.words[first + i], out[i])) {
+            bad = line.words[first + i];
+            return false;
+        }
+    }
     return true;
 }
 
@@ -65,8 +62,9 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         if (sounds.floorCount == kMaxFloorAreas) return (reason = "more than 16 floor areas"), false;
         FloorArea& area = sounds.floors[sounds.floorCount];
         float corners[4];
-        if (!readNumbers(line, 1, 4, corners))
-            return (reason = naming("the corner \"%s\" is not a number", notANumber(line, 1, 4))), false;
+        const char* bad = "";
+        if (!readNumbers(line, 1, 4, corners, bad))
+            return (reason = naming("the corner \"%s\" is not a number", bad)), false;
         area.x0 = fminf(corners[0], corners[2]);
         area.x1 = fmaxf(corners[0], corners[2]);
         area.z0 = fminf(corners[1], corners[3]);
@@ -82,8 +80,9 @@ bool readLine(const SideFileLine& line, SoundBank& bank, RoomSounds& sounds, con
         ambience = Ambience();
         if (n == 7) {
             float place[4];
-            if (!readNumbers(line, 3, 4, place))
-                return (reason = naming("the place or distance \"%s\" is not a number", notANumber(line, 3, 4))), false;
+            const char* bad = "";
+            if (!readNumbers(line, 3, 4, place, bad))
+                return (reason = naming("the place or distance \"%s\" is not a number", bad)), false;
             if (place[2] < 0 || place[3] <= place[2]) return (reason = "NEAR must be 0 or more and FAR above it"), false;
             ambience.fades = 1;
             ambience.x = place[0];

@@ -1,6 +1,6 @@
-// The sound side files' line reader: the whole file is read once into the record's
-// own buffer, then split a line at a time. Depends on the C library and
-// platform/regular_file.h.
+// The sound side files: the whole file is read once into the record's own buffer,
+// then taken a line at a time by the line files' reader. Depends on the C library
+// and datafile/line_reader.h.
 #include "sound/side_file.h"
 
 #include <errno.h>
@@ -9,62 +9,60 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/regular_file.h"
 
 bool SideFile::open(const char* fileName) {
-    name = fileName;
-    length = at = lineNumber = 0;
-    FILE* file = isRegularFile(fileName) ? fopen(fileName, "rb") : nullptr;
-    if (!file) {
-        struct stat status;
-        if (fileName && stat(fileName, &status) == 0)
-            fprintf(stderr, "adventure: %s: not a regular file that can be read; it is ignored\n", fileName);
-        return false;
-    }
-    const size_t got = fread(text, 1, (size_t)kMaxSideFileBytes + 1, file);
-    fclose(file);
-    if (got > (size_t)kMaxSideFileBytes) {
+    size_t length = 0;
+    const int got = readLineFile(fileName, text, (size_t)kMaxSideFileBytes, length);
+    reader.start(fileName, text, length);
+    if (got == kLineFileAbsent) return false;
+    if (got == kLineFileTooLong) {
         fprintf(stderr, "adventure: %s: longer than %d bytes; it is ignored\n", fileName, kMaxSideFileBytes);
         return false;
     }
-    length = (int)got;
-    text[length] = 0;
+    if (got != kLineFileRead) {
+        fprintf(stderr, "adventure: %s: not a regular file that can be read; it is ignored\n", fileName);
+        return false;
+    }
     return true;
 }
 
 bool SideFile::next(SideFileLine& line, bool& bad) {
     bad = false;
-    while (at < length) {
-        ++lineNumber;
-        int end = at;
-        while (end < length && text[end] != '\n') ++end;
-        line.number = lineNumber;
-        line.wordCount = 0;
-        int i = at;
-        at = end + 1;
-        while (i < end) {
-            while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r')) ++i;
-            if (i >= end || text[i] == '#') break;
-            int stop = i;
-            while (stop < end && text[stop] != ' ' && text[stop] != '\t' && text[stop] != '\r' && text[stop] != '#')
-                ++stop;
-            if (line.wordCount == kMaxSideWords || stop - i > kMaxSideWordLength || memchr(text + i, 0, stop - i)) {
-                refuse(line, line.wordCount == kMaxSideWords ? "too many words" : "a word is too long or not text");
+    while (reader.next(line)) {
+        if (line.wordCount == 0 && !line.nul) continue;
+        char word[kReportedWordSize];
+        char reason[128];
+        const int kept = line.wordCount < kMaxSideWords ? line.wordCount : kMaxSideWords;
+        for (int i = 0; i < kept; ++i) {
+            if (strlen(line.words[i]) > (size_t)kMaxSideWordLength) {
+                snprintf(reason, sizeof reason, "a word is too long or not text (\"%s\")",
+                         reportedWord(line.words[i], word));
+                refuse(line, reason);
                 bad = true;
                 return false;
             }
-            memcpy(line.words[line.wordCount], text + i, (size_t)(stop - i));
-            line.words[line.wordCount][stop - i] = 0;
-            ++line.wordCount;
-            i = stop;
         }
-        if (line.wordCount > 0) return true;
+        if (line.wordCount > kMaxSideWords) {
+            snprintf(reason, sizeof reason, "too many words (\"%s\" is word %d of at most %d)",
+                     reportedWord(line.words[kMaxSideWords], word), kMaxSideWords + 1, kMaxSideWords);
+        } else if (line.nul) {
+            if (line.wordCount > 0)
+                snprintf(reason, sizeof reason, "a word is too long or not text (a NUL byte after \"%s\")",
+                         reportedWord(line.words[line.wordCount - 1], word));
+            else
+                snprintf(reason, sizeof reason, "a word is too long or not text (a NUL byte)");
+        } else {
+            return true;
+        }
+        refuse(line, reason);
+        bad = true;
+        return false;
     }
     return false;
 }
 
 void SideFile::refuse(const SideFileLine& line, const char* reason) const {
-    fprintf(stderr, "adventure: %s:%d: %s; the file is ignored\n", name, line.number, reason);
+    reader.report("adventure: ", line.number, "%s; the file is ignored", reason);
 }
 
 bool sideInteger(const char* word, int& value) {

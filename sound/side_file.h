@@ -1,31 +1,27 @@
-// The line reader of the sound side files (a room's .sound file, the animation's
-// .steps file): words split by blanks, '#' to the end of a line a comment, blank
-// lines skipped, with number words checked whole. Reports problems as one line on
-// standard error naming file and line. Depends on the C library and
-// platform/regular_file.h. Limits: files of at most kMaxSideFileBytes, lines of at
-// most kMaxSideWords words of kMaxSideWordLength characters; anything longer is a
-// problem of its line.
+// The sound side files (a room's .sound file, the animation's .steps file) through
+// the line files' reader: words split by blanks, '#' to the end of a line a comment,
+// blank lines skipped, with number words checked whole. Reports problems as one line
+// on standard error naming file and line. Depends on datafile/line_reader.h.
+// Limits: files of at most kMaxSideFileBytes, lines of at most kMaxSideWords words
+// of kMaxSideWordLength characters; anything longer is a problem of its line.
 #pragma once
 
 #include <stddef.h>
+
+#include "datafile/line_reader.h"
 
 const int kMaxSideFileBytes = 65536;
 const int kMaxSideWords = 12;
 const int kMaxSideWordLength = 255;
 
+static_assert(kMaxSideWords < kMaxFileLineWords, "the line reader cuts one word more than a side line may hold");
+
 // One line of a side file, split into words.
-struct SideFileLine {
-    int number;
-    int wordCount;
-    char words[kMaxSideWords][kMaxSideWordLength + 1];
-};
+typedef FileLine SideFileLine;
 
 struct SideFile {
-    const char* name;
+    LineReader reader;
     char text[kMaxSideFileBytes + 1];
-    int length;
-    int at;
-    int lineNumber;
 
     // Reads the whole file; false when it is absent (quietly), or unusable (said
     // on standard error).

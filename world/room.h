@@ -11,9 +11,17 @@
 #include "world/room_patches.h"  // objects and changed scenery drawn into the views
 #include "world/texture.h"
 
+// A world's capacities: rooms in Room.txt, and per room camera views, trigger boxes
+// and examinable objects. The game, its tools and their checks all count by these.
+const int kMaxRooms = 10;
 const int kMaxViews = 10;
 const int kMaxTriggers = 50;
 const int kMaxObjects = 10;
+
+// The player's box: 1 wide, 5 high and 1 deep, centred on the player's position. The
+// game starts every player with it; the tools that work out where the player can
+// stand use it too.
+constexpr float kPlayerBoxSize[3] = {1.0f, 5.0f, 1.0f};
 
 // Trigger kinds; any other value is stored and does nothing.
 const int kTriggerSolid = 1;
@@ -130,3 +138,7 @@ struct Room {
     // frame need not clear the colour buffer first.
     bool backgroundCoversScreen() const;
 };
+
+// Reads "Room.txt" and every room file it names into rooms, at most kMaxRooms, and
+// their count into roomCount (kept when the list gives none, else 0 … kMaxRooms).
+void loadRoomList(Room rooms[kMaxRooms], int32_t& roomCount);

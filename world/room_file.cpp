@@ -1,7 +1,7 @@
 // Room list and room files: reads "Room.txt" and every room file it names into the
 // game's rooms, loading each background and sprite picture as a texture while the
 // file is read. Depends on TokenReader (positional "%i" / "%f" / "%s" items), Texture
-// and the game record; needs the rendering context current.
+// and the room record; needs the rendering context current.
 // Limits: every place, size and angle is a finite number within kMaxPlace of 0, or
 // reported at its file and line and read as 0; the room list and each room file
 // hold at most kMaxRoomFileBytes; nothing else in a file is checked. A missing or unconvertible item leaves its
@@ -15,9 +15,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "app/game.h"
 #include "datafile/token_reader.h"
 #include "platform/regular_file.h"  // staysInWorld: no name leaves the world folder
+#include "world/room.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ void readObject(TokenReader& reader, RoomObject& object, bool loadPicture, const
 
 }  // namespace
 
-void Game::loadRoomList() {
+void loadRoomList(Room rooms[kMaxRooms], int32_t& roomCount) {
     // The pictures of this load count against the bound, none of an earlier one.
     textureStartPictureCount();
     TokenReader reader = {};

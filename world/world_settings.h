@@ -3,24 +3,24 @@
 // shadow under the character). Without the file every setting is off and the world
 // plays and draws exactly as one made without it.
 // Format: plain text, one setting a line, its name and then its value, separated by
-// blanks; '#' starts a comment line; blank lines are skipped. Names the game does
-// not know are skipped quietly, so a world may carry settings of a later game
-// (worldcheck warns of them); a value other than on or off is said on standard
-// error and leaves the setting as it is by default.
+// blanks; '#' starts a comment to the end of its line; blank lines are skipped.
+// Names the game does not know are skipped quietly, so a world may carry settings
+// of a later game (worldcheck warns of them); a value other than on or off is said
+// on standard error and leaves the setting as it is by default.
 //   shadow on|off        the soft dark ellipse under the character (default off)
 //   heading_line on|off  the short red line at the feet that shows the facing
 //                        (default on; only "off" turns it off)
-//   title WORDS          the world's title, the rest of the line, for the ending
-//                        card (default none; cut to kMaxWorldTitle characters)
-// Depends on the C library and platform/regular_file.h. Limits: a line is read up
-// to kMaxSettingLine characters, the rest of a longer line is skipped; a value
+//   title WORDS          the world's title, the rest of the line as written, for the
+//                        ending card (default none; cut to kMaxWorldTitle characters)
+// Depends on datafile/line_reader.h. Limits: a file of at most
+// kMaxSettingsFileBytes (a longer one is ignored, said on standard error); a value
 // other than "on" leaves its setting off; only a regular file is read.
 #pragma once
 
 // The settings file's name in the world folder.
 const char kWorldSettingsFile[] = "Settings.txt";
-// Longest line read whole.
-const int kMaxSettingLine = 255;
+// Bytes of the settings file, at most.
+const long kMaxSettingsFileBytes = 64L << 10;
 // Longest world title kept.
 const int kMaxWorldTitle = 48;
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/recorded_play.h"  // the kept frame of the closing message
-#include "app/screenshot.h"
+#include "replay/screenshot.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 

@@ -35,7 +35,7 @@ TEST(BackgroundFrame, EveryViewShowsItsPictureExactly) {
             game.currentRoom = r;
             room.currentView = v;
             room.player.position.set(1000, 0, 1000);
-            room.player.box.size.set(1, 5, 1);
+            room.player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
             game.frameMs = game.scaledFrameMs = 0;
             game.frame();
             ASSERT_EQ(room.currentView, v);

@@ -13,7 +13,7 @@
 #include <SDL.h>
 
 #include "app/recorded_play.h"
-#include "app/screenshot.h"
+#include "replay/screenshot.h"
 #include "platform/linux/layer.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
@@ -203,7 +203,7 @@ TEST(RecordedPlay, FilesThatCannotBeUsedStopTheStartWithAMessage) {
         const char* message;
     } cases[] = {
         {"missing.replay", nullptr, nullptr, "GAME_REPLAY missing.replay cannot be opened."},
-        {"bad.replay", nullptr, nullptr, "GAME_REPLAY bad.replay line 2: unknown command."},
+        {"bad.replay", nullptr, nullptr, "GAME_REPLAY bad.replay line 2: unknown command (\"fly\")."},
         {"badshot.replay", nullptr, nullptr, "GAME_REPLAY badshot.replay line 2: a shot must end in .ppm or .bmp."},
         {nullptr, nullptr, "end.png", "GAME_SCREENSHOT end.png must end in .ppm or .bmp."},
         {nullptr, "no-such-folder/run.txt", nullptr, "GAME_RECORD no-such-folder/run.txt cannot be written."},

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/save_file.h"
+#include "save/save_file.h"
 #include "platform/linux/testing.h"
 #include "support/gl_context.h"
 
@@ -548,6 +548,11 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         {"no header", "thing lantern a_lantern\n", "hall.story:1: the first line is not \"story 1\"", false},
         {"thing twice", "story 1\nthing map a_map\n", "hall.story:2: the thing \"map\" is declared twice", false},
         {"bad number", "story 1\ndoor 9 -1 eleven 1 1 3 0 90 walk\n", "hall.story:2: \"eleven\" is not a number", false},
+        {"bad arrival", "story 1\ndoor 9 -1 11 1 1 3 0 east walk\n",
+         "hall.story:2: \"east\" is not a number within 100000 of 0 (the arrival place or heading)", false},
+        {"seventeen words", "story 1\n\nsay door 0 a b c d e f g h i j k l m n\n",
+         "hall.story:3: the line has more than 16 words (\"n\" is the 17th)", false},
+        {"no header, and which", "\nstori 1\n", "hall.story:2: the first line is not \"story 1\" (it starts \"stori\")", false},
         {"a door's box at inf", "story 1\ndoor 9 -1 inf 1 1 3 0 90 walk\n", "hall.story:2: \"inf\" is not a number",
          false},
         {"an arrival at 1e39", "story 1\ndoor 9 -1 11 1 1 1e39 0 90 walk\n",
@@ -597,7 +602,7 @@ TEST(StoryFiles, BadFilesAreReportedAndPlayGoesOn) {
         // Play goes on: the hall's door, if any, does nothing.
         game.currentRoom = 1;
         game.rooms[1].player.speed = 0.003f;
-        game.rooms[1].player.box.size.set(1, 5, 1);
+        game.rooms[1].player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         placePlayer(10, 0);
         runFrame();
         runFrame();

@@ -5,6 +5,7 @@
 // ambience's volume with distance; and the side file's name beside its file.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -69,6 +70,44 @@ TEST(RoomSoundFile, ReadsGoodFilesAndIgnoresBadOnesWhole) {
             EXPECT_EQ(sounds.step.clip, -1);
             for (int e = 0; e < kSoundEventCount; ++e) EXPECT_EQ(sounds.events[e].clip, -1);
         }
+        bank.clear();
+    }
+}
+
+TEST(SideFiles, EachRefusalIsOneLineNamingFileLineAndWord) {
+    writeSound("a.wav");
+    const std::string tooMany = "sound 1\nsteps a.wav 1 2 3 4 5 6 7 8 9 10 eleven\n";
+    const std::string nul = std::string("sound 1\nsteps a.w\0av 1\n", 23);
+    const struct {
+        const char* file;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"room.sound", "sound 1\nmusic a.wav 1\n", "adventure: room.sound:2: unknown line kind \"music\" (steps, floor, ambience, on); the file is ignored\n"},
+        {"room.sound", "sound 1\n\nsteps a.wav loud\n",
+         "adventure: room.sound:3: the volume \"loud\" is not a number from 0 to 1; the file is ignored\n"},
+        {"room.sound", "sound 1\nfloor 0 0 x 1 a.wav 1\n", "adventure: room.sound:2: the corner \"x\" is not a number; the file is ignored\n"},
+        {"room.sound", "sound 1\nambience a.wav 1 0 far 1 5\n",
+         "adventure: room.sound:2: the place or distance \"far\" is not a number; the file is ignored\n"},
+        {"room.sound", "sound 1\non open a.wav 1\n",
+         "adventure: room.sound:2: the event \"open\" is not message, take, door or locked; the file is ignored\n"},
+        {"room.sound", tooMany,
+         "adventure: room.sound:2: too many words (\"eleven\" is word 13 of at most 12); the file is ignored\n"},
+        {"room.sound", nul, "adventure: room.sound:2: a word is too long or not text (a NUL byte after \"a.w\"); the file is ignored\n"},
+        {"walk.steps", "steps 1\nland 3\njump 4\n", "adventure: walk.steps:3: a line must be \"land KEYFRAME\", not \"jump ...\"; the file is ignored\n"},
+        {"walk.steps", "steps 1\nland 300\n",
+         "adventure: walk.steps:2: the keyframe \"300\" is not a whole number from 0 to 255; the file is ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        writeFile(c.file, c.text.data(), c.text.size());
+        testing::internal::CaptureStderr();
+        SoundBank bank = {};
+        static RoomSounds sounds;
+        static StepKeyframes steps;
+        const bool read = strstr(c.file, ".steps") ? steps.read(c.file) : sounds.read(c.file, bank);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
         bank.clear();
     }
 }

@@ -9,7 +9,8 @@
 // with a tall cupboard and a low wall (tests/worlds/cupboard.scene), are judged one
 // by one to within a few pixels at the scenery's edges. The character wears a flat
 // magenta texture, so its visible pixels are exactly the magenta ones. Real GL on
-// the offscreen context; no character size is assumed.
+// the offscreen context; no character size is assumed. A push-out in the frame
+// itself leaves the depth picture under the whole of the character at its end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -128,7 +129,7 @@ protected:
         PlayerState& player = game.rooms[world].player;
         player.position.set(x, 0, z);
         player.heading = heading;
-        player.box.size.set(1, 5, 1);
+        player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         game.character.currentKeyframe = game.character.keyframeCount ? keyframe % game.character.keyframeCount : 0;
     }
     static void place(float x, float z, float heading, int keyframe) { place(kHall, x, z, heading, keyframe); }
@@ -367,6 +368,53 @@ TEST_F(DepthTruth, APushOutBeyondTheRectanglePutsDownTheNewPlace) {
             wrong += fabsf(depth[(size_t)y * kW + x] - west.windowDepthAt((size_t)y * kW + x)) > 2e-7f;
     EXPECT_GT(checked, 100);
     EXPECT_EQ(wrong, 0);
+}
+
+// The frame's own push-out: the player stands inside the tall cupboard near its
+// front, facing the camera, so the frame's interaction pushes it out behind the
+// cupboard, beyond the rectangle the frame put down for it and its heading line;
+// after the frame the depth buffer holds the view's depth picture all over the
+// character's rectangle at the place it ends, wherever the character itself did
+// not draw.
+TEST_F(DepthTruth, TheFramesPushOutPutsDownThePictureAtThePlaceItEnds) {
+    const struct {
+        float x, z;
+        int keyframe;
+    } cases[] = {
+        {-2.3f, -0.82f, 0},
+        {-2.0f, -0.82f, 5},
+        {-2.6f, -0.85f, 11},
+    };
+    Room& room = game.rooms[kCupboard];
+    const DepthPicture& picture = room.views[0].depth;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.z);
+        place(kCupboard, c.x, c.z, 1.5708f, c.keyframe);
+        room.currentView = 0;
+        game.frameMs = game.scaledFrameMs = 0;
+        game.drawFrame();
+        const DepthCover first = game.depthCover;
+        std::vector<float> depth((size_t)kW * kH);
+        glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        const std::vector<uint8_t> character = ::magentaPixels();
+        ASSERT_LT(room.player.position.z, c.z - 0.5f) << "the frame should push the player out behind the cupboard";
+        ASSERT_EQ(first.view, 0);
+        glLoadIdentity();
+        room.draw();
+        int32_t rect[4];
+        ASSERT_TRUE(game.screenRectAroundPlayer(false, rect));
+        int wrong = 0, checked = 0;
+        for (int y = rect[1]; y < rect[3]; ++y)
+            for (int x = rect[0]; x < rect[2]; ++x) {
+                const bool before = x >= first.rect[0] && x < first.rect[2] && y >= first.rect[1] && y < first.rect[3];
+                const size_t i = (size_t)y * kW + x;
+                if (before || character[i]) continue;
+                ++checked;
+                wrong += fabsf(depth[i] - picture.windowDepthAt(i)) > 2e-7f;
+            }
+        EXPECT_GT(checked, 100) << "the place it ends should lie well outside the first rectangle";
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // The rectangle put down for the heading line reaches the line's far end, where the

@@ -86,7 +86,7 @@ protected:
         Room& room = game.rooms[0];
         room.player.position.set(x, 0, z);
         room.player.heading = 0;
-        room.player.box.size.set(1, 5, 1);
+        room.player.box.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         int n = 0;
         for (uint8_t m : magentaInGameFrame(0, withDepth)) n += m;
         return n;

@@ -426,7 +426,7 @@ TEST(Worldcheck, StoryFilesAreCheckedAsTheGameReadsThem) {
          "hall.story:2: error: door needs X0 Z0 X1 Z1 ROOM X Z HEADING MODE, 9 words after it; the line has 7; the story "
          "file is not used"},
         {"StoryNotStory1", "story 2\n", nullptr, nullptr, 1,
-         "hall.story:1: error: the first line is not \"story 1\"; the story file is not used"},
+         "hall.story:1: error: the first line is not \"story 1\" (it starts \"story\"); the story file is not used"},
         {"StoryUnknownKind", "story 1\nwindow 1 2\n", nullptr, nullptr, 1,
          "hall.story:2: error: unknown line kind \"window\"; the story file is not used"},
         {"StoryNotANumber", "story 1\ngive message one gem\n", nullptr, nullptr, 1,

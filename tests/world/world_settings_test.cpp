@@ -13,6 +13,8 @@
 namespace {
 
 TEST(WorldSettings, ReadsTheShadowLine) {
+    // Lines and words around 255 characters, where the reader once cut lines.
+    const int kLong = 255;
     struct Case {
         std::string text;
         bool shadow;
@@ -30,13 +32,17 @@ TEST(WorldSettings, ReadsTheShadowLine) {
         {"#shadow on\n", false},
         {"shadows on\n", false},
         {"", false},
-        // The tail of an overlong line is no line of its own.
-        {std::string(kMaxSettingLine + 20, 'x') + " shadow on\n", false},
-        {std::string(kMaxSettingLine - 20, 'x') + "\nshadow on\n", true},
+        // A long first word is the setting's name; what follows is no setting.
+        {std::string(kLong + 20, 'x') + " shadow on\n", false},
+        {std::string(kLong - 20, 'x') + "\nshadow on\n", true},
         // A word as long as the line buffer holds, with and without its line end.
-        {std::string(kMaxSettingLine + 1, 'x') + "\nshadow on\n", true},
-        {"shadow " + std::string(kMaxSettingLine - 7, 'o'), false},
+        {std::string(kLong + 1, 'x') + "\nshadow on\n", true},
+        {"shadow " + std::string(kLong - 7, 'o'), false},
         {std::string(1000, '\n') + "shadow on", true},
+        {"shadow on# a comment\n", true},
+        {"shadow off #on\n", false},
+        {std::string(kMaxSettingsFileBytes - 10, '\n') + "shadow on", true},
+        {std::string(kMaxSettingsFileBytes, '\n') + "shadow on", false},
     };
     for (const Case& c : cases) {
         writeTextFile("Settings.txt", c.text.c_str());

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "player_sight.h"
+#include "world/room.h"  // kPlayerBoxSize
 
 // Half the player's box, as the game gives it.
-const float kPlayerHalf[3] = {0.5f, 2.5f, 0.5f};
+constexpr float kPlayerHalf[3] = {kPlayerBoxSize[0] * 0.5f, kPlayerBoxSize[1] * 0.5f, kPlayerBoxSize[2] * 0.5f};
 // Cells of the grid on which the player's reach is worked out, at most.
 const int kMaxReachCells = 400000;
 // Overlap below this much is taken as touching, which never stops the player.

@@ -10,10 +10,16 @@
 
 #include <string>
 
-// Bounds of the tools' inputs, each far over what its format can sensibly hold.
+#include "datafile/token_reader.h"     // kMaxRoomFileBytes, the game's bound of Room.txt and room files
+#include "story/story.h"              // kMaxStoryFileBytes, the game's bound of story files
+#include "world/world_settings.h"     // kMaxSettingsFileBytes, the game's bound of Settings.txt
+
+// Bounds of the tools' inputs, each far over what its format can sensibly hold; a
+// world's Settings.txt is read within the game's own bound, kMaxSettingsFileBytes.
 const long kMaxSceneFileBytes = 4L << 20;     // a scene file
-const long kMaxSettingsFileBytes = 64L << 10;  // a world's Settings.txt
 const long kMaxToolTextFileBytes = 1L << 20;   // Room.txt, a room file, a story file
+static_assert(kMaxToolTextFileBytes == kMaxRoomFileBytes && kMaxToolTextFileBytes == kMaxStoryFileBytes,
+              "the tools read the world's text files within the game's own bounds");
 const long kMaxSoundFileBytes = 96L << 20;     // a WAV file (all the world's sounds together take no more)
 
 // Opens name for reading ("rb") when it is a regular file of at most maxBytes; else

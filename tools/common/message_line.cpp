@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "app/game.h"
+#include "world/projection.h"  // the viewport's width
 #include "text/message_overlay.h"
 
 double messageLineStartPixel() {

@@ -3,7 +3,7 @@
 
 #include <stdlib.h>
 
-#include "app/game.h"
+#include "world/projection.h"  // the game's projection, pixel format and viewport
 #include "platform/platform.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool toolGLContext() {
     if (state != 0) return state > 0;
     // A context made by the caller (a test's, say) is used as it is.
     if (glGetString(GL_VERSION)) {
-        game.setProjection();
+        setGameProjection();
         state = 1;
         return true;
     }
@@ -38,7 +38,7 @@ bool toolGLContext() {
     setGamePixelFormat(dc);
     HGLRC context = wglCreateContext(dc);
     if (!context || !wglMakeCurrent(dc, context)) return false;
-    game.setProjection();
+    setGameProjection();
     state = 1;
     return true;
 }

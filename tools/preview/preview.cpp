@@ -37,7 +37,7 @@
 #include "preview_depth.h"
 #include "preview_draw.h"
 #include "tool_gl.h"
-#include "world/story.h"  // the doors that lead into a later room
+#include "story/story.h"  // the doors that lead into a later room
 
 namespace {
 

@@ -81,11 +81,11 @@ std::vector<uint8_t> renderPreview(Room& room, int view, const std::vector<Trigg
     const int objects = room.objectCount < kMaxObjects ? room.objectCount : kMaxObjects;
     for (int i = 0; i < objects; ++i) drawBoxEdges(room.objects[i].zone, kPreviewZoneColour);
     for (const TriggerBox& door : doors) drawBoxEdges(door, kPreviewDoorColour);
-    // The player's box, 1 × 5 × 1, at each place play starts in the room.
+    // The player's box at each place play starts in the room.
     for (const auto& place : starts) {
         TriggerBox start = {};
         start.centre.set(place.first, 0, place.second);
-        start.size.set(1, 5, 1);
+        start.size.set(kPlayerBoxSize[0], kPlayerBoxSize[1], kPlayerBoxSize[2]);
         drawBoxEdges(start, kPreviewStartColour);
     }
     glLineWidth(1);

@@ -1,14 +1,14 @@
 // Drawing scenes into pictures: views by the path tracer; sprites with procedural
 // material textures with their own mipmaps, per-vertex lighting over finely cut box
 // faces, through an orthographic projection onto the sprite's plane. Depends on the
-// path tracer, OpenGL 1.1, the game library (Game::setProjection) and
+// path tracer, OpenGL 1.1, the game library (world/projection.h) and
 // tools/common/tool_gl.h.
 #include "render.h"
 
 #include <math.h>
 #include <string.h>
 
-#include "app/game.h"
+#include "world/projection.h"  // the game's projection, pixel format and viewport
 #include "platform/platform.h"
 #include "material_pattern.h"  // patternTexel, the texels of a material
 #include "tool_gl.h"
@@ -283,6 +283,6 @@ std::vector<uint8_t> SceneRenderer::renderSprite(int objectIndex, int& width, in
     glDisable(GL_DEPTH_TEST);
 
     keyOutSurround(colour, mask);
-    game.setProjection();
+    setGameProjection();
     return colour;
 }

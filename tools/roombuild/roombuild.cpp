@@ -42,7 +42,7 @@
 #include "scene_lines.h"
 #include "world_plan.h"
 #include "world_write.h"
-#include "world/story.h"  // kMaxRoomsInStory: the rooms the game reads
+#include "story/story.h"  // kMaxRoomsInStory: the rooms the game reads
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "player_sight.h"
 #include "world/room.h"
-#include "world/story.h"
+#include "story/story.h"
 
 const int kMaxMaterials = 32;
 const int kMaxSceneBoxes = 200;
@@ -27,11 +27,14 @@ const int kMaxSceneAreas = 200;
 const int kMaxObjectParts = 16;
 const int kMaxLamps = 4;
 const int kMaxNameLength = 255;
-const int kMaxSceneDoors = 16;
-const int kMaxSceneThings = 32;
-const int kMaxSceneNeeds = 32;
-const int kMaxSceneGives = 32;
+// The story's limits of one room are the game's (story/story.h); a carry line
+// belongs to an object, so there are at most as many as the room has objects.
+const int kMaxSceneDoors = kMaxDoors;
+const int kMaxSceneThings = kMaxRoomThings;
+const int kMaxSceneNeeds = kMaxNeeds;
+const int kMaxSceneGives = kMaxGives;
 const int kMaxSceneCarries = kMaxObjects;
+static_assert(kMaxSceneCarries <= kMaxCarryLines, "every carry line a scene may hold fits the game's story file");
 const int kMaxSceneStates = kMaxSceneryStates;
 const int kMaxStateHides = 8;
 

@@ -18,7 +18,7 @@
 #include "message_line.h"
 #include "scene.h"
 #include "world/room.h"
-#include "world/story.h"  // the carried panel's row
+#include "story/story.h"  // the carried panel's row
 
 namespace {
 

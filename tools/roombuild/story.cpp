@@ -20,8 +20,8 @@
 
 namespace {
 
-// Things a world holds at most, over all its rooms.
-const int kMaxWorldThings = 64;
+// Things a world holds at most, over all its rooms: the game's limit.
+const int kMaxWorldThings = kMaxStoryThings;
 // Words of a target kind as the story file and the reports write them.
 const char* const kKindWords[] = {"door", "message", "object"};
 

@@ -1,13 +1,12 @@
 // Checking the room list and each room file it names, section by section as the
 // game reads them: the camera views with their pictures, the trigger boxes, the
-// objects. Depends on data_file.h, world/room.h (capacities and trigger kinds),
-// app/game.h (the rooms a game holds) and tools/common's message-line width.
+// objects. Depends on data_file.h, world/room.h (the rooms a game holds, their
+// capacities and trigger kinds) and tools/common's message-line width.
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
-#include "app/game.h"
 #include "message_line.h"
 #include "world/room.h"
 #include "worldcheck.h"

@@ -1,5 +1,5 @@
 // The story files' check: each file read by the game's own story reader
-// (world/story_file.cpp, through world/story.h) and tied to the rooms by its own
+// (story/story_file.cpp, through story/story.h) and tied to the rooms by its own
 // resolve step, what they print reported as errors at their file:line; then what
 // the game takes but plays wrong, judged from the records they fill: arrivals in
 // solid boxes or off every camera box, doors no floor reaches, texts (need, say,
@@ -20,8 +20,8 @@
 #include "diagnostics.h"
 #include "game_messages.h"
 #include "message_line.h"
+#include "story/story.h"
 #include "world/room.h"
-#include "world/story.h"
 
 namespace {
 

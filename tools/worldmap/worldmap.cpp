@@ -27,7 +27,7 @@
 #include "platform/linux/testing.h"
 #include "tool_gl.h"
 #include "world/room.h"
-#include "world/story.h"
+#include "story/story.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // things carried, what a door, message box or object needs and what it gives) and
 // what has happened to each room in this game (objects taken, gives done, needs met
 // for good, doors the player stands in) and what the player carries. Plain records
-// with fixed arrays; the file reader is world/story_file.cpp, the rules that use it
-// live in player/story_rules.cpp. Depends on the room record. Limits: 64 things in a
+// with fixed arrays; the file reader is story/story_file.cpp, the rules that use it
+// live in story/story_rules.cpp. Depends on the room record. Limits: 64 things in a
 // world, per room 16 doors, 32 declared things, 32 carry lines, 32 needs and 32
 // gives, 32 after lines and one end line; 16 things carried at once.
 #pragma once
@@ -13,7 +13,11 @@
 
 #include "world/room.h"
 
-const int kMaxRoomsInStory = 10;
+// The message line the rules write on (text/message_overlay.h).
+struct MessageOverlay;
+
+// One story record per room of the world.
+const int kMaxRoomsInStory = kMaxRooms;
 // The largest story file read: far over sixteen doors and every list's lines.
 const long kMaxStoryFileBytes = 1L << 20;
 const int kMaxStoryThings = 64;
@@ -192,6 +196,28 @@ struct Story {
     // Once every room's file is read: turns names into thing numbers and checks what
     // each line points at in the rooms, reporting and disabling what points nowhere.
     void resolve(const Room* rooms, int roomCount);
+
+    // The rules in play (story/story_rules.cpp). Whether every need of that door,
+    // message box or object of room roomIndex is met; when one is not, refusal points
+    // at the text to show instead.
+    bool needsMet(int roomIndex, int kind, int index, const char** refusal) const;
+    // Meets the needs of that door, message box or object: things to be used are used
+    // up, and overlay says so ("You use the small brass key.").
+    void meetNeeds(int roomIndex, int kind, int index, MessageOverlay& overlay);
+    // Whether the gives of that door, message box or object still to be done fit
+    // among the things carried.
+    bool givesFit(int roomIndex, int kind, int index) const;
+    // Does the gives of that door, message box or object not yet done.
+    void doGives(int roomIndex, int kind, int index);
+    // The number in the room file of the object now at slot in the room's array.
+    int originalObject(int roomIndex, int slot) const;
+    // The words a message box or object shows once it has given all it gives, or
+    // null when it has not or has none.
+    const char* afterText(int roomIndex, int kind, int index) const;
+    // Whether the text of that message box or object closes the story.
+    bool ends(int roomIndex, int kind, int index) const;
+    // The things the player has been given in this game.
+    int thingsFound() const;
 };
 
 // Writes a story file's name for a room file into storyName: the room file's name

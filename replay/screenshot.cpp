@@ -1,12 +1,12 @@
 // Screenshot writing: PPM rows run top to bottom in RGB; BMP rows bottom to top in
 // BGR, each a multiple of four bytes long (3072 is).
-#include "app/screenshot.h"
+#include "replay/screenshot.h"
 
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "app/game.h"
+#include "world/projection.h"  // the viewport's size
 
 namespace {
 

@@ -2,9 +2,10 @@
 // blanks, '#' starts a comment, blank lines ignored; the first line must be
 // "story 1") into the world's story, and afterwards ties the names and numbers its
 // lines use to the world's things, rooms, boxes and objects. Also the small
-// operations on the things carried. Depends on the story and room records and the C
-// library. Limits: a file holds at most kMaxStoryFileBytes (a larger one is not
-// used, said in one line); a line holds at most 1023 characters and 16 words; a file that
+// operations on the things carried. Depends on the story and room records, the line
+// files' reader and the C library. Limits: a file holds at most kMaxStoryFileBytes
+// (a larger one is not used, said in one line); a line holds at most 1023
+// characters and 16 words; a file that
 // breaks the format (an unknown line kind, a line cut short, a number that is not
 // one, a list over its limit, a thing declared twice) is refused whole, with one
 // line on stderr; a line that points at nothing (a door to a room the world lacks, a
@@ -15,48 +16,28 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/regular_file.h"
+#include "datafile/line_reader.h"
+#include "platform/regular_file.h"  // staysInWorld
+#include "story/story.h"
 #include "world/room.h"   // kMaxPlace: the bound of every place read
-#include "world/story.h"
 #include "datafile/token_reader.h"
 
 namespace {
 
 const int kMaxLineLength = 1023;
 const int kMaxWords = 16;
+static_assert(kMaxWords <= kMaxFileLineWords, "the line reader cuts every word a story line may hold");
 
 // One line on stderr: "file:line: what".
 void report(const char* file, int line, const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    reportFileLineV("", file, line, format, args);
     va_end(args);
-    fprintf(stderr, "%s:%d: %s\n", file, line, text);
 }
 
 // A line cut into words, in place.
-struct StoryLine {
-    char text[kMaxLineLength + 2];
-    char* words[kMaxWords];
-    int count;
-
-    // Cuts text at blanks and at a '#'; false when it has more than 16 words.
-    bool split() {
-        count = 0;
-        char* hash = strchr(text, '#');
-        if (hash) *hash = 0;
-        char* at = text;
-        while (true) {
-            while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
-            if (!*at) return true;
-            if (count == kMaxWords) return false;
-            words[count++] = at;
-            while (*at && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n') ++at;
-            if (*at) *at++ = 0;
-        }
-    }
-};
+typedef FileLine StoryLine;
 
 // A place or heading: a finite number within kMaxPlace of 0 (inf, nan and 1e39,
 // which a float cannot hold, are refused).
@@ -136,10 +117,10 @@ struct StoryParse {
         else if (strcmp(kind, "after") == 0) needed = 4, usage = "message|object INDEX WORDS";
         else if (strcmp(kind, "end") == 0) needed = 3, usage = "message|object INDEX";
         else return fail(number, "unknown line kind \"%s\"; the story file is not used", kind);
-        if (l.count != needed) {
+        if (l.wordCount != needed) {
             char detail[160];
             snprintf(detail, sizeof detail, "%s needs %s, %d words after it; the line has %d", kind, usage, needed - 1,
-                     l.count - 1);
+                     l.wordCount - 1);
             return fail(number, "%s; the story file is not used", detail);
         }
 
@@ -149,7 +130,8 @@ struct StoryParse {
             if (declaredAlready(l.words[1]))
                 return fail(number, "the thing \"%s\" is declared twice in the world; the story file is not used", l.words[1]);
             if (newThingCount == kMaxRoomThings || story.thingCount + newThingCount == kMaxStoryThings)
-                return fail(number, "too many things (%s); the story file is not used", "32 in a room, 64 in a world");
+                return fail(number, "too many things (\"%s\"; 32 in a room, 64 in a world); the story file is not used",
+                            l.words[1]);
             StoryThing& t = newThings[newThingCount++];
             strcpy(t.name, l.words[1]);
             t.line = number;
@@ -380,47 +362,54 @@ void Story::load(int roomIndex, const char* roomFile) {
     RoomStory& target = rooms[roomIndex];
     char name[kStoryFileNameSize];
     if (!staysInWorld(roomFile)) return;  // the room list's reader has said so
-    if (!storyFileName(roomFile, name, sizeof name) || !isRegularFile(name)) return;
-    struct stat status;
-    if (stat(name, &status) != 0 || status.st_size > kMaxStoryFileBytes) {
-        fprintf(stderr, "%s: larger than %ld bytes; the story file is not used\n", name, kMaxStoryFileBytes);
-        return;
-    }
-    FILE* file = fopen(name, "rb");
-    if (!file) return;
+    if (!storyFileName(roomFile, name, sizeof name)) return;
+    static char text[kMaxStoryFileBytes + 1];
+    size_t length = 0;
+    const int got = readLineFile(name, text, (size_t)kMaxStoryFileBytes, length);
+    if (got == kLineFileAbsent || got == kLineFileNotRegular) return;
 
     static RoomStory scratch;
     static StoryThing newThings[kMaxRoomThings];
     memset(&scratch, 0, sizeof scratch);
     strcpy(scratch.file, name);
     StoryParse parse = {name, scratch, newThings, 0, *this, 0};
+    if (got == kLineFileUnreadable) {
+        parse.fail(0, "cannot be read%s; the story file is not used", "");
+        return;
+    }
+    if (got == kLineFileTooLong) {
+        fprintf(stderr, "%s: larger than %ld bytes; the story file is not used\n", name, kMaxStoryFileBytes);
+        return;
+    }
+    static LineReader reader;
+    reader.start(name, text, length);
     static StoryLine l;
     int number = 0;
     bool header = false;
     bool good = true;
-    while (good && fgets(l.text, sizeof l.text, file)) {
-        ++number;
-        const size_t length = strlen(l.text);
-        if (length > (size_t)kMaxLineLength && l.text[length - 1] != '\n') {
-            good = parse.fail(number, "the line is longer than 1023 characters%s; the story file is not used", "");
+    while (good && reader.next(l)) {
+        number = l.number;
+        if (l.length > kMaxLineLength) {
+            good = parse.fail(number, "the line is longer than 1023 characters (it starts \"%s\"); the story file is not used",
+                              l.word(0));
             break;
         }
-        if (!l.split()) {
-            good = parse.fail(number, "the line has more than 16 words%s; the story file is not used", "");
+        if (l.wordCount > kMaxWords) {
+            good = parse.fail(number, "the line has more than 16 words (\"%s\" is the 17th); the story file is not used",
+                              l.words[kMaxWords]);
             break;
         }
-        if (l.count == 0) continue;
+        if (l.wordCount == 0) continue;
         if (!header) {
-            if (l.count != 2 || strcmp(l.words[0], "story") != 0 || strcmp(l.words[1], "1") != 0)
-                good = parse.fail(number, "the first line is not \"story 1\"%s; the story file is not used", "");
+            if (l.wordCount != 2 || strcmp(l.words[0], "story") != 0 || strcmp(l.words[1], "1") != 0)
+                good = parse.fail(number, "the first line is not \"story 1\" (it starts \"%s\"); the story file is not used",
+                                  l.words[0]);
             header = true;
             continue;
         }
         good = parse.line(l, number);
     }
-    if (good && ferror(file)) good = parse.fail(number, "cannot be read%s; the story file is not used", "");
     if (good && !header) good = parse.fail(number, "the file is empty (no \"story 1\")%s; the story file is not used", "");
-    fclose(file);
     if (!good) return;
 
     target = scratch;

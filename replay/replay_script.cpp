@@ -1,12 +1,15 @@
 // The recorded-play file's reader: the whole file into memory, then one pass over
-// its lines that turns each command into steps (hold and tap into the key changes
-// and waits they stand for), stopping at the first line it cannot read.
-#include "app/replay_script.h"
+// its lines (through the line files' reader) that turns each command into steps
+// (hold and tap into the key changes and waits they stand for), stopping at the
+// first line it cannot read.
+#include "replay/replay_script.h"
 
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "datafile/line_reader.h"
 
 namespace {
 
@@ -36,21 +39,6 @@ bool readCount(const char* word, int32_t& value) {
     }
     value = n;
     return true;
-}
-
-// Splits a line into at most four blank-separated words in place; returns how many
-// there are (five when there are more than four).
-int splitWords(char* line, char* words[4]) {
-    int count = 0;
-    char* at = line;
-    while (true) {
-        while (*at == ' ' || *at == '\t' || *at == '\r') ++at;
-        if (!*at) return count;
-        if (count == 4) return 5;
-        words[count++] = at;
-        while (*at && *at != ' ' && *at != '\t' && *at != '\r') ++at;
-        if (*at) *at++ = 0;
-    }
 }
 
 }  // namespace
@@ -99,15 +87,14 @@ bool ReplayScript::parse(const char* source, size_t size) {
     uint32_t stepMs = kReplayDefaultStepMs;
     bool framesBefore = false;
     int32_t lineNumber = 0;
-    char* line = text;
-    while (line <= text + size) {
-        ++lineNumber;
-        char* end = strchr(line, '\n');
-        if (!end) end = text + size;
-        *end = 0;
-        if (char* comment = strchr(line, '#')) *comment = 0;
+    static LineReader reader;
+    reader.start("", text, size);
+    static FileLine line;
+    while (reader.next(line, false)) {
+        lineNumber = line.number;
+        if (char* comment = strchr(line.text, '#')) *comment = 0;
         // start ROOMFILE X Z [THING...]: its words are kept whole for the start-up.
-        char* first = line + strspn(line, " \t\r");
+        char* first = line.text + strspn(line.text, " \t\r");
         if (strncmp(first, "start", 5) == 0 && (first[5] == ' ' || first[5] == '\t')) {
             if (startAt >= 0) {
                 errorLine = lineNumber;
@@ -117,15 +104,20 @@ bool ReplayScript::parse(const char* source, size_t size) {
             char* place = first + 5 + strspn(first + 5, " \t");
             for (char* c = place + strlen(place); c > place && (c[-1] == '\r' || c[-1] == ' ' || c[-1] == '\t');) *--c = 0;
             startAt = (int32_t)(place - text);
-            line = end + 1;
             continue;
         }
-        char* words[4] = {};
-        const int count = splitWords(line, words);
-        const char* command = words[0];
-        auto fail = [&](const char* what) {
+        line.split();
+        char* const* words = line.words;
+        const int count = line.wordCount;
+        const char* command = line.word(0);
+        // what, naming the word at index when the line has one there.
+        auto fail = [&](const char* what, int index = -1) {
             errorLine = lineNumber;
-            snprintf(error, sizeof error, "%s", what);
+            char word[kReportedWordSize];
+            if (index >= 0 && index < count)
+                snprintf(error, sizeof error, "%s (\"%s\")", what, reportedWord(words[index], word));
+            else
+                snprintf(error, sizeof error, "%s", what);
             return false;
         };
         auto add = [&](int32_t kind, int32_t value, uint32_t ms) {
@@ -139,9 +131,9 @@ bool ReplayScript::parse(const char* source, size_t size) {
         int32_t number = 0;
         if (count == 0) {
         } else if (count > 3) {
-            return fail("too many words");
+            return fail("too many words", 3);
         } else if (sameWord(command, "step") || sameWord(command, "wait") || sameWord(command, "tick")) {
-            if (count != 2 || !readCount(words[1], number)) return fail("expected one number of 0 to 1000000");
+            if (count != 2 || !readCount(words[1], number)) return fail("expected one number of 0 to 1000000", 1);
             if (sameWord(command, "step")) {
                 stepMs = (uint32_t)number;
             } else if (sameWord(command, "wait")) {
@@ -155,8 +147,8 @@ bool ReplayScript::parse(const char* source, size_t size) {
             const bool hold = sameWord(command, "hold");
             if (count != (hold ? 3 : 2)) return fail(hold ? "expected a key and a number of frames" : "expected one key");
             const int key = replayKeyCode(words[1]);
-            if (!key) return fail("unknown key");
-            if (hold && !readCount(words[2], number)) return fail("expected a number of frames of 0 to 1000000");
+            if (!key) return fail("unknown key", 1);
+            if (hold && !readCount(words[2], number)) return fail("expected a number of frames of 0 to 1000000", 2);
             if (sameWord(command, "down")) {
                 add(kReplayKeyDown, key, 0);
             } else if (sameWord(command, "up")) {
@@ -178,9 +170,8 @@ bool ReplayScript::parse(const char* source, size_t size) {
             if (!framesBefore) return fail("shot before any frame");
             add(kReplayShot, 0, 0)->name = (int32_t)(words[1] - text);
         } else {
-            return fail("unknown command");
+            return fail("unknown command", 0);
         }
-        line = end + 1;
     }
     return true;
 }

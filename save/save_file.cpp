@@ -3,7 +3,7 @@
 // renamed over the old one). Depends on the C library, and for the folders and the
 // rename on POSIX calls on Linux and on the Win32 calls on Windows. Limits: paths
 // up to 4095 characters; a relative $XDG_DATA_HOME is ignored, as the XDG rules say.
-#include "app/save_file.h"
+#include "save/save_file.h"
 
 #include <errno.h>
 #include <stdint.h>

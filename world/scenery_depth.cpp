@@ -6,16 +6,21 @@
 // as high as it stands; a push-out that carries the character beyond it puts down
 // the rectangle at its new place as well. The depth of the room's patches is laid
 // over the picture's in those rectangles before they go down (one upload each), so
-// objects and changed scenery hide the character too. Depends on the game record, the room's
-// DepthPicture, the character's placement and OpenGL 1.1. Limits: a box reaching behind the near plane takes
-// the whole screen; without a depth picture nothing here touches GL at all.
+// objects and changed scenery hide the character too. Depends on the room record,
+// its views' DepthPicture and patches, the depth reader, the character's model and
+// placement and OpenGL 1.1; the game hands it the room, the player, the room's
+// scenery states and the character's reach. Limits: a box reaching behind the near
+// plane takes the whole screen; without a depth picture nothing here touches GL at
+// all.
+#include "world/scenery_depth.h"
+
 #include <math.h>
 #include <string.h>  // memcpy of depth rows
 
-#include "app/game.h"
-#include "world/depth_reader.h"
 #include "character/count_limit.h"  // kMaxModelBones, for the bones' balls
 #include "character/placement.h"
+#include "world/depth_reader.h"
+#include "world/projection.h"
 
 namespace {
 
@@ -153,10 +158,8 @@ CharacterReach characterReachOf(SkinnedModel& model, int64_t exactCornerPoses) {
     return result;
 }
 
-void Game::measureCharacter() { characterReach = characterReachOf(character, kExactReachCornerPoses); }
-
-bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
-    const PlayerState& player = rooms[currentRoom].player;
+bool screenRectAroundPlayer(const PlayerState& player, const CharacterReach& characterReach, bool withHeading,
+                            int32_t rect[4]) {
     const Vec3& p = player.position;
     const float feet = characterFeetHeight(p.y);
     const float low = feet + (characterReach.bottom < 0 ? characterReach.bottom : 0) - kReachSlack;
@@ -221,22 +224,20 @@ bool Game::screenRectAroundPlayer(bool withHeading, int32_t rect[4]) const {
     return rect[0] < rect[2] && rect[1] < rect[3];
 }
 
-bool Game::putViewDepth() {
+bool putViewDepth(Room& r, int roomIndex, uint32_t states, const CharacterReach& reach, DepthCover& depthCover) {
     depthCover.view = -1;
-    Room& r = room();
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
-    followDepthReader(currentRoom, v);
+    followDepthReader(roomIndex, v);
     DepthPicture& picture = r.views[v].depth;
     if (!picture.prepare()) return false;
     int32_t* rect = depthCover.rect;
-    if (screenRectAroundPlayer(true, rect)) uploadWithPatches(picture, r, v, story.progress[currentRoom].states, rect);
+    if (screenRectAroundPlayer(r.player, reach, true, rect)) uploadWithPatches(picture, r, v, states, rect);
     else rect[0] = rect[1] = rect[2] = rect[3] = 0;
     depthCover.view = v;
     return true;
 }
 
-void Game::prepareViewDepth() {
-    const Room& r = room();
+void prepareViewDepth(const Room& r) {
     const int v = (r.currentView >= 0 && r.currentView < kMaxViews) ? r.currentView : 0;
     const DepthPicture& picture = r.views[v].depth;
     if (!picture.loaded()) return;
@@ -247,17 +248,17 @@ void Game::prepareViewDepth() {
     for (const auto& side : sides) picture.upload(0, 0, side[0], side[1]);
 }
 
-void Game::coverCharacterDepth() {
+void coverCharacterDepth(const Room& r, uint32_t states, const CharacterReach& reach, const DepthCover& depthCover) {
     if (depthCover.view < 0) return;
-    const DepthPicture& picture = room().views[depthCover.view].depth;
+    const DepthPicture& picture = r.views[depthCover.view].depth;
     int32_t rect[4];
-    if (!screenRectAroundPlayer(false, rect)) return;
+    if (!screenRectAroundPlayer(r.player, reach, false, rect)) return;
     const int32_t* done = depthCover.rect;
     if (rect[0] >= done[0] && rect[1] >= done[1] && rect[2] <= done[2] && rect[3] <= done[3]) return;
-    uploadWithPatches(picture, room(), depthCover.view, story.progress[currentRoom].states, rect);
+    uploadWithPatches(picture, r, depthCover.view, states, rect);
 }
 
-void Game::testAgainstScenery(bool on) {
+void testAgainstScenery(bool on) {
     if (on) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);

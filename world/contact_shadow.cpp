@@ -9,14 +9,16 @@
 // viewer (so it shows on the floor and on a rug, and hides behind a table's top
 // standing in front of it) and writes no depth, so the character is drawn over it.
 // From an oblique camera the round patch shows as an ellipse.
-// Depends on the game record (reach, settings, testAgainstScenery), Texture::bind
-// and OpenGL 1.1 (an alpha texture, blending). Limits: the floor under the player is
+// Depends on the player's state and the character's reach as the game hands them,
+// the scenery depth's testAgainstScenery, Texture::bind and OpenGL 1.1 (an alpha
+// texture, blending). Limits: the floor under the player is
 // the plane of the character's feet (the rooms have no raised floors);
 // without a depth picture the patch is drawn over the whole background, as the
 // character is; a character with no measured reach casts none.
 #include <math.h>
 
-#include "app/game.h"
+#include "world/contact_shadow.h"
+
 #include "character/placement.h"
 
 namespace {
@@ -38,9 +40,9 @@ float shadowAlpha(float r) {
 
 }  // namespace
 
-void Game::makeContactShadow() {
+void makeContactShadow(Texture& shadowTexture, bool wanted) {
     shadowTexture.id = 0;
-    if (!settings.contactShadow) return;
+    if (!wanted) return;
     static unsigned char texels[kShadowTexels * kShadowTexels];
     for (int j = 0; j < kShadowTexels; ++j) {
         for (int i = 0; i < kShadowTexels; ++i) {
@@ -65,10 +67,10 @@ void Game::makeContactShadow() {
     shadowTexture.id = id;
 }
 
-void Game::drawContactShadow() {
+void drawContactShadow(Texture& shadowTexture, const PlayerState& player, const CharacterReach& characterReach) {
     const float half = kShadowReachShare * characterReach.radius;
     if (!shadowTexture.id || !(half > 0) || !isfinite(half)) return;
-    const Vec3& p = room().player.position;
+    const Vec3& p = player.position;
     const float floor = characterFeetHeight(p.y);
     glEnable(GL_TEXTURE_2D);
     shadowTexture.bind();
