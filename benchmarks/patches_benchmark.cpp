@@ -8,14 +8,10 @@
 // frame with the patches at most 1.05 times the frame without. The sample world is
 // read from GAME_SAMPLE_WORLD, by default ../sample-world beside this program's folder.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 
-#include "app/game.h"
-#include "tool_gl.h"
+#include "sample_hall.h"  // the hall, the character and the offscreen context
 
 namespace {
 
@@ -28,26 +24,9 @@ bool setUp() {
     static int state = 0;
     if (state) return state > 0;
     state = -1;
-    if (!toolGLContext()) return false;
-    std::string world;
-    if (const char* given = getenv("GAME_SAMPLE_WORLD")) {
-        world = given;
-    } else {
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) return false;
-        self[n] = 0;
-        world = std::string(self);
-        world = world.substr(0, world.rfind('/')) + "/../sample-world";
-    }
-    if (chdir(world.c_str()) != 0) return false;
-    game.rooms[0].load("hall.txt");
-    game.character.loadModel("terror.txt");
-    game.character.loadAnimation("run.txt");
-    game.character.setKeyframe(0, 22);
-    game.measureCharacter();
+    if (!loadSampleHall()) return false;
     Room& room = game.rooms[0];
-    if (room.viewCount < 2 || !room.views[kEastView].depth.prepare() || game.character.triangleCount == 0 ||
+    if (room.viewCount < 2 || !room.views[kEastView].depth.prepare() ||
         !room.patches.present())
         return false;
     room.currentView = kEastView;
@@ -62,11 +41,7 @@ bool setUp() {
 
 // The game's frame without its swap, 16 ms on, the walk key held (the player has no
 // speed, so the character walks on the spot).
-void drawFrame() {
-    game.frameMs = game.scaledFrameMs = 16;
-    game.drawFrame();
-    glFinish();
-}
+void drawFrame() { drawSampleFrame(); }
 
 // How many patches the frame draws.
 int patchesDrawn() {
