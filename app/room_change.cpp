@@ -10,7 +10,7 @@
 // everything else of its own (objects, views, progress). Depends on the game record,
 // the room and story records and OpenGL. Limits: the fade lasts kFadeMs of unscaled
 // frame time, starting with one wholly black frame (the frame of the change itself,
-// whose scenery is still the room left). The driver readies the fade's drawing when
+// whose scenery is still the room left, cleared to black rather than blended). The driver readies the fade's drawing when
 // the game first uses it: prepareFade() does so once, drawing nothing, before any
 // door can be crossed.
 #include <string.h>
@@ -147,7 +147,17 @@ void Game::drawFade() {
     if (fadeMs <= 0) return;
     const float alpha = fadeMs >= kFadeMs ? 1.0f : fadeMs / kFadeMs;
     fadeMs -= frameMs;
-    drawBlack(alpha, 1);
+    if (alpha < 1) {
+        drawBlack(alpha, 1);
+        return;
+    }
+    // Wholly black: the same pixels as the blend at opacity 1 (black, alpha 1), for
+    // a clear, which writes the colour buffer without reading it back.
+    GLfloat clearColour[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
 }
 
 void Game::prepareFade() { drawBlack(0, 0); }

@@ -99,6 +99,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     game.startClock(recordedPlay.clockStart());
     MSG message = {};
     while (message.message != WM_QUIT) runLoopIteration(message);
+    // The device may still be opening on its thread: that ends before the platform's
+    // audio does.
+    gameSound.stop();
     const bool recorded = recordedPlay.finish();
     // 0 unless the game ended for a world it cannot play or a recording it could not write.
     return recorded ? (int)message.wParam : 1;

@@ -181,7 +181,7 @@ int warmupFrames = kWarmupFrames;
 std::vector<double> fillMs;
 bool filling = false;
 int64_t lastFillSwapNs = 0;
-int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs = 0;
+int64_t mainNs = 0, contextNs = 0, fontBeginNs = 0, fontEndNs = 0, firstFrameNs = 0, secondFrameNs = 0;
 int64_t lastSwapNs = 0;
 // Frame times (swap to swap) of the game and of the floor drawn between its frames.
 std::vector<double> gameMs, floorMs;
@@ -205,6 +205,11 @@ std::vector<int> walkDid;
 // Each frame's time but the layer's pacing sleep: over 16.7 ms, the frame could not
 // have made its refresh at 60 Hz (unpaced, the same as the frame time).
 std::vector<double> walkBusyMs;
+// Each frame's time inside the swap but the pacing sleep: where the driver draws
+// what the frame asked for (and, offscreen, waits for the frame before); the rest
+// of a frame is the game's own work on its thread, GL calls included.
+std::vector<double> walkSwapMs;
+int64_t swapBeganNs = 0;
 const int kDidFirstShow = 1, kDidCrossDoor = 2, kDidArrive = 4, kDidFade = 8, kDidMessage = 16, kDidFill = 32;
 // The fade left after the frame before, and resident memory at the walk's start.
 float fadeBeforeMs = 0;
@@ -306,6 +311,7 @@ void reportStartup() {
     report("font_begin_ns", (double)fontBeginNs);
     report("font_end_ns", (double)fontEndNs);
     report("first_frame_ns", (double)firstFrameNs);
+    report("second_frame_ns", (double)secondFrameNs);
 }
 
 void runFloorBlock(HDC dc);
@@ -320,8 +326,12 @@ void afterSwap(HDC dc) {
     lastFillSwapNs = now;
     filling = texturePendingUploads() > 0;
     if (swapCount == warmupFrames && filling) ++warmupFrames;
-    if (swapCount == 1) {
-        firstFrameNs = now;
+    // A start-up child ends at its second swap: the first frame is start-up's end,
+    // and the second shows what the moments after it (the sound device's opening
+    // among them) held up.
+    if (swapCount == 1) firstFrameNs = now;
+    if (swapCount == 2) {
+        secondFrameNs = now;
         if (startupOnly) {
             reportStartup();
             _exit(0);
@@ -362,6 +372,7 @@ void afterSwap(HDC dc) {
         if (swapCount > warmupFrames) {
             walkMs.push_back((double)(now - lastSwapNs) / 1e6);
             walkBusyMs.push_back(walkMs.back() - (double)platformLastPaceSleepNs() / 1e6);
+            walkSwapMs.push_back((double)(now - swapBeganNs - (int64_t)platformLastPaceSleepNs()) / 1e6);
             const bool inRange = drewRoom >= 0 && drewRoom < kMaxRooms && drewView >= 0 && drewView < kMaxViews;
             int did = 0;
             if (inRange && !viewShown[drewRoom][drewView]) did |= kDidFirstShow;
@@ -427,6 +438,7 @@ void afterSwap(HDC dc) {
 extern "C" {
 BOOL __real__Z11SwapBuffersP21PlatformDeviceContext(HDC deviceContext);
 BOOL __wrap__Z11SwapBuffersP21PlatformDeviceContext(HDC deviceContext) {
+    swapBeganNs = nowNs();
     const BOOL result = __real__Z11SwapBuffersP21PlatformDeviceContext(deviceContext);
     afterSwap(deviceContext);
     return result;
@@ -492,6 +504,7 @@ void reportFrames() {
         report("doors", doors);
         report("doors_crossed", crossed);
         report("median_ms", median(walkMs));
+        report("median_swap_ms", median(walkSwapMs));
         report("warmup_frames", warmupFrames);
         report("warmup_longest_ms", warmupLongestMs);
         report("longest_ms", walkMs.empty() ? 0 : *std::max_element(walkMs.begin(), walkMs.end()));
@@ -518,9 +531,10 @@ void reportFrames() {
             if (did & kDidMessage) strcat(what, " message");
             if (did & kDidFill) strcat(what, " picture-fill");
             if (!what[0]) strcat(what, " walking");
-            char line[200];
-            const int n = snprintf(line, sizeof line, "# worst %d %d %d %.6f%s\n", walkRoom[i], walkView[i], (int)i,
-                                   walkBusyMs[i], what);
+            char line[240];
+            const int n = snprintf(line, sizeof line, "# worst %d %d %d %.6f%s (game's thread %.3f ms, swap %.3f ms)\n",
+                                   walkRoom[i], walkView[i], (int)i, walkBusyMs[i], what,
+                                   walkBusyMs[i] - walkSwapMs[i], walkSwapMs[i]);
             if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
         }
         report("longest_at", walkMs.empty() ? 0 : (double)(std::max_element(walkMs.begin(), walkMs.end()) - walkMs.begin()));
@@ -552,15 +566,16 @@ void reportFrames() {
             // A change of room: the frame that crossed the door (it ends black) and the
             // first frame drawn in the room entered.
             if (r != walkRoom[i - 1]) {
-                n = snprintf(line, sizeof line, "# door %d %d %d %.6f\n", walkRoom[i - 1], r, (int)i - 1,
-                             walkMs[i - 1]);
+                n = snprintf(line, sizeof line, "# door %d %d %d %.6f %.6f\n", walkRoom[i - 1], r, (int)i - 1,
+                             walkMs[i - 1], walkSwapMs[i - 1]);
                 if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
-                n = snprintf(line, sizeof line, "# arrive %d %d %d %.6f\n", walkRoom[i - 1], r, (int)i, walkMs[i]);
+                n = snprintf(line, sizeof line, "# arrive %d %d %d %.6f %.6f\n", walkRoom[i - 1], r, (int)i, walkMs[i],
+                             walkSwapMs[i]);
                 if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
             }
             if (!seen[r][v]) {
                 seen[r][v] = true;
-                n = snprintf(line, sizeof line, "# first %d %d %d %.6f\n", r, v, (int)i, walkMs[i]);
+                n = snprintf(line, sizeof line, "# first %d %d %d %.6f %.6f\n", r, v, (int)i, walkMs[i], walkSwapMs[i]);
                 if (write(kReportFd, line, (size_t)n) < 0) _exit(3);
             }
         }
@@ -830,6 +845,7 @@ int childMain(int argc, char** argv) {
     walkView.reserve((size_t)framesWanted + 1);
     walkDid.reserve((size_t)framesWanted + 1);
     walkBusyMs.reserve((size_t)framesWanted + 1);
+    walkSwapMs.reserve((size_t)framesWanted + 1);
     shadowOffMs.reserve((size_t)framesWanted + kBlockFrames);
     floorMs.reserve((size_t)framesWanted + 1);
     if (chdir(world.c_str()) != 0) {
@@ -958,6 +974,10 @@ void removeFolder(const std::string& folder) {
 
 // A start-up child's time from its start to the end of its first swap.
 double startupMs(const ChildResult& child) { return (child.get("first_frame_ns") - child.startNs) / 1e6; }
+// From the end of a start-up child's first swap to the end of its second.
+double secondFrameMs(const ChildResult& child) {
+    return (child.get("second_frame_ns") - child.get("first_frame_ns")) / 1e6;
+}
 
 // One child with Mesa's shader cache in a new empty folder, as on a machine (or for
 // a user) that has never run a GL program: every GL state is compiled afresh.
@@ -977,7 +997,7 @@ ChildResult runColdChild(const char* kind, const std::string& world) {
 
 // Start-up with a cold shader cache, game and floor each with an empty one.
 void coldStartup(const std::string& world, int pairs) {
-    std::vector<double> game, floor, difference;
+    std::vector<double> game, floor, difference, second;
     for (int r = 0; r < pairs; ++r) {
         const ChildResult g = runColdChild("game", world);
         const ChildResult f = runColdChild("floor", world);
@@ -985,19 +1005,22 @@ void coldStartup(const std::string& world, int pairs) {
         game.push_back(startupMs(g));
         floor.push_back(startupMs(f));
         difference.push_back(startupMs(g) - startupMs(f));
+        second.push_back(secondFrameMs(g));
     }
     printf("  with a cold shader cache (each child an empty one), median of %zu pairs: game %.1f ms, floor %.1f ms, "
-           "difference %.1f ms\n", game.size(), median(game), median(floor), median(difference));
+           "difference %.1f ms (goal: at most 50); the game's second frame %.1f ms after its first\n",
+           game.size(), median(game), median(floor), median(difference), median(second));
 }
 
 void startupSection(const std::string& world, int repeats) {
     std::vector<double> gameStart, floorStart, difference, toContext, rooms, font, rest, floorContext, gamePeak,
-        floorPeak;
+        floorPeak, second;
     for (int r = 0; r < repeats; ++r) {
         const ChildResult g = runChild("game", world, 1, false, true);
         const ChildResult f = runChild("floor", world, 1, false, true);
         if (!g.ok || !f.ok) continue;
         gameStart.push_back(startupMs(g));
+        second.push_back(secondFrameMs(g));
         floorStart.push_back(startupMs(f));
         difference.push_back(startupMs(g) - startupMs(f));
         toContext.push_back((g.get("context_ns") - g.startNs) / 1e6);
@@ -1030,6 +1053,8 @@ void startupSection(const std::string& world, int repeats) {
     printf("  floor: window and context %.1f, two pictures and first frame %.1f ms\n",
            median(floorContext), median(floorStart) - median(floorContext));
     printf("  peak memory at the first frame: game %.1f MB, floor %.1f MB\n", median(gamePeak), median(floorPeak));
+    printf("  the game's second frame came %.1f ms after its first (what runs after the first swap: the sound "
+           "device's opening, a slice of the pictures, a drawing readied)\n", median(second));
     printf("  world files read and decoded by the game's loaders, no GL: %.1f ms (goal: under "
            "15); character of %.0f triangles\n", median(files), triangles);
     printf("  of which rooms and their pictures %.1f, model and its texture %.1f, animation %.1f ms\n",
@@ -1180,11 +1205,13 @@ bool walkSection(const std::string& world, int repeats) {
     // Unpaced, a frame moves the player as far as its own time: a world of ten rooms
     // of ten views takes some 100,000 frames to walk through.
     const int frameLimit = 400000;
-    std::vector<double> medians, longest, warmupLongest, warmupCount;
+    std::vector<double> medians, longest, warmupLongest, warmupCount, medianSwaps;
     // Each event ("first ROOM VIEW", "door FROM TO" or "arrive FROM TO") and its frame
     // times over the runs.
     std::vector<std::pair<std::string, std::vector<double>>> events;
     std::vector<std::pair<std::string, std::vector<double>>> ratios;
+    // The part of each event's frame spent in the swap, over the runs.
+    std::vector<std::vector<double>> eventSwaps;
     double reached = 0, leftOut = 0, doors = 0, crossed = 0, frames = 0, done = 1, peak = 0;
     std::vector<double> fillFrames, fillMedians, fillLongest, rssStart, rssEnd;
     std::string longestAt;
@@ -1197,6 +1224,7 @@ bool walkSection(const std::string& world, int repeats) {
         rssEnd.push_back(g.get("rss_end_mb"));
         if (worstFrames.empty()) worstFrames = worstNotes(g, m);
         medians.push_back(m);
+        medianSwaps.push_back(g.get("median_swap_ms"));
         longest.push_back(g.get("longest_ms"));
         warmupLongest.push_back(g.get("warmup_longest_ms"));
         warmupCount.push_back(g.get("warmup_frames"));
@@ -1214,8 +1242,8 @@ bool walkSection(const std::string& world, int repeats) {
         for (const std::string& note : g.notes) {
             char kind[16] = "";
             int a = 0, b = 0, frame = 0;
-            double ms = 0;
-            if (sscanf(note.c_str(), "# %15s %d %d %d %lf", kind, &a, &b, &frame, &ms) != 5) continue;
+            double ms = 0, swapMs = 0;
+            if (sscanf(note.c_str(), "# %15s %d %d %d %lf %lf", kind, &a, &b, &frame, &ms, &swapMs) < 5) continue;
             if (strcmp(kind, "first") && strcmp(kind, "door") && strcmp(kind, "arrive")) continue;
             const std::string key = std::string(kind) + " " + std::to_string(a) + " " + std::to_string(b);
             size_t k = 0;
@@ -1223,8 +1251,10 @@ bool walkSection(const std::string& world, int repeats) {
             if (k == events.size()) {
                 events.push_back({key, {}});
                 ratios.push_back({key, {}});
+                eventSwaps.push_back({});
             }
             events[k].second.push_back(ms);
+            eventSwaps[k].push_back(swapMs);
             ratios[k].second.push_back(m > 0 ? ms / m : 0);
         }
     }
@@ -1233,8 +1263,8 @@ bool walkSection(const std::string& world, int repeats) {
            "%.0f frames, median of %zu runs:\n",
            reached, leftOut, crossed, doors, done > 0 ? "" : "; a run stopped short of the route's end", frames,
            medians.size());
-    printf("  median frame %.3f ms, longest %.3f ms (%.2fx; worst run %.3f ms, at frames %s)\n", median(medians),
-           median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
+    printf("  median frame %.3f ms (of which the swap %.3f ms), longest %.3f ms (%.2fx; worst run %.3f ms, at frames "
+           "%s)\n", median(medians), median(medianSwaps), median(longest), median(medians) > 0 ? median(longest) / median(medians) : 0,
            longest.empty() ? 0 : *std::max_element(longest.begin(), longest.end()), longestAt.c_str());
     printf("  before the walk, %.0f frames filling the pictures start-up left: median %.3f ms (%.2fx the walk's), "
            "longest %.3f ms\n", median(fillFrames), median(fillMedians),
@@ -1250,17 +1280,18 @@ bool walkSection(const std::string& world, int repeats) {
         sscanf(events[k].first.c_str(), "%15s %d %d", kind, &a, &b);
         const double worstRatio = *std::max_element(ratios[k].second.begin(), ratios[k].second.end());
         worst = std::max(worst, worstRatio);
+        const double inSwap = median(eventSwaps[k]);
         if (!strcmp(kind, "first"))
-            printf("  first show of room %d view %d: %.3f ms, %.2fx the median (worst run %.2fx)\n", a, b,
-                   median(events[k].second), median(ratios[k].second), worstRatio);
+            printf("  first show of room %d view %d: %.3f ms (swap %.3f), %.2fx the median (worst run %.2fx)\n", a, b,
+                   median(events[k].second), inSwap, median(ratios[k].second), worstRatio);
         else if (!strcmp(kind, "door"))
-            printf("  door from room %d to room %d, the frame that crosses it: %.3f ms, %.2fx the median "
+            printf("  door from room %d to room %d, the frame that crosses it: %.3f ms (swap %.3f), %.2fx the median "
                    "(worst run %.2fx)\n",
-                   a, b, median(events[k].second), median(ratios[k].second), worstRatio);
+                   a, b, median(events[k].second), inSwap, median(ratios[k].second), worstRatio);
         else
-            printf("  door from room %d to room %d, the first frame in room %d: %.3f ms, %.2fx the median "
+            printf("  door from room %d to room %d, the first frame in room %d: %.3f ms (swap %.3f), %.2fx the median "
                    "(worst run %.2fx)\n",
-                   a, b, b, median(events[k].second), median(ratios[k].second), worstRatio);
+                   a, b, b, median(events[k].second), inSwap, median(ratios[k].second), worstRatio);
     }
     printf("  (goal: no first show or door crossing over 1.5x the median frame; worst %.2fx); peak memory %.1f MB\n",
            worst, peak);

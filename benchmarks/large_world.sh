@@ -23,7 +23,7 @@ for r in $(seq 0 $((rooms - 1))); do
         $1 == "view" || $1 == "camera" { next }
         $1 == "sound" || $1 == "floorsound" || $1 == "materialsound" || $1 == "ambience" { next }
         $1 == "door" && $6 == "closet.txt" { if (r < rooms - 1) { $6 = "room" (r + 1) ".txt"; print }; next }
-        $1 == "door" || $1 == "thing" || $1 == "carry" || $1 == "need" || $1 == "give" || $1 == "say" { next }
+        $1 == "door" || $1 == "thing" || $1 == "look" || $1 == "carry" || $1 == "need" || $1 == "give" || $1 == "say" { next }
         $1 == "object" { $2 = "room" r "-" $2 }
         { print }' "$root/sample-world/hall.scene" >"$scenes/room$r.scene"
     for v in $(seq 0 $((views - 1))); do

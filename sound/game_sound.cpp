@@ -22,6 +22,7 @@ const int kMuteKey = 0x4D;
 }  // namespace
 
 void GameSound::start(const SoundFrame& game) {
+    waitForDevice();
     output.stop();
     mixer.stopAll();
     bank.clear();
@@ -60,14 +61,54 @@ void GameSound::start(const SoundFrame& game) {
     if (traceName && traceName[0]) trace = fopen(traceName, "w");
 }
 
+namespace {
+
+// The device-opening thread: only waveOutOpen, which touches nothing the game's
+// thread uses meanwhile (the output stays shut to it until the opening is finished).
+DWORD WINAPI openOnItsThread(LPVOID parameter) {
+    GameSound& sound = *(GameSound*)parameter;
+    sound.openResult = sound.output.openWave();
+    InterlockedExchange(&sound.openerDone, 1);
+    return 0;
+}
+
+}  // namespace
+
 void GameSound::openDevice() {
+    if (opener) {
+        if (InterlockedCompareExchange(&openerDone, 0, 0)) waitForDevice();
+        return;
+    }
     // Muted, nothing is to be heard: the device waits until the M key turns sound on.
     if (!deviceDue || mixer.muted) return;
     deviceDue = 0;
-    MMRESULT result = 0;
-    if (!output.start(mixer, &result))
-        fprintf(stderr, "adventure: no sound: no audio device could be opened (wave output error %u); the game "
-                        "plays on silent\n", (unsigned)result);
+    openerDone = 0;
+    opener = CreateThread(nullptr, 0, openOnItsThread, this, 0, nullptr);
+    if (opener) return;
+    openOnItsThread(this);
+    waitForDevice();
+}
+
+void GameSound::waitForDevice() {
+    if (opener) {
+        WaitForSingleObject(opener, INFINITE);
+        CloseHandle(opener);
+        opener = nullptr;
+    } else if (!InterlockedCompareExchange(&openerDone, 0, 0)) {
+        return;
+    }
+    openerDone = 0;
+    if (openResult == MMSYSERR_NOERROR && output.device) {
+        output.beginPlaying(mixer);
+        return;
+    }
+    fprintf(stderr, "adventure: no sound: no audio device could be opened (wave output error %u); the game "
+                    "plays on silent\n", (unsigned)openResult);
+}
+
+void GameSound::stop() {
+    waitForDevice();
+    output.stop();
 }
 
 void GameSound::startAmbience(const SoundFrame& game) {

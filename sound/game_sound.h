@@ -1,6 +1,8 @@
 // The game's sound: reads the world's sound side files at start-up, opens the
-// device once the first frame is on the screen when there is anything to play (a
-// device can take a while to open, and the first frame needs none), and once a frame starts what the frame
+// device once the first frame is on the screen when there is anything to play, on
+// a thread of its own (a device can take tens of milliseconds to be found, and no
+// frame waits for it: the frames before it is open mix nothing and are silent), and
+// once a frame starts what the frame
 // calls for (a footstep when the walk reaches a keyframe where a foot lands and the
 // player's place has changed since the frame before, with the sound of the floor
 // under the player; a sound when a message goes up, when an
@@ -67,6 +69,11 @@ struct GameSound {
     uint8_t muteKeyDown;
     // The world has sounds and the device is still to be opened.
     uint8_t deviceDue;
+    // The thread that opens the device (null when none is under way), set to 1 by
+    // it once waveOutOpen has answered, and that answer.
+    HANDLE opener;
+    volatile LONG openerDone;
+    MMRESULT openResult;
     // An event's own sound (a take, a door) started this frame: a message that
     // goes up with it gets no chime of its own.
     uint8_t eventThisFrame;
@@ -80,10 +87,18 @@ struct GameSound {
     // room's ambiences if any room has sounds. Runs at the game's start-up, after
     // the rooms and the character are read; a second call starts over.
     void start(const SoundFrame& game);
-    // Opens the device if start found sounds, sound is not muted and it is not open
-    // yet (on no device, one line on standard error); runs after every swap, and
-    // does something once.
+    // Starts opening the device on its own thread if start found sounds, sound is
+    // not muted and it is not open yet, and once that thread has opened it, queues
+    // the first buffers (on no device, one line on standard error, from the
+    // caller's thread); runs after every swap. Where no thread can be started the
+    // device is opened here.
     void openDevice();
+    // Waits for an opening under way to end and finishes it as openDevice would:
+    // afterwards the device is open or known to be missing (tests; start).
+    void waitForDevice();
+    // Waits for an opening under way and closes the device: the game's end, before
+    // the platform's audio goes away.
+    void stop();
     // The sounds of one frame; runs after the frame is drawn, before it is shown.
     void frame(const SoundFrame& game);
     // Starts room's sound for an event.

@@ -17,6 +17,14 @@ DWORD flagsOf(const WAVEHDR& header) { return ((const volatile WAVEHDR&)header).
 
 bool SoundOutput::start(SoundMixer& mixer, MMRESULT* result) {
     if (open) return true;
+    const MMRESULT opened = openWave();
+    if (result) *result = opened;
+    if (opened != MMSYSERR_NOERROR) return false;
+    beginPlaying(mixer);
+    return true;
+}
+
+MMRESULT SoundOutput::openWave() {
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = kMixChannels;
@@ -25,11 +33,12 @@ bool SoundOutput::start(SoundMixer& mixer, MMRESULT* result) {
     format.nBlockAlign = (WORD)(kMixChannels * 2);
     format.nAvgBytesPerSec = kMixRate * format.nBlockAlign;
     const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL);
-    if (result) *result = opened;
-    if (opened != MMSYSERR_NOERROR) {
-        device = nullptr;
-        return false;
-    }
+    if (opened != MMSYSERR_NOERROR) device = nullptr;
+    return opened;
+}
+
+void SoundOutput::beginPlaying(SoundMixer& mixer) {
+    if (open || !device) return;
     open = 1;
     next = 0;
     written = 0;
@@ -42,7 +51,6 @@ bool SoundOutput::start(SoundMixer& mixer, MMRESULT* result) {
         header.dwFlags |= WHDR_DONE;
     }
     pump(mixer);
-    return true;
 }
 
 void SoundOutput::pump(SoundMixer& mixer) {

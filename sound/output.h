@@ -28,6 +28,13 @@ struct SoundOutput {
     // Opens the default device and queues every buffer from the mixer; false (with
     // the device's result in *result) when there is no device to play on.
     bool start(SoundMixer& mixer, MMRESULT* result);
+    // The first half of start: only opens the default device (device holds it, open
+    // stays 0), so another thread may do it while the game's thread mixes nothing
+    // here; the device's result.
+    MMRESULT openWave();
+    // The second half, on the thread that mixes: prepares the buffers and queues
+    // every one from the mixer on the device openWave opened.
+    void beginPlaying(SoundMixer& mixer);
     // Refills from the mixer every buffer the device has handed back, oldest first,
     // and queues it again; nothing when the device is not open.
     void pump(SoundMixer& mixer);

@@ -1,7 +1,8 @@
 // The bitmap font: a bold fixed-pitch platform font made into 256 glyph display
 // lists, one per character code, and one-line printing with them at a raster
 // position, every glyph advancing exactly the font's width (a platform may give a
-// glyph, the space above all, an advance of its own: Wine gives the space none).
+// glyph, the space above all, an advance of its own: Wine gives the space none; then
+// each glyph gets a list of its own that moves on by what is left of the width).
 // Depends on the platform's CreateFontA, SelectObject and wglUseFontBitmapsA, and
 // on OpenGL display lists. Limits: a printed line holds at most 255 characters;
 // longer results are cut. The font and its lists are never freed.
@@ -40,9 +41,9 @@ void BitmapFont::create(const char* faceName, int width, int height) {
     SelectObject(deviceContext, font);
     wglUseFontBitmapsA(deviceContext, 0, kGlyphCount, listBase);
 
-    // Each glyph's own advance, measured by drawing it out of sight, then a list that
-    // draws it and moves on by what is left of width.
-    fixedBase = glGenLists(kGlyphCount);
+    // Each glyph's own advance, measured by drawing it out of sight.
+    GLfloat advances[kGlyphCount];
+    bool allFixed = true;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     for (int code = 0; code < kGlyphCount; ++code) {
@@ -52,13 +53,21 @@ void BitmapFont::create(const char* faceName, int width, int height) {
         glGetFloatv(GL_CURRENT_RASTER_POSITION, before);
         glCallList(listBase + code);
         glGetFloatv(GL_CURRENT_RASTER_POSITION, after);
-        const GLfloat advance = after[0] - before[0];
+        advances[code] = after[0] - before[0];
+        allFixed = allFixed && advances[code] == (GLfloat)width && after[1] == before[1];
+    }
+    // Where every glyph moves on by exactly width already, its own list is printed
+    // with: one bitmap a list, which the driver can draw a line of at once.
+    if (allFixed) return;
+    // Else a list per code that draws the glyph and moves on by what is left of width.
+    fixedBase = glGenLists(kGlyphCount);
+    for (int code = 0; code < kGlyphCount; ++code) {
         // A 1 x 1 bitmap of no set bit: it draws nothing, and a list can hold it (Mesa
         // runs out of memory keeping a bitmap of no size in a list).
         static const GLubyte kNothing[4] = {};
         glNewList(fixedBase + code, GL_COMPILE);
         glCallList(listBase + code);
-        glBitmap(1, 1, 0, 0, (GLfloat)width - advance, 0, kNothing);
+        glBitmap(1, 1, 0, 0, (GLfloat)width - advances[code], 0, kNothing);
         glEndList();
     }
 }

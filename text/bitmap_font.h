@@ -10,13 +10,15 @@ struct BitmapFont {
     GLuint listBase;
     // The first of 256 more lists, one per code: the glyph, then the raster moved on
     // to exactly the font's width from where it began, whatever the glyph's own
-    // advance (0 until create). Text is printed with these.
+    // advance. Text is printed with these; 0 (until create, and where every glyph's
+    // own advance is the width already) prints with the glyph lists themselves.
     GLuint fixedBase;
 
     // Stores the device context the font is selected into and made from.
     void setDeviceContext(HDC dc);
     // Makes the bold fixed-pitch font faceName of the given width and height, its 256
-    // glyph lists and the 256 lists that advance each by exactly width pixels. Needs
+    // glyph lists and, unless each already advances by exactly width pixels, the 256
+    // lists that do. Needs
     // the rendering context current and a projection under which the raster position
     // at the message's place is valid.
     void create(const char* faceName, int width, int height);

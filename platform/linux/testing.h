@@ -3,7 +3,8 @@
 // waiting for a person to dismiss them. Setting the environment variable
 // GAME_MESSAGE_BOXES=stderr does the same for a whole run: each box is only its line
 // on standard error ("adventure: <text>"), dismissed at once. A swap counter lets a test
-// see whether a call presented a picture.
+// see whether a call presented a picture. A gate on waveOutOpen lets a test hold a
+// device's opening and see what ran meanwhile.
 #pragma once
 
 #include "platform/platform.h"
@@ -25,3 +26,10 @@ int platformSwapCount();
 // Nanoseconds the latest paced SwapBuffers slept to keep the display's rate; 0 when
 // it did not sleep or the window is not paced.
 uint64_t platformLastPaceSleepNs();
+// While on, every waveOutOpen waits, before it looks for a device, until the gate is
+// turned off again; off lets the waiting ones go.
+void platformHoldWaveOutOpens(bool hold);
+// waveOutOpen calls begun since the process started, and the swap count
+// (platformSwapCount) when the latest one began.
+int platformWaveOutOpensBegun();
+int platformSwapCountAtLatestWaveOutOpen();

@@ -6,17 +6,22 @@
 // silence included, so it is the device's own clock. Depends on SDL2 and the
 // layer's declarations (platform/linux/win32.h). Limits: one device open at a time;
 // CALLBACK_NULL only (callers poll WHDR_DONE); 64 headers queued at once; the audio
-// thread touches only the queue and the headers, never the heap. What the libraries
-// under SDL print while it looks for a device is not shown. An open that finds no
+// thread touches only the queue and the headers, never the heap. waveOutOpen may be
+// called from any one thread at a time (the game opens its device on a thread of
+// its own). What ALSA and SDL's audio print while SDL looks for a device is not
+// shown (ALSA's error handler, looked up in the library SDL loads, says nothing, and
+// SDL's audio lines are dropped); standard error itself is left alone, so every
+// other line, the game's own from any thread, still reaches it. An open that finds no
 // device keeps SDL's audio started for the next open (or the program's end): with
 // ALSA, stopping it waits up to 100 ms for SDL's device-watching thread, which
 // would fall on the game's start-up.
-#include <fcntl.h>
+#include <dlfcn.h>  // ALSA's error handler, in the library SDL loads
+#include <pthread.h>  // the tests' gate on opening
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "platform/linux/layer.h"
+#include "platform/linux/testing.h"
 
 struct PlatformWaveOut {
     SDL_AudioDeviceID sdl;
@@ -69,26 +74,56 @@ void fill(void* user, Uint8* stream, int length) {
 
 bool valid(HWAVEOUT handle) { return handle == &device && device.open; }
 
-// While SDL looks for a device, the libraries under it (ALSA above all) print lines
-// of their own on standard error; the game says in one line of its own when there
-// is none. Standard error is pointed at /dev/null meanwhile; the saved descriptor
-// (or -1) puts it back.
-int quietStandardError() {
-    fflush(stderr);
-    const int saved = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, 2);
-        close(null);
-    }
-    return saved;
+// ALSA's error handler's type, and the call that sets it (alsa/error.h).
+typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int error, const char* format, ...);
+typedef int (*SetAlsaErrorHandler)(AlsaErrorHandler handler);
+
+// ALSA's errors while SDL looks for a device ("cannot find card '0'", a dozen lines
+// on a machine without sound) say nothing the game's one line does not.
+void sayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL's log output before the layer's filter, which passes on all but its audio lines
+// (the disk driver's warning that it writes a file, for one).
+SDL_LogOutputFunction sdlLog = nullptr;
+void* sdlLogData = nullptr;
+
+void withoutAudioLines(void* data, int category, SDL_LogPriority priority, const char* message) {
+    (void)data;
+    if (category == SDL_LOG_CATEGORY_AUDIO || !sdlLog) return;
+    sdlLog(sdlLogData, category, priority, message);
 }
 
-void restoreStandardError(int saved) {
-    fflush(stderr);
-    if (saved < 0) return;
-    dup2(saved, 2);
-    close(saved);
+// Once, before SDL first looks for a device: ALSA's errors go to a handler that says
+// nothing (the library stays loaded, so the handler stays set however often SDL
+// loads and unloads it), and SDL's audio lines are dropped. Without ALSA there is
+// nothing of it to quiet.
+void quietAudioLibraries() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa) {
+        const SetAlsaErrorHandler set = (SetAlsaErrorHandler)dlsym(alsa, "snd_lib_error_set_handler");
+        if (set) set(sayNothing);
+    }
+    SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+    SDL_LogSetOutputFunction(withoutAudioLines, nullptr);
+}
+
+// The tests' gate on opening (testing.h), and what the opens saw.
+pthread_mutex_t gateLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t gateChanged = PTHREAD_COND_INITIALIZER;
+bool gateHeld = false;
+int opensBegun = 0;
+int swapsAtLatestOpen = 0;
+
+// Counts an open begun and waits while the gate is held.
+void passGate() {
+    pthread_mutex_lock(&gateLock);
+    ++opensBegun;
+    swapsAtLatestOpen = platformSwapCount();
+    while (gateHeld) pthread_cond_wait(&gateChanged, &gateLock);
+    pthread_mutex_unlock(&gateLock);
 }
 
 }  // namespace
@@ -107,11 +142,9 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
     if (device.open) return MMSYSERR_ALLOCATED;
     // SDL counts starts and stops of a subsystem: the layer, its only user of audio,
     // holds one start at most, from the first open until a close.
-    const int savedError = quietStandardError();
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        restoreStandardError(savedError);
-        return MMSYSERR_NODRIVER;
-    }
+    passGate();
+    quietAudioLibraries();
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
 
     device = PlatformWaveOut();
     SDL_AudioSpec want = {};
@@ -124,7 +157,6 @@ MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, const WAVEFORMATEX* forma
     SDL_AudioSpec have = {};
     // The format is taken as asked: SDL converts for the hardware when it must.
     const SDL_AudioDeviceID sdl = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    restoreStandardError(savedError);
     if (sdl == 0) return MMSYSERR_BADDEVICEID;
     device.sdl = sdl;
     device.open = true;
@@ -209,4 +241,25 @@ MMRESULT waveOutGetPosition(HWAVEOUT handle, LPMMTIME time, UINT size) {
         time->u.cb = (DWORD)bytes;
     }
     return MMSYSERR_NOERROR;
+}
+
+void platformHoldWaveOutOpens(bool hold) {
+    pthread_mutex_lock(&gateLock);
+    gateHeld = hold;
+    pthread_cond_broadcast(&gateChanged);
+    pthread_mutex_unlock(&gateLock);
+}
+
+int platformWaveOutOpensBegun() {
+    pthread_mutex_lock(&gateLock);
+    const int begun = opensBegun;
+    pthread_mutex_unlock(&gateLock);
+    return begun;
+}
+
+int platformSwapCountAtLatestWaveOutOpen() {
+    pthread_mutex_lock(&gateLock);
+    const int swaps = swapsAtLatestOpen;
+    pthread_mutex_unlock(&gateLock);
+    return swaps;
 }

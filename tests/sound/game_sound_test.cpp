@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sound/game_sound.h"
+#include "platform/linux/testing.h"  // the gate on waveOutOpen, the swap count
 #include "support/gl_context.h"
 #include "wave_write.h"
 
@@ -113,7 +114,8 @@ protected:
     }
 
     void TearDown() override {
-        gameSound.output.stop();
+        platformHoldWaveOutOpens(false);
+        gameSound.stop();
         gameSound.active = 0;
         unsetenv("SDL_AUDIODRIVER");
     }
@@ -157,6 +159,7 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     EXPECT_TRUE(gameSound.active) << "the sounds are read at start-up";
     std::vector<FrameSeen> frames;
     frames.push_back(step());
+    gameSound.waitForDevice();
     ASSERT_TRUE(gameSound.output.open) << "the disk driver gives a device";
     Room& room = game.rooms[0];
     for (int i = 0; i < 19; ++i) frames.push_back(step());
@@ -168,7 +171,7 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     frames.push_back(step());
     room.keys[VK_SPACE] = 0;
     for (int i = 0; i < 30; ++i) frames.push_back(step());
-    gameSound.output.stop();
+    gameSound.stop();
 
     const std::vector<int16_t> heard = captured("heard.raw");
     const std::vector<int> starts = onsets(heard, 3000);
@@ -227,6 +230,30 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
         const bool standing = o > (int)lastStep + kWithin && o < (int)space;
         EXPECT_FALSE(standing && !wasResumed[i]) << "a sound starts at " << o << " while standing";
     }
+}
+
+// The device opens on a thread of its own, begun after the first swap: held at its
+// opening, the frames go on being drawn and shown, silent, and once it lets go the
+// next frame's sound reaches the device.
+TEST_F(GameSoundTest, TheFramesGoOnWhileTheDeviceOpens) {
+    writeWorld("sound 1\nambience chime.wav 1\n");
+    platformHoldWaveOutOpens(true);
+    const int opensBefore = platformWaveOutOpensBegun();
+    startGame();
+    const int swapsAtStart = platformSwapCount();
+    EXPECT_EQ(platformWaveOutOpensBegun(), opensBefore) << "start-up opens nothing";
+    for (int i = 0; i < 6; ++i) step();
+    EXPECT_EQ(platformSwapCount(), swapsAtStart + 6) << "six frames were shown while the device was held";
+    EXPECT_FALSE(gameSound.output.open) << "held, no device is open";
+    EXPECT_EQ(gameSound.output.position(), 0u);
+    platformHoldWaveOutOpens(false);
+    gameSound.waitForDevice();
+    ASSERT_TRUE(gameSound.output.open) << "let go, the disk driver gives a device";
+    EXPECT_GT(gameSound.output.written, 0u) << "the first buffers went to the device";
+    EXPECT_EQ(platformWaveOutOpensBegun(), opensBefore + 1) << "one opening";
+    EXPECT_GT(platformSwapCountAtLatestWaveOutOpen(), swapsAtStart) << "it began after the first swap";
+    step();
+    EXPECT_EQ(platformWaveOutOpensBegun(), opensBefore + 1) << "still one opening";
 }
 
 TEST_F(GameSoundTest, TheFloorUnderThePlayerChoosesTheFootstep) {
@@ -346,7 +373,7 @@ TEST_F(GameSoundTest, TheMKeyAndGameMuteSilenceTheSound) {
     room.keys['M'] = 1;
     step();
     EXPECT_FALSE(gameSound.mixer.muted);
-    gameSound.output.stop();
+    gameSound.stop();
 
     // Started muted, the game opens no device until the M key turns sound on.
     setenv("GAME_MUTE", "1", 1);
@@ -360,9 +387,10 @@ TEST_F(GameSoundTest, TheMKeyAndGameMuteSilenceTheSound) {
     step();
     EXPECT_FALSE(gameSound.mixer.muted);
     step();
+    gameSound.waitForDevice();
     EXPECT_TRUE(gameSound.output.open) << "sound turned on, the device is still shut";
     unsetenv("GAME_MUTE");
-    gameSound.output.stop();
+    gameSound.stop();
 }
 
 TEST_F(GameSoundTest, TheAmbienceIsHeardAndLoopsWithoutAJump) {
@@ -373,7 +401,7 @@ TEST_F(GameSoundTest, TheAmbienceIsHeardAndLoopsWithoutAJump) {
     writeWorld("sound 1\nambience loop.wav 1\n");
     startGame();
     for (int i = 0; i < 60; ++i) step();
-    gameSound.output.stop();
+    gameSound.stop();
     const std::vector<int16_t> heard = captured("heard.raw");
     ASSERT_GT(heard.size(), 3u * 3000) << "the capture holds several loops";
     // Past the first buffers, the tone with its loop points: no step between two

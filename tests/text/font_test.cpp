@@ -3,6 +3,7 @@
 // pixels and as the raster position the glyph lists leave behind.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -124,6 +125,31 @@ TEST(BitmapFont, PrintsTheFormattedTextGlyphForGlyph) {
     }
 }
 
+// A line printed at once is the very pixels of its glyphs drawn one list call at a
+// time: where every glyph advances by the font's width the line is printed with the
+// glyph lists themselves, which a driver may draw as one picture of the whole line
+// (Mesa does), and that must not move a pixel.
+TEST(BitmapFont, ALinePrintedAtOnceIsItsGlyphsDrawnOneByOne) {
+    for (const char* text : {"Too dark in there to go in without a light.", "A brass lantern, still warm.",
+                             "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`{|}~",
+                             "\xC0\xE9\xFF \x80 gjpqy"}) {
+        BitmapFont& font = messageFont();
+        const GLuint lists = font.fixedBase ? font.fixedBase : font.listBase;
+        startFrame();
+        glListBase(0);
+        glRasterPos3f(kX, kY, kZ);
+        for (const char* c = text; *c; ++c) glCallList(lists + (unsigned char)*c);
+        const std::vector<uint8_t> oneByOne = readFrame();
+        startFrame();
+        font.print(kX, kY, kZ, "%s", text);
+        EXPECT_FLOAT_EQ(rasterAdvance(), 20.0f * strlen(text)) << text;
+        EXPECT_TRUE(readFrame() == oneByOne) << text;
+    }
+    printf("the message font prints with %s\n",
+           messageFont().fixedBase ? "lists of its own (a glyph advances by other than 20)" : "its glyph lists");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(BitmapFont, ALongTextIsCutTo255Characters) {
     for (size_t length : {254u, 255u, 256u, 300u, 1000u}) {
         std::string text(length, 'x');
@@ -160,7 +186,7 @@ TEST(BitmapFont, EveryCodeAdvancesExactlyTheFontsWidth) {
             const char text[2] = {(char)code, 0};
             if (code) font->print(kX, kY, kZ, "%s", text);
             else {
-                glListBase(font->fixedBase);
+                glListBase(font->fixedBase ? font->fixedBase : font->listBase);
                 glRasterPos3f(kX, kY, kZ);
                 const GLubyte zero = 0;
                 glCallLists(1, GL_UNSIGNED_BYTE, &zero);
