@@ -4,17 +4,95 @@
 # checked), a few seconds of fuzzing of each file reader, the end-to-end tests of
 # the real executable under Xvfb, and the Windows build under Wine where the cross
 # compiler and Wine are installed.
+#
+# Stages that share no files run side by side: the fuzz targets and the Windows
+# executable build while the normal build does; then the normal build's tests (with
+# the end-to-end tests), the fuzzing and the Wine checks run while the sanitizer
+# build builds and runs its tests. The sanitizer build copies the normal build's
+# path-traced sample world (GAME_SAMPLE_WORLD_FROM) before any test runs, and makes
+# its own in draft as one of its tests. The sanitizer stages print as they go; the
+# others' reports follow, each whole, in the same order as before. Every stage's
+# failure makes the exit status 1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
 
+# The side-by-side stages' output and exit status, one file each.
+logs=$root/build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+# timed NAME COMMAND...: runs the command; its wall and CPU seconds go to the times
+# printed at the end.
+TIMEFORMAT="%R s wall, %U s user CPU, %S s system CPU"
+timed() {
+    local name=$1
+    shift
+    { time "$@" 2>&3 3>&-; } 3>&2 2>"$logs/$name.time"
+}
+lanes=()
+declare -A lane_pid
+# lane NAME COMMAND...: runs the command in the background into NAME's log and status.
+lane() {
+    local name=$1
+    shift
+    (
+        set +e
+        timed "$name" "$@" >"$logs/$name.log" 2>&1
+        echo $? >"$logs/$name.status"
+    ) &
+    lane_pid[$name]=$!
+    lanes+=($!)
+}
+# lane_wait NAME: waits for NAME's lane and sets lane_result to its exit status.
+lane_wait() {
+    wait "${lane_pid[$1]}" 2>/dev/null || true
+    lane_result=$(cat "$logs/$1.status" 2>/dev/null || echo 1)
+}
+# Nothing started is left running: an interrupted run stops its stages (each
+# process below a lane, by its id); a run that ends waits for them.
+stop_tree() {
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do stop_tree "$child"; done
+    kill -TERM "$1" 2>/dev/null || true
+}
+trap 'for pid in "${lanes[@]}"; do stop_tree "$pid"; done; exit 1' INT TERM
+trap 'wait' EXIT
+
+# Whether the fuzzing and the Windows check can run at all (77: skipped).
+fuzz_skip=
+windows=
+[ -x "$root/scripts/windows-check.sh" ] && windows=1
+
+lane fuzz-build env JOBS="$jobs" "$root/scripts/fuzz.sh" -b
+[ -z "$windows" ] || lane windows-build "$root/scripts/windows-check.sh" --build-only
+
 # The normal build carries the benchmarks: the frame allocation guard runs in the suite.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON
-cmake --build build -j "$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
-cmake --build build-asan -j "$jobs"
+timed configure cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BENCHMARKS=ON
+timed build cmake --build build -j "$jobs"
+timed sanitizer-configure \
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_SAMPLE_WORLD_FROM="$root/build"
+# The copy is taken before any test of the normal build runs.
+timed sanitizer-world cmake --build build-asan --target sample_world
+
+lane normal-tests ctest --test-dir build -j "$jobs" --output-on-failure
+lane_wait fuzz-build
+fuzz_built=$lane_result
+if [ "$fuzz_built" -eq 0 ]; then
+    lane fuzz env JOBS="$jobs" "$root/scripts/fuzz.sh" -t 3 -p 0
+else
+    fuzz_skip=$fuzz_built
+fi
+if [ -n "$windows" ]; then
+    lane_wait windows-build
+    windows_built=$lane_result
+    [ "$windows_built" -ne 0 ] || lane windows "$root/scripts/windows-check.sh"
+fi
+
+status=0
+asan_built=0
+timed sanitizer-build cmake --build build-asan -j "$jobs" || { echo "sanitizer build FAILED"; status=1; asan_built=1; }
 
 # Leak checking is on. Mesa keeps process-wide allocations until exit; the tests'
 # GL support keeps its libraries loaded so that tests/lsan-mesa.supp suppresses
@@ -61,30 +139,50 @@ unchecked_suites=(
     StoryAfter
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
-status=0
-echo "== tests, sanitizer build, leak checking on"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "$unchecked" || status=1
-echo "== tests, sanitizer build, fontconfig and window tests without leak checking"
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
-    ctest --test-dir build-asan -j "$jobs" --output-on-failure -R "$unchecked" || status=1
+if [ $asan_built -eq 0 ]; then
+    echo "== tests, sanitizer build, leak checking on"
+    timed sanitizer-tests ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "$unchecked" || status=1
+    echo "== tests, sanitizer build, fontconfig and window tests without leak checking"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+        timed sanitizer-tests-unchecked ctest --test-dir build-asan -j "$jobs" --output-on-failure -R "$unchecked" ||
+        status=1
+fi
 
 echo "== fuzzing the file readers, a few seconds each, side by side"
-set +e
-JOBS=$jobs "$root/scripts/fuzz.sh" -t 3 -p 0
-fuzz=$?
-set -e
-if [ $fuzz -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";
-elif [ $fuzz -ne 0 ]; then echo "fuzzing FAILED"; status=1; fi
-echo "== tests, normal build (with the end-to-end tests under Xvfb)"
-ctest --test-dir build -j "$jobs" --output-on-failure || status=1
-
-if [ -x "$root/scripts/windows-check.sh" ]; then
-    echo "== the Windows build under Wine"
-    set +e
-    "$root/scripts/windows-check.sh"
-    win=$?
-    set -e
-    if [ $win -eq 77 ]; then echo "Windows check skipped (no cross compiler or Wine)";
-    elif [ $win -ne 0 ]; then echo "Windows check FAILED"; status=1; fi
+if [ -z "$fuzz_skip" ]; then
+    lane_wait fuzz
+    fuzz=$lane_result
+    cat "$logs/fuzz.log"
+else
+    fuzz=$fuzz_skip
+    cat "$logs/fuzz-build.log"
 fi
+if [ "$fuzz" -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";
+elif [ "$fuzz" -ne 0 ]; then echo "fuzzing FAILED"; status=1; fi
+
+echo "== tests, normal build (with the end-to-end tests under Xvfb)"
+lane_wait normal-tests
+normal=$lane_result
+cat "$logs/normal-tests.log"
+[ "$normal" -eq 0 ] || status=1
+
+if [ -n "$windows" ]; then
+    echo "== the Windows build under Wine"
+    cat "$logs/windows-build.log"
+    if [ "$windows_built" -eq 0 ]; then
+        lane_wait windows
+        win=$lane_result
+        cat "$logs/windows.log"
+    else
+        win=$windows_built
+    fi
+    if [ "$win" -eq 77 ]; then echo "Windows check skipped (no cross compiler or Wine)";
+    elif [ "$win" -ne 0 ]; then echo "Windows check FAILED"; status=1; fi
+fi
+
+echo "== times of the stages (the side-by-side ones overlap)"
+for name in configure fuzz-build windows-build build sanitizer-configure sanitizer-world normal-tests fuzz windows \
+    sanitizer-build sanitizer-tests sanitizer-tests-unchecked; do
+    [ -s "$logs/$name.time" ] && echo "$name: $(tail -n 1 "$logs/$name.time")"
+done
 exit $status
