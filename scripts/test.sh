@@ -6,9 +6,9 @@
 # compiler and Wine are installed.
 #
 # Stages that share no files run side by side: the fuzz targets and the Windows
-# executable build while the normal build does; then the normal build's tests (with
-# the end-to-end tests), the fuzzing and the Wine checks run while the sanitizer
-# build builds and runs its tests. The sanitizer build copies the normal build's
+# executable build while the normal build does; after a few seconds of fuzzing
+# alone, the normal build's tests (with the end-to-end tests) and the Wine checks
+# run while the sanitizer build builds and runs its tests. The sanitizer build copies the normal build's
 # path-traced sample world (GAME_SAMPLE_WORLD_FROM) before any test runs, and makes
 # its own in draft as one of its tests. The sanitizer stages print as they go; the
 # others' reports follow, each whole, in the same order as before. Every stage's
@@ -76,14 +76,20 @@ timed sanitizer-configure \
 # The copy is taken before any test of the normal build runs.
 timed sanitizer-world cmake --build build-asan --target sample_world
 
-lane normal-tests ctest --test-dir build -j "$jobs" --output-on-failure
+# The fuzzing runs for its seconds alone, as the side-by-side stages would take its
+# cores; its seeds take the normal build's sample world.
 lane_wait fuzz-build
 fuzz_built=$lane_result
 if [ "$fuzz_built" -eq 0 ]; then
-    lane fuzz env JOBS="$jobs" "$root/scripts/fuzz.sh" -t 3 -p 0
+    set +e
+    JOBS=$jobs timed fuzz "$root/scripts/fuzz.sh" -t 3 -p 0 >"$logs/fuzz.log" 2>&1
+    echo $? >"$logs/fuzz.status"
+    set -e
 else
     fuzz_skip=$fuzz_built
 fi
+
+lane normal-tests ctest --test-dir build -j "$jobs" --output-on-failure
 if [ -n "$windows" ]; then
     lane_wait windows-build
     windows_built=$lane_result
@@ -150,8 +156,7 @@ fi
 
 echo "== fuzzing the file readers, a few seconds each, side by side"
 if [ -z "$fuzz_skip" ]; then
-    lane_wait fuzz
-    fuzz=$lane_result
+    fuzz=$(cat "$logs/fuzz.status")
     cat "$logs/fuzz.log"
 else
     fuzz=$fuzz_skip
@@ -181,7 +186,7 @@ if [ -n "$windows" ]; then
 fi
 
 echo "== times of the stages (the side-by-side ones overlap)"
-for name in configure fuzz-build windows-build build sanitizer-configure sanitizer-world normal-tests fuzz windows \
+for name in configure fuzz-build windows-build build fuzz sanitizer-configure sanitizer-world normal-tests windows \
     sanitizer-build sanitizer-tests sanitizer-tests-unchecked; do
     [ -s "$logs/$name.time" ] && echo "$name: $(tail -n 1 "$logs/$name.time")"
 done
