@@ -7,12 +7,13 @@
 #
 # Stages that share no files run side by side: the fuzz targets and the Windows
 # executable build while the normal build does; after a few seconds of fuzzing
-# alone, the normal build's tests (with the end-to-end tests) and the Wine checks
-# run while the sanitizer build builds and runs its tests. The sanitizer build copies the normal build's
-# path-traced sample world (GAME_SAMPLE_WORLD_FROM) before any test runs, and makes
-# its own in draft as one of its tests. The sanitizer stages print as they go; the
-# others' reports follow, each whole, in the same order as before. Every stage's
-# failure makes the exit status 1.
+# alone, the Wine checks run while the sanitizer build builds and runs its tests;
+# the normal build's tests (with the end-to-end tests, which play in real time)
+# run last, alone, as before. The sanitizer build copies the normal build's
+# path-traced sample world (GAME_SAMPLE_WORLD_FROM), and makes its own in draft as
+# one of its tests. The stages print in the same order as before: the side-by-side
+# ones' reports whole when they are done. Every stage's failure makes the exit
+# status 1.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -73,8 +74,6 @@ timed configure cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_BEN
 timed build cmake --build build -j "$jobs"
 timed sanitizer-configure \
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_SAMPLE_WORLD_FROM="$root/build"
-# The copy is taken before any test of the normal build runs.
-timed sanitizer-world cmake --build build-asan --target sample_world
 
 # The fuzzing runs for its seconds alone, as the side-by-side stages would take its
 # cores; its seeds take the normal build's sample world.
@@ -89,7 +88,6 @@ else
     fuzz_skip=$fuzz_built
 fi
 
-lane normal-tests ctest --test-dir build -j "$jobs" --output-on-failure
 if [ -n "$windows" ]; then
     lane_wait windows-build
     windows_built=$lane_result
@@ -165,18 +163,19 @@ fi
 if [ "$fuzz" -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";
 elif [ "$fuzz" -ne 0 ]; then echo "fuzzing FAILED"; status=1; fi
 
+# The end-to-end tests play in real time: they run with none of this command's other
+# stages beside them, as before.
+if [ -n "$windows" ] && [ "$windows_built" -eq 0 ]; then
+    lane_wait windows
+    win=$lane_result
+fi
 echo "== tests, normal build (with the end-to-end tests under Xvfb)"
-lane_wait normal-tests
-normal=$lane_result
-cat "$logs/normal-tests.log"
-[ "$normal" -eq 0 ] || status=1
+timed normal-tests ctest --test-dir build -j "$jobs" --output-on-failure || status=1
 
 if [ -n "$windows" ]; then
     echo "== the Windows build under Wine"
     cat "$logs/windows-build.log"
     if [ "$windows_built" -eq 0 ]; then
-        lane_wait windows
-        win=$lane_result
         cat "$logs/windows.log"
     else
         win=$windows_built
@@ -186,8 +185,8 @@ if [ -n "$windows" ]; then
 fi
 
 echo "== times of the stages (the side-by-side ones overlap)"
-for name in configure fuzz-build windows-build build fuzz sanitizer-configure sanitizer-world normal-tests windows \
-    sanitizer-build sanitizer-tests sanitizer-tests-unchecked; do
+for name in configure fuzz-build windows-build build fuzz sanitizer-configure windows \
+    sanitizer-build sanitizer-tests sanitizer-tests-unchecked normal-tests; do
     [ -s "$logs/$name.time" ] && echo "$name: $(tail -n 1 "$logs/$name.time")"
 done
 exit $status
