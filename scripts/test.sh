@@ -5,15 +5,12 @@
 # the real executable under Xvfb, and the Windows build under Wine where the cross
 # compiler and Wine are installed.
 #
-# Stages that share no files run side by side: the fuzz targets and the Windows
-# executable build while the normal build does; after a few seconds of fuzzing
-# alone, the Wine checks run while the sanitizer build builds and runs its tests;
-# the normal build's tests (with the end-to-end tests, which play in real time)
-# run last, alone, as before. The sanitizer build copies the normal build's
-# path-traced sample world (GAME_SAMPLE_WORLD_FROM), and makes its own in draft as
-# one of its tests. The stages print in the same order as before: the side-by-side
-# ones' reports whole when they are done. Every stage's failure makes the exit
-# status 1.
+# The fuzz targets and the Windows executable build beside the normal build (they
+# share no files with it); every other stage runs alone, in the order it always has:
+# the end-to-end tests and the Wine checks play in real time. The sanitizer build
+# copies the normal build's path-traced sample world (GAME_SAMPLE_WORLD_FROM) and
+# makes its own in draft as one of its tests. Every stage's failure makes the exit
+# status 1; the command ends with each stage's wall and CPU seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -88,12 +85,6 @@ else
     fuzz_skip=$fuzz_built
 fi
 
-if [ -n "$windows" ]; then
-    lane_wait windows-build
-    windows_built=$lane_result
-    [ "$windows_built" -ne 0 ] || lane windows "$root/scripts/windows-check.sh"
-fi
-
 status=0
 asan_built=0
 timed sanitizer-build cmake --build build-asan -j "$jobs" || { echo "sanitizer build FAILED"; status=1; asan_built=1; }
@@ -163,20 +154,21 @@ fi
 if [ "$fuzz" -eq 77 ]; then echo "fuzzing skipped (no clang with libFuzzer)";
 elif [ "$fuzz" -ne 0 ]; then echo "fuzzing FAILED"; status=1; fi
 
-# The end-to-end tests play in real time: they run with none of this command's other
-# stages beside them, as before.
-if [ -n "$windows" ] && [ "$windows_built" -eq 0 ]; then
-    lane_wait windows
-    win=$lane_result
-fi
+# The end-to-end tests and the Wine checks play in real time under their screens'
+# clocks: they run with none of this command's other stages beside them.
 echo "== tests, normal build (with the end-to-end tests under Xvfb)"
 timed normal-tests ctest --test-dir build -j "$jobs" --output-on-failure || status=1
 
 if [ -n "$windows" ]; then
     echo "== the Windows build under Wine"
+    lane_wait windows-build
+    windows_built=$lane_result
     cat "$logs/windows-build.log"
     if [ "$windows_built" -eq 0 ]; then
-        cat "$logs/windows.log"
+        set +e
+        timed windows "$root/scripts/windows-check.sh"
+        win=$?
+        set -e
     else
         win=$windows_built
     fi
@@ -185,8 +177,8 @@ if [ -n "$windows" ]; then
 fi
 
 echo "== times of the stages (the side-by-side ones overlap)"
-for name in configure fuzz-build windows-build build fuzz sanitizer-configure windows \
-    sanitizer-build sanitizer-tests sanitizer-tests-unchecked normal-tests; do
+for name in configure fuzz-build windows-build build fuzz sanitizer-configure sanitizer-build sanitizer-tests \
+    sanitizer-tests-unchecked normal-tests windows; do
     [ -s "$logs/$name.time" ] && echo "$name: $(tail -n 1 "$logs/$name.time")"
 done
 exit $status
