@@ -176,7 +176,7 @@ if [ -n "$windows" ]; then
     elif [ "$win" -ne 0 ]; then echo "Windows check FAILED"; status=1; fi
 fi
 
-echo "== times of the stages (the side-by-side ones overlap)"
+echo "== times of the stages (fuzz-build and windows-build ran beside build)"
 for name in configure fuzz-build windows-build build fuzz sanitizer-configure sanitizer-build sanitizer-tests \
     sanitizer-tests-unchecked normal-tests windows; do
     [ -s "$logs/$name.time" ] && echo "$name: $(tail -n 1 "$logs/$name.time")"
