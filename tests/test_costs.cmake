@@ -12,6 +12,7 @@ set(test_costs
   "Worldcheck.JudgesWhatTheViewsShowFromTheDepthPictures" 20
   "SampleAdventure.FacingAnyThingWithATextWithinAStepSpaceReadsIt" 15
   "DepthTruth.EveryViewHidesTheSamePixelsAsTheScene" 15
+  "SceneFile.CheckFindsWhatTheGameWouldGetWrong" 12
   "StoryFile.HoldsWhatTheGameReads" 12
   "StoryWorldRooms.RoomsNoDoorReachesAndRoomsMadeTwice" 12
   "Worldcheck.SaysOfEachSideFileWhatTheGameSays" 10
@@ -21,7 +22,9 @@ set(test_costs
   "HeadingLine.NeverOnTheCharacterSeenFromAbove" 7
   "SavedGames.NoOneByteChangeOfASaveLoads" 7
   "ContactShadow.AWorldThatDoesNotAskDrawsAsBefore" 6
-  "Charimport.AnArmatureThatScalesTurnsOrSquashesImportsAsItsPlainTwin" 6)
+  "Charimport.AnArmatureThatScalesTurnsOrSquashesImportsAsItsPlainTwin" 6
+  "HostileWorld.NoToolFollowsWhatIsPlantedInTheWorldFolder" 6
+  "Worldcheck.TheWorldsOwnCharacterIsJudgedBehindFurniture" 6)
 list(LENGTH test_costs count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE 0 ${last} 2)
