@@ -10,10 +10,11 @@
 # leak, broken promise) is saved under build-fuzz/findings/<target>/ and makes the
 # exit status 1; without clang or libFuzzer the script exits 77 (skipped).
 #
-#   scripts/fuzz.sh [-t SECONDS] [-r RUNS] [-p PARALLEL] [TARGET...]
+#   scripts/fuzz.sh [-t SECONDS] [-r RUNS] [-p PARALLEL] [-b] [TARGET...]
 #
 # -t: seconds per target (default 60); -r: runs per target instead (e.g. 1000000);
-# -p: targets run side by side (default 1; 0 runs them all at once). The targets are
+# -p: targets run side by side (default 1; 0 runs them all at once); -b: only build
+# the targets (the test command builds them beside the other builds, then runs them). The targets are
 # every one fuzz/CMakeLists.txt builds unless named. JOBS sets the build's parallel jobs;
 # FUZZ_BUILD another build folder (so a long run can go on while build-fuzz is rebuilt);
 # FUZZ_FLAGS more libFuzzer flags for every target (e.g. -max_len=16384).
@@ -24,12 +25,14 @@ cd "$root"
 seconds=60
 runs=""
 parallel=1
-while getopts "t:r:p:" option; do
+build_only=
+while getopts "t:r:p:b" option; do
     case $option in
     t) seconds=$OPTARG ;;
     r) runs=$OPTARG ;;
     p) parallel=$OPTARG ;;
-    *) echo "usage: $0 [-t SECONDS] [-r RUNS] [-p PARALLEL] [TARGET...]" >&2; exit 2 ;;
+    b) build_only=1 ;;
+    *) echo "usage: $0 [-t SECONDS] [-r RUNS] [-p PARALLEL] [-b] [TARGET...]" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -53,6 +56,7 @@ build="${FUZZ_BUILD:-$root/build-fuzz}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_FUZZ=ON \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" > /dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" > /dev/null
+[ -z "$build_only" ] || exit 0
 
 # By default every target fuzz/CMakeLists.txt builds (a new target is added there
 # alone); -p 0 runs them all at once.

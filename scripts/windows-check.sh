@@ -4,8 +4,9 @@
 # at a time, 6 unless set), each with a real 1024x768 Xvfb screen of its own and a
 # Wine prefix of its own (a copy of one made fresh for this run, so each has its own
 # Wine server); their reports follow in the order of their names.
-# Usage: scripts/windows-check.sh [NAME...]  (only the checks whose file name
-# contains one of the NAMEs). WINDOWS_BUILD_DIR chooses the build folder
+# Usage: scripts/windows-check.sh [--build-only] [NAME...]  (only the checks whose
+# file name contains one of the NAMEs; --build-only builds and checks the imports,
+# and runs no check: the test command builds beside its other builds). WINDOWS_BUILD_DIR chooses the build folder
 # (default build-win); WINE_SAMPLE_WORLD the generated sample world (default
 # build/sample-world); WINDOWS_CHECK_KEEP=1 keeps the temporary folder.
 # Exit status: 0 all passed, 77 skipped (no cross compiler, Wine or X tools),
@@ -13,6 +14,9 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-win}
+
+build_only=
+if [ "${1:-}" = "--build-only" ]; then build_only=1; shift; fi
 
 say() { echo "windows-check: $*"; }
 skip() { say "skipped: $*"; exit 77; }
@@ -49,6 +53,7 @@ for dll in $dlls; do
     *) say "FAIL: adventure.exe needs $dll"; exit 1 ;;
     esac
 done
+[ -z "$build_only" ] || { say "built; no check run (--build-only)"; exit 0; }
 
 # One temporary folder for the whole run: the Wine prefixes, the screens' logs and
 # the worlds of the checks.
