@@ -440,7 +440,8 @@ void printCardLine(const char* text, float baseline) {
 
 // The closing message taken down, the frame fades to black over a second, then shows
 // the ending card with the time played: the frames' own milliseconds up to the ending
-// (a minute of them in one frame), and no more for the frames after it. The card's
+// (166 s of them in one frame), cut to whole seconds, and no more for the frames
+// after it. The card's
 // title, time and things found are judged by their glyphs against the same lines
 // printed by the test.
 TEST_F(Story, TheEndingFadesToACardWhoseTimePlayedStopsAtTheEnd) {
@@ -454,7 +455,7 @@ TEST_F(Story, TheEndingFadesToACardWhoseTimePlayedStopsAtTheEnd) {
     press(VK_SPACE);
     EXPECT_EQ(carriedNames(), "lantern");
     clearMessage();
-    runFrame(61000);
+    runFrame(166000);
     placePlayer(0, -5);
     runFrame();
     press(VK_SPACE);
@@ -467,8 +468,8 @@ TEST_F(Story, TheEndingFadesToACardWhoseTimePlayedStopsAtTheEnd) {
     EXPECT_EQ(shown(), "");
     // Every frame up to this one is play; the next one starts the ending.
     const uint32_t played = tick - started;
-    ASSERT_GT(played, 61000u);
-    ASSERT_LT(played, 62000u);
+    // 166.672 s: 2 min 46 s, the last second cut, not rounded.
+    ASSERT_EQ(played, 166672u);
     runFrame();
     ASSERT_TRUE(game.finished);
     EXPECT_FLOAT_EQ(game.playedMs, (float)played);
@@ -492,7 +493,7 @@ TEST_F(Story, TheEndingFadesToACardWhoseTimePlayedStopsAtTheEnd) {
     glDisable(GL_DEPTH_TEST);
     glColor4f(1, 1, 1, 1);
     printCardLine("The end", 470);
-    printCardLine("Time played: 1 min 01 s", 380);
+    printCardLine("Time played: 2 min 46 s", 380);
     printCardLine("Things found: 1 of 1", 330);
     const std::vector<uint8_t> expected = readFrame();
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
