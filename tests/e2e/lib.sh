@@ -110,10 +110,12 @@ e2e_wait_exit() {
 
 # What a run recorded with GAME_RECORD=FILE says, read while it runs (the game
 # writes each frame's line as the frame begins).
-# e2e_record_ms FILE KEY: the milliseconds of the frames since the last "down KEY"
-# line of FILE (0 when there is none), as the game counted them.
+# e2e_record_ms FILE KEY: the milliseconds of the frames since KEY last went down in
+# FILE (0 when it never did), as the game counted them. A "down KEY" while the key
+# is down already is the keyboard's repeat, not a new press.
 e2e_record_ms() {
-    awk -v key="$2" '$1 == "down" && $2 == key { ms = 0; on = 1; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
+    awk -v key="$2" '$1 == "down" && $2 == key { if (!held) ms = 0; held = 1; on = 1; next }
+        $1 == "up" && $2 == key { held = 0; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
 }
 # e2e_wait_record_ms FILE KEY MS: waits (at most 30 s) until FILE records MS
 # milliseconds of frames since the game saw KEY go down.
@@ -147,10 +149,11 @@ e2e_hold_until() {
     e2e_wait_record_lines "$2" "up $1" $(( ups + 1 ))
 }
 # e2e_walked FILE: the units the player walked with Up held in the last hold of
-# FILE, from the frames recorded between its "down Up" and "up Up": 0.003 a
+# FILE, from the frames recorded between its "down Up" and "up Up" (repeats of the
+# "down Up" in between are the keyboard's repeat): 0.003 a
 # millisecond, at most 0.4 in one frame (the frame that sees the press walks too).
 e2e_walked() {
-    awk '$1 == "down" && $2 == "Up" { d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
+    awk '$1 == "down" && $2 == "Up" { if (!on) d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
          on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$1"
 }
 

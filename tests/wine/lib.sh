@@ -89,10 +89,12 @@ wine_tap() {
 
 # What a run recorded with GAME_RECORD=FILE says, read while it runs (the game
 # writes each frame's line as the frame begins).
-# wine_record_ms FILE KEY: the milliseconds of the frames since the last "down KEY"
-# line of FILE (KEY as recorded play names it: Up, Space, ...), 0 when there is none.
+# wine_record_ms FILE KEY: the milliseconds of the frames since KEY last went down in
+# FILE (KEY as recorded play names it: Up, Space, ...), 0 when it never did; a
+# "down KEY" while it is down already is the keyboard's repeat.
 wine_record_ms() {
-    awk -v key="$2" '$1 == "down" && $2 == key { ms = 0; on = 1; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
+    awk -v key="$2" '$1 == "down" && $2 == key { if (!held) ms = 0; held = 1; on = 1; next }
+        $1 == "up" && $2 == key { held = 0; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
 }
 # wine_wait_record_ms FILE KEY MS: waits (at most 60 s) until FILE records MS
 # milliseconds of frames since the game saw KEY go down.

@@ -67,8 +67,8 @@ wine_wait_record_ms "$record" Up 600
 timeout 10 xdotool keyup Up
 wine_wait_record_ticks "$record" "up Up" 2
 # The units walked with Up held: 0.003 a millisecond of each recorded frame, at most
-# 0.4 in one frame.
-walked_units=$(awk '$1 == "down" && $2 == "Up" { d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
+# 0.4 in one frame (a "down Up" while it is held is the keyboard's repeat).
+walked_units=$(awk '$1 == "down" && $2 == "Up" { if (!on) d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
     on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$record")
 wine_screenshot "$dir/walked.png"
 walked=$(wine_match_box "$dir/walked.png" 0 0 1024 768 "$green")
