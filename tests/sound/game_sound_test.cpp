@@ -83,22 +83,6 @@ struct FrameSeen {
     bool messageShown;
 };
 
-// Where sounds start in a stream of the game's own: the first sample that is not
-// silent after at least 10 ms of exact silence.
-std::vector<int> startsIn(const std::vector<int16_t>& s) {
-    std::vector<int> found;
-    int quiet = kRate;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != 0) {
-            if (quiet >= kRate / 100) found.push_back((int)i);
-            quiet = 0;
-        } else {
-            ++quiet;
-        }
-    }
-    return found;
-}
-
 class GameSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -193,30 +177,30 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     gameSound.output.stop();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The tones begin at 0 (a sine's first sample): the first sample heard is the second.
-    const int kFirstSounding = 1;
-    const std::vector<int> starts = startsIn(written);
     ASSERT_FALSE(written.empty());
+    const SoundClip* stepClip = gameSound.bank.clip(gameSound.bank.find("step.wav"));
+    const SoundClip* chimeClip = gameSound.bank.clip(gameSound.bank.find("chime.wav"));
+    ASSERT_TRUE(stepClip && chimeClip);
+    // What the stream must hold: each frame's sound from the place the frame had
+    // reached in it (the first buffer mixed after the frame), at volume 1, summed,
+    // and silence everywhere else.
+    std::vector<int32_t> expected(written.size(), 0);
+    std::vector<int> startedBy(written.size(), -1);  // the frame whose sound begins at a place
     // The device's position counts the silence it played while nothing was queued;
     // the most of it seen so far is taken off, so what is left is where the device
     // stood in the written stream (or later): what was queued is never overstated.
     uint32_t silence = 0;
     int landings = 0, chimes = 0;
     uint32_t mostQueued = 0;
-    std::vector<bool> explained(starts.size(), false);
-    uint32_t lastStep = 0, space = 0;
-    for (const FrameSeen& f : frames) {
+    for (size_t n = 0; n < frames.size(); ++n) {
+        const FrameSeen& f = frames[n];
         if (f.position > f.written + silence) silence = f.position - f.written;
         if (!f.landing && !f.messageShown) continue;
         (f.landing ? landings : chimes)++;
-        (f.landing ? lastStep : space) = f.written;
-        // The frame's sound begins in the first buffer mixed after it: at the place
-        // the frame had reached in the stream.
-        bool found = false;
-        for (size_t i = 0; i < starts.size(); ++i)
-            if (starts[i] == (int)f.written + kFirstSounding) found = explained[i] = true;
-        EXPECT_TRUE(found) << (f.landing ? "footstep" : "chime") << " of the frame at stream place " << f.written
-                           << " does not start there";
+        const SoundClip* clip = f.landing ? stepClip : chimeClip;
+        for (int k = 0; k < clip->frameCount && f.written + k < expected.size(); ++k)
+            expected[f.written + k] += clip->samples[k * kMixChannels];
+        if (f.written < startedBy.size()) startedBy[f.written] = (int)n;
         // Ahead of it in the device: what was written and not yet played.
         const uint32_t played = f.position - silence;
         const uint32_t queued = f.written > played ? f.written - played : 0;
@@ -227,11 +211,22 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     EXPECT_GE(landings, 5) << "90 frames of walking, a keyframe every two, a marked one every eight";
     EXPECT_EQ(chimes, 1);
     printf("the most sound queued ahead of a frame's own: %.1f ms\n", mostQueued * 1000.0 / kRate);
-    for (size_t i = 0; i < starts.size(); ++i) {
-        EXPECT_TRUE(explained[i]) << "a sound starts at stream place " << starts[i]
-                                  << " with no footstep or message behind it";
-        EXPECT_FALSE(starts[i] > (int)lastStep + kFirstSounding && starts[i] < (int)space)
-            << "a sound starts at stream place " << starts[i] << " while standing";
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+        const int32_t want = std::min(32767, std::max(-32768, expected[i]));
+        if (written[i] != want && differ++ == 0) first = i;
+    }
+    if (differ) {
+        // The latest sound's place at or before the first difference.
+        int by = -1;
+        size_t place = first + 1;
+        while (place > 0 && by < 0) by = startedBy[--place];
+        ADD_FAILURE() << differ << " samples of the stream differ from the frames' sounds at their places, the first at "
+                      << first << " (" << written[first] << " for " << expected[first] << "), "
+                      << (by < 0 ? std::string("before any frame's sound")
+                                 : std::to_string(first - place) + " samples after the place of the " +
+                                       (frames[(size_t)by].landing ? "footstep" : "chime") + " of frame " +
+                                       std::to_string(by));
     }
 }
 
