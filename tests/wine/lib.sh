@@ -88,12 +88,13 @@ wine_tap() {
 }
 
 # What a run recorded with GAME_RECORD=FILE says, read while it runs (the game
-# writes each frame's line as the frame begins).
+# writes each frame's line as the frame begins; the Windows build ends its lines
+# with CR LF).
 # wine_record_ms FILE KEY: the milliseconds of the frames since KEY last went down in
 # FILE (KEY as recorded play names it: Up, Space, ...), 0 when it never did; a
 # "down KEY" while it is down already is the keyboard's repeat.
 wine_record_ms() {
-    awk -v key="$2" '$1 == "down" && $2 == key { if (!held) ms = 0; held = 1; on = 1; next }
+    awk -v key="$2" '{ sub(/\r$/, "") } $1 == "down" && $2 == key { if (!held) ms = 0; held = 1; on = 1; next }
         $1 == "up" && $2 == key { held = 0; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
 }
 # wine_wait_record_ms FILE KEY MS: waits (at most 60 s) until FILE records MS
@@ -120,7 +121,7 @@ wine_wait_frames() {
 wine_wait_record_ticks() {
     local i
     for i in $(seq 1 1200); do
-        [ "$(awk -v line="$2" '$0 == line { n = 0; on = 1; next } on && $1 == "tick" { n++ } END { print n + 0 }' "$1" 2>/dev/null)" -ge "$3" ] && return 0
+        [ "$(awk -v line="$2" '{ sub(/\r$/, "") } $0 == line { n = 0; on = 1; next } on && $1 == "tick" { n++ } END { print n + 0 }' "$1" 2>/dev/null)" -ge "$3" ] && return 0
         sleep 0.05
     done
     wine_fail "the game did not record $3 frames after \"$2\""

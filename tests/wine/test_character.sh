@@ -4,8 +4,8 @@
 # two-keyframe "run.txt". The green character stands in the middle of the screen,
 # and holding the Up arrow walks it towards +X, to the right on screen: Up is held
 # until the run's recording (GAME_RECORD) shows 600 ms of frames, and the character
-# must then stand where the recorded frames put it (51.2 pixels a unit at this
-# distance), not merely somewhere to the right.
+# must then stand where the recorded frames put it: where the game's replay of
+# those frames draws it, not merely somewhere to the right.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -68,18 +68,26 @@ timeout 10 xdotool keyup Up
 wine_wait_record_ticks "$record" "up Up" 2
 # The units walked with Up held: 0.003 a millisecond of each recorded frame, at most
 # 0.4 in one frame (a "down Up" while it is held is the keyboard's repeat).
-walked_units=$(awk '$1 == "down" && $2 == "Up" { if (!on) d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
+walked_units=$(awk '{ sub(/\r$/, "") } $1 == "down" && $2 == "Up" { if (!on) d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
     on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$record")
 wine_screenshot "$dir/walked.png"
 walked=$(wine_match_box "$dir/walked.png" 0 0 1024 768 "$green")
-want=$(python3 -c "print(round($start_x + $walked_units * 51.2))")
-echo "character after Up: count left top right bottom x y = $walked; $walked_units units recorded put it at x $want"
-set -- $walked
-[ "$1" -gt 500 ] || wine_fail "the character is not whole after the walk ($walked)"
-python3 -c "import sys; sys.exit(0 if $walked_units >= 1.5 else 1)" || wine_fail "the recording shows a walk of $walked_units units"
-[ $(( $6 - want )) -le 4 ] && [ $(( want - $6 )) -le 4 ] ||
-    wine_fail "the character stands at x $6, not where the recorded walk of $walked_units units puts it ($want)"
+echo "character after Up: count left top right bottom x y = $walked; $walked_units units recorded"
 wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+python3 -c "import sys; sys.exit(0 if $walked_units >= 1.5 else 1)" || wine_fail "the recording shows a walk of $walked_units units"
+# The recorded frames up to the Escape, played back: the last frame shows where they
+# put the character.
+tr -d '\r' <"$record" | sed '/^down Escape$/,$d' >"$dir/walk.replay"
+wine_replay "$dir" walk.replay replayed.ppm
+replayed=$(wine_match_box "$dir/replayed.ppm" 0 0 1024 768 "$green")
+echo "character in the replay of the recording: count left top right bottom x y = $replayed"
+set -- $replayed
+want_x=$6
+set -- $walked
+[ "$1" -gt 500 ] || wine_fail "the character is not whole after the walk ($walked)"
+[ $(( $6 - start_x )) -ge 30 ] || wine_fail "Up did not walk the character to the right ($walked)"
+[ $(( $6 - want_x )) -le 1 ] && [ $(( want_x - $6 )) -le 1 ] ||
+    wine_fail "the character stands at x $6, not where the recorded walk of $walked_units units puts it ($want_x)"
 echo "ok"
