@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "save/save_file.h"
@@ -429,6 +430,84 @@ TEST(StoryAfter, AMessageBoxThatHasGivenShowsItsAfterText) {
         EXPECT_EQ(carriedNames(), "");
     }
     platformCaptureMessageBoxes(false);
+}
+
+// Prints text centred on the screen as the ending card lays out its lines (20-pixel
+// glyphs about x 512), with its glyphs' origin on the baseline given.
+void printCardLine(const char* text, float baseline) {
+    printOnScreen(game.overlay.font, 512.0f - (float)strlen(text) * 10.0f, baseline, text);
+}
+
+// The closing message taken down, the frame fades to black over a second, then shows
+// the ending card with the time played: the frames' own milliseconds up to the ending
+// (166 s of them in one frame), cut to whole seconds, and no more for the frames
+// after it. The card's
+// title, time and things found are judged by their glyphs against the same lines
+// printed by the test.
+TEST_F(Story, TheEndingFadesToACardWhoseTimePlayedStopsAtTheEnd) {
+    writeTextFile("hall.story", "story 1\nthing lantern a_brass_lantern\ncarry 0 lantern\nend message 0\n");
+    remove("closet.story");
+    startGame();
+    ASSERT_TRUE(game.story.present);
+    const uint32_t started = tick;
+    placePlayer(5, 0);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(carriedNames(), "lantern");
+    clearMessage();
+    runFrame(166000);
+    placePlayer(0, -5);
+    runFrame();
+    press(VK_SPACE);
+    EXPECT_EQ(shown(), "A heavy chest.");
+    for (int i = 0; i < 35; ++i) runFrame();
+    EXPECT_FALSE(game.finished) << "the ending waits for the closing message to be taken down";
+    game.room().keys[VK_SPACE] = 1;
+    runFrame();
+    game.room().keys[VK_SPACE] = 0;
+    EXPECT_EQ(shown(), "");
+    // Every frame up to this one is play; the next one starts the ending.
+    const uint32_t played = tick - started;
+    // 166.672 s: 2 min 46 s, the last second cut, not rounded.
+    ASSERT_EQ(played, 166672u);
+    runFrame();
+    ASSERT_TRUE(game.finished);
+    EXPECT_FLOAT_EQ(game.playedMs, (float)played);
+    // The white view, not yet darkened; 31 frames on the black is 496/1000 opaque
+    // over it (255 × 0.504 = 128.5); from 1000 ms on it is black.
+    EXPECT_EQ(readPixel(900, 700).r, 255);
+    for (int i = 0; i < 31; ++i) runFrame();
+    EXPECT_NEAR(readPixel(900, 700).r, 128.5, 1.5);
+    for (int i = 0; i < 40; ++i) runFrame();
+    runFrame(30000);
+    EXPECT_FLOAT_EQ(game.playedMs, (float)played) << "the time played goes on after the ending";
+    EXPECT_EQ(readPixel(900, 700).r, 0);
+    const std::vector<uint8_t> card = readFrame();
+
+    // The card's title, time and things found, printed on black by the test.
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1, 1, 1, 1);
+    printCardLine("The end", 470);
+    printCardLine("Time played: 2 min 46 s", 380);
+    printCardLine("Things found: 1 of 1", 330);
+    const std::vector<uint8_t> expected = readFrame();
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    glLoadIdentity();
+    int differ = 0, lit = 0;
+    for (int y = 300; y < 520; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const size_t at = ((size_t)y * 1024 + (size_t)x) * 3;
+            differ += card[at] != expected[at] || card[at + 1] != expected[at + 1] || card[at + 2] != expected[at + 2];
+            lit += expected[at] > 128;
+        }
+    EXPECT_GT(lit, 500) << "the lines printed";
+    EXPECT_EQ(differ, 0) << "pixels of the card's title, time and things found differ from their lines";
 }
 
 TEST_F(Story, ASpaceDoorOpensOnlyWithSpaceAndArrivingInADoorDoesNotBounce) {
@@ -1424,8 +1503,11 @@ TEST_F(SavedGames, TheViewInUseIsKeptWhereNoCameraBoxChoosesOne) {
     }
 }
 
-// A world of ten rooms, the most there can be: a save in the last room loads, one
-// naming a room past it is damaged.
+// A world of ten rooms, the most there can be, saved in its last room (at view 1 of
+// the two it has): the save's numbers at the last there is load, one past is
+// damaged. Each case is sealed again, so it reaches the check of its own line. A
+// room past the last is given view 0 and a place at the origin, which a room
+// without views (as the memory past the last room is) would hold.
 TEST_F(SavedGames, TheLastRoomOfTenLoadsAndTheEleventhIsDamaged) {
     std::string list = "10 hall.txt closet.txt";
     for (int r = 2; r < 10; ++r) {
@@ -1448,16 +1530,37 @@ TEST_F(SavedGames, TheLastRoomOfTenLoadsAndTheEleventhIsDamaged) {
     press(VK_F5);
     ASSERT_EQ(shown(), "Game saved.");
     const std::string good = readWholeFile(savePath());
+    ASSERT_NE(good.find("\nroom 9\n"), std::string::npos) << good;
+    ASSERT_NE(good.find("\nview 1\n"), std::string::npos) << good;
+    const size_t lastRoomLine = good.find("\nstate 9 ");
+    ASSERT_NE(lastRoomLine, std::string::npos) << good;
+    const std::string lastRoom = good.substr(lastRoomLine + 1, good.find('\n', lastRoomLine + 1) - lastRoomLine);
+    const char* const damaged = "The saved game is damaged; it is not loaded.";
     const struct {
-        const char* room;
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> lines;  // a line's start, and the line put there
         const char* text;
-    } cases[] = {{"room 9", "Game loaded."},
-                 {"room 10", "The saved game is damaged; it is not loaded."},
-                 {"room -1", "The saved game is damaged; it is not loaded."}};
+        int room, view;  // where the game is afterwards
+    } cases[] = {
+        {"room 9, the last", {}, "Game loaded.", 9, 1},
+        {"room 10, one past", {{"room ", "room 10"}, {"view ", "view 0"}, {"place ", "place 0 0 0"}}, damaged, 0, 0},
+        {"room -1", {{"room ", "room -1"}, {"view ", "view 0"}, {"place ", "place 0 0 0"}}, damaged, 0, 0},
+        {"view 1, the last of the room", {{"view ", "view 1"}}, "Game loaded.", 9, 1},
+        {"view 2, one past", {{"view ", "view 2"}}, damaged, 0, 0},
+        {"the room lines of nine rooms", {{"state 9 ", ""}}, damaged, 0, 0},
+        {"the room lines of eleven rooms", {{"state 9 ", lastRoom + "state 10 0 0 0 0"}}, damaged, 0, 0},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.room);
+        SCOPED_TRACE(c.what);
         std::string file = good;
-        file.replace(file.find("room 9"), 6, c.room);
+        for (const auto& [start, line] : c.lines) {
+            const size_t at = file.find("\n" + start) + 1;
+            ASSERT_NE(at, 0u) << start;
+            const size_t end = file.find('\n', at);
+            if (line.empty()) file.erase(at, end + 1 - at);
+            else file.replace(at, end - at, line);
+        }
+        file = sealed(file);
         writeFile(savePath().c_str(), file.data(), file.size());
         startGame();
         clearMessage();
@@ -1465,7 +1568,8 @@ TEST_F(SavedGames, TheLastRoomOfTenLoadsAndTheEleventhIsDamaged) {
         press(VK_F9);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(shown(), c.text);
-        EXPECT_EQ(game.currentRoom, strcmp(c.room, "room 9") == 0 ? 9 : 0);
+        EXPECT_EQ(game.currentRoom, c.room);
+        EXPECT_EQ(game.room().currentView, c.view);
     }
 }
 

@@ -72,14 +72,13 @@ e2e_start_game() {
 }
 
 # e2e_key KEY...: presses and releases keys (xdotool names: Escape, space, Up, alt+F4),
-# each held for a tenth of a second as a person taps a key: frames come at the
-# display's refresh rate, and a key pressed and released between two frames is
-# never seen by one.
+# each released as soon as it is pressed: the game holds a key it saw pressed for at
+# least the next frame, and a message box acts on the press, so a tap counts however
+# short it is, on any machine.
 e2e_key() {
     local key
     for key in "$@"; do
         xdotool keydown "$key"
-        sleep 0.1
         xdotool keyup "$key"
     done
 }
@@ -111,34 +110,50 @@ e2e_wait_exit() {
 
 # What a run recorded with GAME_RECORD=FILE says, read while it runs (the game
 # writes each frame's line as the frame begins).
-# e2e_record_ms FILE KEY: the milliseconds of the frames since the last "down KEY"
-# line of FILE (0 when there is none), as the game counted them.
+# e2e_record_ms FILE KEY: the milliseconds of the frames since KEY last went down in
+# FILE (0 when it never did), as the game counted them. A "down KEY" while the key
+# is down already is the keyboard's repeat, not a new press.
 e2e_record_ms() {
-    awk -v key="$2" '$1 == "down" && $2 == key { ms = 0; on = 1; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
+    awk -v key="$2" '$1 == "down" && $2 == key { if (!held) ms = 0; held = 1; on = 1; next }
+        $1 == "up" && $2 == key { held = 0; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
+}
+# e2e_wait_record_ms FILE KEY MS: waits (at most 30 s) until FILE records MS
+# milliseconds of frames since the game saw KEY go down.
+e2e_wait_record_ms() {
+    local i
+    for i in $(seq 1 600); do
+        [ "$(e2e_record_ms "$1" "$2")" -ge "$3" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the game did not record $3 ms of frames with $2 down"
+}
+# e2e_wait_record_lines FILE LINE COUNT: waits (at most 30 s) until FILE holds COUNT
+# lines that are exactly LINE.
+e2e_wait_record_lines() {
+    local i
+    for i in $(seq 1 600); do
+        [ "$(grep -cx "$2" "$1" 2>/dev/null)" -ge "$3" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the game did not record \"$2\" $3 times"
 }
 # e2e_hold_until KEY FILE MS: holds KEY down until FILE records MS milliseconds of
 # frames since the game saw it go down (at most 30 s of waiting), then lets it go
 # and waits until FILE records its release.
 e2e_hold_until() {
-    local i ups
+    local ups
     ups=$(grep -c "^up $1\$" "$2" 2>/dev/null)
     xdotool keydown "$1"
-    for i in $(seq 1 600); do
-        [ "$(e2e_record_ms "$2" "$1")" -ge "$3" ] && break
-        sleep 0.05
-    done
+    e2e_wait_record_ms "$2" "$1" "$3"
     xdotool keyup "$1"
-    for i in $(seq 1 600); do
-        [ "$(grep -c "^up $1\$" "$2" 2>/dev/null)" -gt "$ups" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "the game never saw $1 go up"
+    e2e_wait_record_lines "$2" "up $1" $(( ups + 1 ))
 }
 # e2e_walked FILE: the units the player walked with Up held in the last hold of
-# FILE, from the frames recorded between its "down Up" and "up Up": 0.003 a
+# FILE, from the frames recorded between its "down Up" and "up Up" (repeats of the
+# "down Up" in between are the keyboard's repeat): 0.003 a
 # millisecond, at most 0.4 in one frame (the frame that sees the press walks too).
 e2e_walked() {
-    awk '$1 == "down" && $2 == "Up" { d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
+    awk '$1 == "down" && $2 == "Up" { if (!on) d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
          on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$1"
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The whole game played with real key events: in a small room seen from above, the
-# player walks (Up held) into a message box, presses Space and the message shows as
+# player walks (Up held) into a message box, taps Space and the message shows as
 # white text near the bottom left while the player stands frozen; Space again, after
-# more than 500 ms, takes it down and the player walks on. The room, its plain
-# picture and the room list are written here; there is no character model, so the
-# player shows as its red heading line. The run is recorded (GAME_RECORD): each key
-# is held until the recording shows the game saw it and ran the frames asked for,
-# and the heading line must stand where the recorded frames put the player, so no
-# hold's length in real time decides anything.
+# more than 500 ms of frames, takes it down and the player walks on. The room, its
+# plain picture and the room list are written here; there is no character model, so
+# the player shows as its red heading line. The run is recorded (GAME_RECORD): Up is
+# held until the recording shows the game saw it and ran the frames asked for, Space
+# is tapped (the game holds a tap for a frame), and the heading line must stand where
+# the recorded frames put the player, so no hold's length in real time decides
+# anything.
 set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -85,13 +86,13 @@ python3 -c "import sys; sys.exit(0 if 1.4 <= $walked <= 4.2 else 1)" ||
 e2e_screenshot "$shots/walked.png"
 expect_line "$shots/walked.png" "$walked"
 
-# Space until the message shows.
-xdotool keydown space
+# A tap of Space puts the message up (a held Space would take it down again once it
+# has been up half a second, the keyboard's repeat pressing it anew).
+e2e_key space
 for i in $(seq 1 200); do
     e2e_screenshot "$shots/message.png"
     [ "$(bright_in_message_band "$shots/message.png")" -gt 100 ] && break
 done
-xdotool keyup space
 bright=$(bright_in_message_band "$shots/message.png")
 echo "bright pixels of the message: $bright"
 [ "$bright" -gt 100 ] || e2e_fail "no message text near the bottom left"
@@ -103,13 +104,14 @@ moved=$(differing "$shots/message.png" "$shots/frozen.png")
 echo "pixels changed while frozen: $moved"
 [ "$moved" = "0" ] || e2e_fail "the picture changed while the message was up ($moved pixels)"
 
-# More than 500 ms of frames have passed since the message went up: Space takes it down.
-xdotool keydown space
+# Once the recording shows more than 500 ms of frames since Space put the message
+# up, a tap of Space takes it down.
+e2e_wait_record_ms "$record" Space 600
+e2e_key space
 for i in $(seq 1 200); do
     e2e_screenshot "$shots/dismissed.png"
     [ "$(bright_in_message_band "$shots/dismissed.png")" -eq 0 ] && break
 done
-xdotool keyup space
 [ "$(bright_in_message_band "$shots/dismissed.png")" -eq 0 ] || e2e_fail "the message stayed up"
 
 # And the player walks on, as far as the recorded frames say.

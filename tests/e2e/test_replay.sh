@@ -43,9 +43,11 @@ sys.exit(0 if bytes(rgb) == ppm else 1)
 PY
 echo "four replays of the walk: the same pixels"
 
-# A real run recorded: Up held, a turn, Escape, all real key events.
+# A real run recorded: Up held, a turn, Escape, all real key events, each key let go
+# once the recording shows the frames it was meant to be held for.
 dir=$(e2e_workdir)
-(cd "$world" && exec env GAME_RECORD="$dir/real.replay" "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+record=$dir/real.replay
+(cd "$world" && exec env GAME_RECORD="$record" "$GAME_EXE") >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
 GAME_PID=$!
 for i in $(seq 1 100); do
     GAME_WINDOW=$(xdotool search --name '^Title of the game$' 2>/dev/null | head -n 1 || true)
@@ -54,10 +56,19 @@ for i in $(seq 1 100); do
 done
 [ -n "$GAME_WINDOW" ] || e2e_fail "no game window"
 xdotool windowfocus --sync "$GAME_WINDOW" 2>/dev/null || true
-xdotool keydown Up sleep 0.5 keydown Right sleep 0.3 keyup Right sleep 0.2 keyup Up sleep 0.2
+e2e_wait_record_lines "$record" "tick [0-9]*" 3
+xdotool keydown Up
+e2e_wait_record_ms "$record" Up 500
+xdotool keydown Right
+e2e_wait_record_ms "$record" Right 300
+xdotool keyup Right
+e2e_wait_record_lines "$record" "up Right" 1
+e2e_wait_record_ms "$record" Up 1000
+xdotool keyup Up
+e2e_wait_record_lines "$record" "up Up" 1
 e2e_key Escape
 e2e_wait_exit 10 || e2e_fail "Escape: exit status $?"
-grep -q '^down Up$' "$dir/real.replay" && grep -q '^up Right$' "$dir/real.replay" && grep -q '^down Escape$' "$dir/real.replay" ||
+grep -q '^down Up$' "$record" && grep -q '^up Right$' "$dir/real.replay" && grep -q '^down Escape$' "$dir/real.replay" ||
     e2e_fail "the recording lacks the key messages: $(grep -v '^tick' "$dir/real.replay" | tr '\n' ' ')"
 frames=$(grep -c '^tick ' "$dir/real.replay")
 echo "recorded $frames frames"

@@ -19,7 +19,8 @@ world="$BINARY_DIR/sample-world"
 for signal in TERM INT; do
     e2e_start_job "$world" GAME_DEBUG=1
     e2e_wait_window
-    sleep 0.5  # loaded and drawing
+    # Loaded and drawing: the first swap has said what it got.
+    for i in $(seq 1 300); do grep -q "^adventure: vsync" "$E2E_TMP/game.err" && break; sleep 0.1; done
     kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
     e2e_signal "$signal" 5
     echo "SIG$signal ended the game in $E2E_MS ms with status $E2E_STATUS"

@@ -7,12 +7,14 @@ set -u
 e2e_init "$@"
 
 dir=$(e2e_workdir)
+# Each run is recorded (a file of its own), so the test knows when it has drawn frames.
+export GAME_RECORD=$E2E_TMP/window-1.replay
 e2e_start_game "$dir"
 geometry=$(xdotool getwindowgeometry "$GAME_WINDOW")
 echo "$geometry"
 echo "$geometry" | grep -q 'Position: 0,0' || e2e_fail "window not at 0,0"
 echo "$geometry" | grep -q 'Geometry: 1024x768' || e2e_fail "window not 1024x768"
-sleep 0.3
+e2e_wait_record_lines "$GAME_RECORD" "tick [0-9]*" 10
 kill -0 "$GAME_PID" 2>/dev/null || e2e_fail "the game ended by itself"
 # The pointer over the window shows no cursor: the X server's cursor image there has
 # no pixel that is not fully transparent (outside any window it has the server's own).
@@ -44,14 +46,16 @@ start=$(date +%s%N)
 e2e_escape_exit 30 || e2e_fail "Escape: exit status $?"
 echo "Escape ended the game in $(( ($(date +%s%N) - start) / 1000000 )) ms (printed, not judged)"
 
+export GAME_RECORD=$E2E_TMP/window-2.replay
 e2e_start_game "$dir"
-sleep 0.3
+e2e_wait_record_lines "$GAME_RECORD" "tick [0-9]*" 3
 e2e_key alt+F4
 e2e_wait_exit 5 || e2e_fail "Alt+F4: exit status $?"
 
 # A close request as a window manager sends it (WM_DELETE_WINDOW).
+export GAME_RECORD=$E2E_TMP/window-3.replay
 e2e_start_game "$dir"
-sleep 0.3
+e2e_wait_record_lines "$GAME_RECORD" "tick [0-9]*" 3
 python3 - "$GAME_WINDOW" <<'PY' || e2e_fail "could not send the close request"
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")

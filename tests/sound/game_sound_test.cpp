@@ -2,9 +2,13 @@
 // a real GL window, its sound goes through our wave output to SDL's disk audio
 // driver, and the file that driver writes is what a player would hear. A scripted
 // stand, walk, stand and Space in a small world: every frame at which the walk
-// reaches a keyframe that run.steps marks has a footstep starting in the capture
-// within 50 ms of the device's position at that frame, no footstep starts while
-// standing, and the message's chime starts within 50 ms of the frame that shows it.
+// reaches a keyframe that run.steps marks, and the frame that shows the message,
+// starts its sound at the very place in the stream written to the device that the
+// frame had reached, and that place is at most 50 ms of queued sound ahead of the
+// device's own position at that frame; no other sound starts, none while standing.
+// This is judged on the stream the game wrote (copied from the device's buffers
+// after each frame) and the positions the device reported, never on the clock, so
+// a device that runs dry on a loaded machine changes nothing.
 // The sound of the floor follows the player's place; taking an object plays its
 // own sound instead of the chime; the M key and GAME_MUTE silence it; an ambience
 // is heard and loops with no jump; and a world without sound files opens no device
@@ -71,21 +75,6 @@ std::vector<int16_t> captured(const char* name) {
     return left;
 }
 
-// Where sounds start: the first sample above threshold after at least 10 ms below it.
-std::vector<int> onsets(const std::vector<int16_t>& s, int threshold) {
-    std::vector<int> found;
-    int quiet = kRate;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (abs(s[i]) >= threshold) {
-            if (quiet >= kRate / 100) found.push_back((int)i);
-            quiet = 0;
-        } else {
-            ++quiet;
-        }
-    }
-    return found;
-}
-
 // What the test saw of one frame.
 struct FrameSeen {
     uint32_t position;
@@ -146,10 +135,27 @@ protected:
                        (game.character.currentKeyframe == 5 || game.character.currentKeyframe == 13);
         seen.standing = !game.character.moving;
         seen.messageShown = game.overlay.visible && !wasVisible;
+        takeWritten();
         return seen;
     }
 
+    // Copies (the left channel of) what the frame wrote to the device onto written:
+    // the buffers go to the device in the order of the ring, from its first at the
+    // open, and stay as they were written until a later frame refills them.
+    void takeWritten() {
+        const SoundOutput& out = gameSound.output;
+        if (!out.open) return;
+        ASSERT_LE(out.written - written.size(), (size_t)(kOutputBuffers * kOutputFrames))
+            << "a frame wrote more than the ring holds";
+        while (written.size() < out.written) {
+            const size_t at = written.size();
+            written.push_back(out.buffers[(at / kOutputFrames) % kOutputBuffers][(at % kOutputFrames) * kMixChannels]);
+        }
+    }
+
     uint32_t tick = 0;
+    // The stream written to the device since it opened, one sample a frame.
+    std::vector<int16_t> written;
 };
 
 TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFrames) {
@@ -172,63 +178,58 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     room.keys[VK_SPACE] = 0;
     for (int i = 0; i < 30; ++i) frames.push_back(step());
     gameSound.stop();
+    ASSERT_FALSE(HasFatalFailure());
 
-    const std::vector<int16_t> heard = captured("heard.raw");
-    const std::vector<int> starts = onsets(heard, 3000);
-    ASSERT_FALSE(heard.empty());
-    int landings = 0, chimes = 0, latest = 0;
-    std::vector<bool> explained(starts.size(), false);
-    for (const FrameSeen& f : frames) {
+    ASSERT_FALSE(written.empty());
+    const SoundClip* stepClip = gameSound.bank.clip(gameSound.bank.find("step.wav"));
+    const SoundClip* chimeClip = gameSound.bank.clip(gameSound.bank.find("chime.wav"));
+    ASSERT_TRUE(stepClip && chimeClip);
+    // What the stream must hold: each frame's sound from the place the frame had
+    // reached in it (the first buffer mixed after the frame), at volume 1, summed,
+    // and silence everywhere else.
+    std::vector<int32_t> expected(written.size(), 0);
+    std::vector<int> startedBy(written.size(), -1);  // the frame whose sound begins at a place
+    // The device's position counts the silence it played while nothing was queued;
+    // the most of it seen so far is taken off, so what is left is where the device
+    // stood in the written stream (or later): what was queued is never overstated.
+    uint32_t silence = 0;
+    int landings = 0, chimes = 0;
+    uint32_t mostQueued = 0;
+    for (size_t n = 0; n < frames.size(); ++n) {
+        const FrameSeen& f = frames[n];
+        if (f.position > f.written + silence) silence = f.position - f.written;
         if (!f.landing && !f.messageShown) continue;
         (f.landing ? landings : chimes)++;
-        bool found = false;
-        for (size_t i = 0; i < starts.size(); ++i)
-            if (starts[i] >= (int)f.position && starts[i] <= (int)f.position + kWithin) {
-                found = explained[i] = true;
-                latest = std::max(latest, starts[i] - (int)f.position);
-            }
-        EXPECT_TRUE(found) << (f.landing ? "footstep" : "chime") << " of the frame at device position " << f.position;
+        const SoundClip* clip = f.landing ? stepClip : chimeClip;
+        for (int k = 0; k < clip->frameCount && f.written + k < expected.size(); ++k)
+            expected[f.written + k] += clip->samples[k * kMixChannels];
+        if (f.written < startedBy.size()) startedBy[f.written] = (int)n;
+        // Ahead of it in the device: what was written and not yet played.
+        const uint32_t played = f.position - silence;
+        const uint32_t queued = f.written > played ? f.written - played : 0;
+        mostQueued = std::max(mostQueued, queued);
+        EXPECT_LE(queued, (uint32_t)kWithin) << (f.landing ? "footstep" : "chime") << " of the frame at device position "
+                                             << f.position << " is heard " << queued * 1000.0 / kRate << " ms later";
     }
     EXPECT_GE(landings, 5) << "90 frames of walking, a keyframe every two, a marked one every eight";
     EXPECT_EQ(chimes, 1);
-    printf("the latest sound started %.1f ms after its frame\n", latest * 1000.0 / kRate);
-    // A sound the device broke off by running dry (a frame late on a loaded machine)
-    // starts again where the game wrote to it again: the same sound resumed. The
-    // device plays what was written back to back, inserting silence of its own
-    // whenever its position passes the end of what was written.
-    std::vector<uint32_t> dryEnds;
-    uint32_t silence = 0;
-    for (const FrameSeen& f : frames)
-        if (f.position > f.written + silence) {
-            silence = f.position - f.written;
-            dryEnds.push_back(f.position);
-        }
-    int resumed = 0;
-    std::vector<bool> wasResumed(starts.size(), false);
-    for (size_t i = 0; i < starts.size(); ++i) {
-        if (explained[i]) continue;
-        const int o = starts[i];
-        bool afterDry = false;
-        for (uint32_t e : dryEnds) afterDry = afterDry || (o >= (int)e && o <= (int)e + 768);
-        if (afterDry) {
-            ++resumed;
-            wasResumed[i] = true;
-            continue;
-        }
-        ADD_FAILURE() << "a sound starts at " << o << " with no footstep or message behind it";
+    printf("the most sound queued ahead of a frame's own: %.1f ms\n", mostQueued * 1000.0 / kRate);
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+        const int32_t want = std::min(32767, std::max(-32768, expected[i]));
+        if (written[i] != want && differ++ == 0) first = i;
     }
-    if (resumed) printf("%d sounds resumed after the device ran dry\n", resumed);
-
-    // None while standing: from 50 ms after the last footstep's frame to the Space.
-    uint32_t lastStep = 0, space = 0;
-    for (const FrameSeen& f : frames) {
-        if (f.landing) lastStep = f.position;
-        if (f.messageShown) space = f.position;
-    }
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const int o = starts[i];
-        const bool standing = o > (int)lastStep + kWithin && o < (int)space;
-        EXPECT_FALSE(standing && !wasResumed[i]) << "a sound starts at " << o << " while standing";
+    if (differ) {
+        // The latest sound's place at or before the first difference.
+        int by = -1;
+        size_t place = first + 1;
+        while (place > 0 && by < 0) by = startedBy[--place];
+        ADD_FAILURE() << differ << " samples of the stream differ from the frames' sounds at their places, the first at "
+                      << first << " (" << written[first] << " for " << expected[first] << "), "
+                      << (by < 0 ? std::string("before any frame's sound")
+                                 : std::to_string(first - place) + " samples after the place of the " +
+                                       (frames[(size_t)by].landing ? "footstep" : "chime") + " of frame " +
+                                       std::to_string(by));
     }
 }
 

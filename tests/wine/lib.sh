@@ -46,10 +46,13 @@ wine_window_count() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l
 }
 
-# wine_start_game DIR: starts adventure.exe with DIR as its working directory and
-# waits (up to 30 s: the first start of a prefix is slow) for its window, GAME_WINDOW.
+# wine_start_game DIR [VAR=VALUE...]: starts adventure.exe with DIR as its working
+# directory (with those variables set) and waits (up to 30 s: the first start of a
+# prefix is slow) for its window, GAME_WINDOW.
 wine_start_game() {
-    (cd "$1" && exec "$WINE" "$GAME_EXE") >"$1/wine.out" 2>"$1/wine.err" &
+    local dir=$1
+    shift
+    (cd "$dir" && exec env "$@" "$WINE" "$GAME_EXE") >"$dir/wine.out" 2>"$dir/wine.err" &
     GAME_PID=$!
     GAME_WINDOW=$(wine_find_window "Title of the game" 30) ||
         wine_fail "no window titled 'Title of the game' (game still running: $(kill -0 "$GAME_PID" 2>/dev/null && echo yes || echo no))"
@@ -74,12 +77,54 @@ wine_key() {
     timeout 10 xdotool key --delay 50 "$@"
 }
 
-# wine_tap WINDOW KEY SECONDS: focuses WINDOW and holds KEY down for SECONDS.
+# wine_tap WINDOW KEY: focuses WINDOW, then presses KEY and lets it go at once: the
+# game holds a key it saw pressed for at least the next frame, so the tap counts
+# however short it is, and it is let go before a held Space would take a message
+# down again.
 wine_tap() {
     wine_focus "$1"
     timeout 10 xdotool keydown "$2"
-    sleep "$3"
     timeout 10 xdotool keyup "$2"
+}
+
+# What a run recorded with GAME_RECORD=FILE says, read while it runs (the game
+# writes each frame's line as the frame begins; the Windows build ends its lines
+# with CR LF).
+# wine_record_ms FILE KEY: the milliseconds of the frames since KEY last went down in
+# FILE (KEY as recorded play names it: Up, Space, ...), 0 when it never did; a
+# "down KEY" while it is down already is the keyboard's repeat.
+wine_record_ms() {
+    awk -v key="$2" '{ sub(/\r$/, "") } $1 == "down" && $2 == key { if (!held) ms = 0; held = 1; on = 1; next }
+        $1 == "up" && $2 == key { held = 0; next } on && $1 == "tick" { ms += $2 } END { print ms + 0 }' "$1" 2>/dev/null || echo 0
+}
+# wine_wait_record_ms FILE KEY MS: waits (at most 60 s) until FILE records MS
+# milliseconds of frames since the game saw KEY go down.
+wine_wait_record_ms() {
+    local i
+    for i in $(seq 1 1200); do
+        [ "$(wine_record_ms "$1" "$2")" -ge "$3" ] && return 0
+        sleep 0.05
+    done
+    wine_fail "the game did not record $3 ms of frames with $2 down"
+}
+# wine_wait_frames FILE COUNT: waits (at most 60 s) until FILE records COUNT frames.
+wine_wait_frames() {
+    local i
+    for i in $(seq 1 1200); do
+        [ "$(grep -c '^tick ' "$1" 2>/dev/null)" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+    wine_fail "the game did not record $2 frames"
+}
+# wine_wait_record_ticks FILE LINE COUNT: waits (at most 60 s) until FILE holds
+# COUNT frames after its last line that is exactly LINE.
+wine_wait_record_ticks() {
+    local i
+    for i in $(seq 1 1200); do
+        [ "$(awk -v line="$2" '{ sub(/\r$/, "") } $0 == line { n = 0; on = 1; next } on && $1 == "tick" { n++ } END { print n + 0 }' "$1" 2>/dev/null)" -ge "$3" ] && return 0
+        sleep 0.05
+    done
+    wine_fail "the game did not record $3 frames after \"$2\""
 }
 
 # wine_screenshot FILE: the whole screen as a PNG.

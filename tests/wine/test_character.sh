@@ -2,7 +2,10 @@
 # The whole game under Wine: a room seen from 10 units back, a character model
 # ("terror.txt": a textured cross of two double-sided quads on one bone) with a
 # two-keyframe "run.txt". The green character stands in the middle of the screen,
-# and holding the Up arrow walks it towards +X, to the right on screen.
+# and holding the Up arrow walks it towards +X, to the right on screen: Up is held
+# until the run's recording (GAME_RECORD) shows 600 ms of frames, and the character
+# must then stand where the recorded frames put it: where the game's replay of
+# those frames draws it, not merely somewhere to the right.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -43,7 +46,8 @@ if [ "${WINE_LINE_ENDS:-lf}" = crlf ]; then
 fi
 green="g >= 150 and r < 120 and b < 120"
 
-wine_start_game "$dir"
+record=$dir/run.replay
+wine_start_game "$dir" GAME_RECORD=run.replay
 wine_wait_screen 30 "$dir/start.png" wine_pixel_near "$dir/start.png" 900 60 "$dark" ||
     wine_fail "the room never showed: pixel (900, 60) is ($(wine_pixel "$dir/start.png" 900 60))"
 [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
@@ -55,23 +59,35 @@ set -- $start
 [ "$7" -ge 334 ] && [ "$7" -le 434 ] || wine_fail "character centre y $7, not near the middle"
 start_x=$6
 
-# Up held until the character has walked 30 pixels (some 0.6 units, 51 pixels a
-# unit at this distance) to the right, whole, as the game draws it.
-walked_right() {
-    walked=$(wine_match_box "$1" 0 0 1024 768 "$green")
-    set -- $walked
-    [ "$1" -gt 500 ] && [ $(( $6 - start_x )) -ge 30 ]
-}
+# Up held for 600 ms of the game's frames, then let go; two frames after the
+# release is recorded, the screen shows where the walk ended.
 wine_focus "$GAME_WINDOW"
 timeout 10 xdotool keydown Up
-wine_wait_screen 30 "$dir/walked.png" walked_right "$dir/walked.png"
-went=$?
+wine_wait_record_ms "$record" Up 600
 timeout 10 xdotool keyup Up
+wine_wait_record_ticks "$record" "up Up" 2
+# The units walked with Up held: 0.003 a millisecond of each recorded frame, at most
+# 0.4 in one frame (a "down Up" while it is held is the keyboard's repeat).
+walked_units=$(awk '{ sub(/\r$/, "") } $1 == "down" && $2 == "Up" { if (!on) d = 0; on = 1; next } $1 == "up" && $2 == "Up" { on = 0 }
+    on && $1 == "tick" { s = 0.003 * $2; d += s > 0.4 ? 0.4 : s } END { printf "%.4f\n", d }' "$record")
+wine_screenshot "$dir/walked.png"
 walked=$(wine_match_box "$dir/walked.png" 0 0 1024 768 "$green")
-echo "character after Up: count left top right bottom x y = $walked"
-[ $went -eq 0 ] || wine_fail "Up did not walk the character whole to the right ($walked)"
-
+echo "character after Up: count left top right bottom x y = $walked; $walked_units units recorded"
 wine_escape_exit
 status=$?
 [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+python3 -c "import sys; sys.exit(0 if $walked_units >= 1.5 else 1)" || wine_fail "the recording shows a walk of $walked_units units"
+# The recorded frames up to the Escape, played back: the last frame shows where they
+# put the character.
+tr -d '\r' <"$record" | sed '/^down Escape$/,$d' >"$dir/walk.replay"
+wine_replay "$dir" walk.replay replayed.ppm
+replayed=$(wine_match_box "$dir/replayed.ppm" 0 0 1024 768 "$green")
+echo "character in the replay of the recording: count left top right bottom x y = $replayed"
+set -- $replayed
+want_x=$6
+set -- $walked
+[ "$1" -gt 500 ] || wine_fail "the character is not whole after the walk ($walked)"
+[ $(( $6 - start_x )) -ge 30 ] || wine_fail "Up did not walk the character to the right ($walked)"
+[ $(( $6 - want_x )) -le 1 ] && [ $(( want_x - $6 )) -le 1 ] ||
+    wine_fail "the character stands at x $6, not where the recorded walk of $walked_units units puts it ($want_x)"
 echo "ok"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The contact shadow in the Windows build under Wine: the sample world (whose
 # Settings.txt says "shadow on") and the same world without its settings file, each
-# standing at the start. With the shadow, the floor round the character's feet is
-# clearly darker; everywhere else on the screen, beyond a box round the character,
-# the two screens are the same. Skipped when no sample world has been built.
+# standing at the start for 60 frames of recorded play (the same frame every run,
+# whatever the machine does), the last one saved by the game. With the shadow, the
+# floor round the character's feet is clearly darker; everywhere else on the
+# screen, beyond a box round the character, the two screens are the same. Skipped when no sample world has been built.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -32,25 +33,21 @@ sys.exit(0 if (w, h) == (pw, ph) and unlike < 60000 else 1)
 PY
 }
 
-# shoot FOLDER SHOT: the game in FOLDER until the room shows with no Error box, a
-# screenshot of it standing (175 pixels darker when measured), then Escape, which must end it with status 0.
+# shoot FOLDER SHOT: the game in FOLDER stands at the start for 60 frames of
+# recorded play and saves the last into SHOT (a name in FOLDER); it must end by
+# itself with status 0, with the room shown.
 shoot() {
-    wine_start_game "$1"
-    wine_wait_screen 60 "$2" shows_picture "$2" || wine_fail "the room never showed"
-    [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
-    sleep 1
-    wine_screenshot "$2"
-    wine_escape_exit
-    local status=$?
-    [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
+    printf 'wait 60\n' >"$1/stand.replay"
+    wine_replay "$1" stand.replay "$2"
+    shows_picture "$1/$2" || wine_fail "the room is not shown in $2"
 }
-shoot "$without" "$without/start.png"
-shoot "$with" "$with/start.png"
+shoot "$without" start.ppm
+shoot "$with" start.ppm
 
 # "DARKER CHANGED_OUTSIDE": pixels round the feet (the start seen by the middle camera
 # stands about x 500-530, y 240-375) darker by more than 60 in all, and pixels
 # outside the box x 412-612, y 200-460 that differ at all.
-read -r darker outside <<<"$(python3 - "$with/start.png" "$without/start.png" <<'PY'
+read -r darker outside <<<"$(python3 - "$with/start.ppm" "$without/start.ppm" <<'PY'
 import sys
 from screenshot import load
 w, h, on = load(sys.argv[1])

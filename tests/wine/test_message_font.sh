@@ -3,7 +3,8 @@
 # the player starts inside a message box, Space puts its text up, and the screen
 # shows one line of white text near the bottom left, about 20 pixels a character
 # (bold "Courier", 20 x 30), where nothing white was before; a second press takes
-# it down. Wine picks its own face for "Courier" at this size, so only the place
+# it down once the recording of the run shows it up for more than half a second of
+# frames. Wine picks its own face for "Courier" at this size, so only the place
 # and the size of the line are checked, not the letter shapes.
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -19,7 +20,8 @@ printf '1\nwine_dark.bmp 0 0 0 0 0 0\n1\n0 0 0 8 8 8 3 HELLO_WINE\n0\n' >"$dir/w
 # about 80 pixels above the bottom: look in a generous band around it.
 band="0 620 1024 110"
 
-wine_start_game "$dir"
+record=$dir/run.replay
+wine_start_game "$dir" GAME_RECORD=run.replay
 # Start-up is over once the picture is on screen; a key pressed before that would be
 # pressed and released between two frames.
 wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" 900 60 "$dark" ||
@@ -27,7 +29,7 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" 900 60 "
 before=$(wine_bright_box "$dir/before.png" $band)
 [ "$before" = "0" ] || wine_fail "white in the message band before any message: $before"
 
-wine_tap "$GAME_WINDOW" space 0.2
+wine_tap "$GAME_WINDOW" space
 wine_wait_screen 30 "$dir/after.png" wine_has_bright "$dir/after.png" $band ||
     wine_fail "no message text on screen after Space"
 after=$(wine_bright_box "$dir/after.png" $band)
@@ -45,9 +47,9 @@ height=$(( $5 - $3 + 1 ))
 rest=$(wine_bright_box "$dir/after.png" 0 0 1024 600)
 [ "$rest" = "0" ] || wine_fail "white outside the message line: $rest"
 
-# Up for more than 500 ms: a short press of Space takes it down again.
-sleep 0.6
-wine_tap "$GAME_WINDOW" space 0.2
+# Up for more than 500 ms of the game's frames: a tap of Space takes it down again.
+wine_wait_record_ms "$record" Space 600
+wine_tap "$GAME_WINDOW" space
 wine_wait_screen 30 "$dir/down.png" wine_no_bright "$dir/down.png" $band ||
     wine_fail "Space did not take the message down: $(wine_bright_box "$dir/down.png" $band)"
 

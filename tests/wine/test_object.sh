@@ -28,11 +28,11 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" $upper_p
 wine_expect_pixel "$dir/before.png" $lower_point "$dark"
 wine_no_bright "$dir/before.png" $band || wine_fail "white in the message band before Space"
 
-# A tap of Space (held 0.2 s: a key held on takes the message down again once it
-# has been up half a second), then a screenshot that shows both the message and
+# A tap of Space (let go at once: a key held on takes the message down again once
+# it has been up half a second), then a screenshot that shows both the message and
 # the object gone (the first one with the message once still showed the object).
 taken() { wine_has_bright "$1" $band && wine_pixel_near "$1" $upper_point "$dark"; }
-wine_tap "$GAME_WINDOW" space 0.2
+wine_tap "$GAME_WINDOW" space
 wine_wait_screen 30 "$dir/after.png" taken "$dir/after.png" ||
     wine_fail "no message after Space, or the object still there: pixel ($upper_point) is ($(wine_pixel "$dir/after.png" $upper_point))"
 wine_expect_pixel "$dir/after.png" $upper_point "$dark"

@@ -40,7 +40,7 @@ wine_wait_screen 30 "$dir/before.png" wine_pixel_near "$dir/before.png" $own_poi
 wine_expect_pixel "$dir/before.png" $background_point "$dark"
 wine_expect_pixel "$dir/before.png" $sprite_point "$dark"
 
-wine_tap "$GAME_WINDOW" space 0.2
+wine_tap "$GAME_WINDOW" space
 wine_wait_screen 10 "$dir/after.png" wine_pixel_near "$dir/after.png" $own_point "$dark" ||
     wine_fail "the patch stayed after Space: pixel ($own_point) is ($(wine_pixel "$dir/after.png" $own_point))"
 # Around the patch (the heading line, red too, runs from the middle of the screen).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Two rooms and a door under Wine: the player walks (Up held) from a dark blue room
-# into the floor area of a door, which gives a lamp and takes the player into a dark
-# green room. Tab opens the carried panel: its title "You carry nothing." (18
+# Two rooms and a door under Wine: the player walks (Up held for 600 ms of the
+# frames the run's recording counts) from a dark blue room into the floor area of a
+# door, which gives a lamp and takes the player into a dark green room. Tab opens the carried panel: its title "You carry nothing." (18
 # letters) and no row before the door, Space closes it; after the door the title
 # "You carry:" (10 letters) and a row of words. F5 then writes the save file into
 # %APPDATA%\adventure; Escape closes the panel without quitting, and a second Escape
@@ -23,7 +23,8 @@ printf '%s\n' 'story 1' 'thing lamp a_small_lamp' 'door 1 -50 50 50 1 0 0 0 walk
 printf '%s\n' 'story 1' >"$dir/wine_b.story"
 centre="512 300"
 
-wine_start_game "$dir"
+record=$dir/run.replay
+wine_start_game "$dir" GAME_RECORD=run.replay
 wine_wait_screen 30 "$dir/start.png" wine_pixel_near "$dir/start.png" $centre "$blue" ||
     wine_fail "not the blue room at the start: ($(wine_pixel "$dir/start.png" $centre))"
 [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
@@ -44,8 +45,14 @@ empty=$(width_in "$dir/nothing.png" $title)
 wine_hold_until space 30 "$dir/down.png" wine_no_bright "$dir/down.png" $title ||
     wine_fail "Space did not close the panel"
 
-# Up held until the green room shows: the door lies one unit ahead.
-wine_hold_until Up 30 "$dir/door.png" wine_pixel_near "$dir/door.png" $centre "$green" ||
+# The door lies one unit ahead: Up held for 600 ms of the game's frames (1.8 units
+# of walking, as the recording of the run counts them) takes the player through.
+wine_focus "$GAME_WINDOW"
+timeout 10 xdotool keydown Up
+wine_wait_record_ms "$record" Up 600
+timeout 10 xdotool keyup Up
+wine_wait_record_ticks "$record" "up Up" 2
+wine_wait_screen 30 "$dir/door.png" wine_pixel_near "$dir/door.png" $centre "$green" ||
     wine_fail "the door did not lead to the green room: ($(wine_pixel "$dir/door.png" $centre))"
 
 wine_hold_until Tab 30 "$dir/carried.png" wine_has_bright "$dir/carried.png" $row ||

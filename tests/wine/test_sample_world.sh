@@ -2,8 +2,9 @@
 # The sample world under Wine, as the Linux build generates it (WINE_SAMPLE_WORLD,
 # by default build/sample-world): the game loads every room and the character
 # without any Error box, shows room 0's first camera picture with the character
-# standing in it (against a run without the model), and ends on Escape with
-# status 0. Skipped when no sample world has been built.
+# standing in it (against a run without the model) in the last of 60 frames of
+# recorded play standing at the start, and ends by itself with status 0. Skipped
+# when no sample world has been built.
 set -u
 . "$(dirname "$0")/lib.sh"
 wine_init
@@ -46,22 +47,17 @@ shows_picture() {
     [ -n "$n" ] && [ "$n" -lt 60000 ]
 }
 
-# run_and_measure FOLDER SHOT: runs the game in FOLDER until the picture shows, with
-# no Error box, then sets MEASURED to the number of pixels mid-screen (where the
-# first camera sees the player's start at the world's origin) that differ from the
-# picture; Escape must end the game with status 0.
+# run_and_measure FOLDER SHOT: the game in FOLDER stands at the start for 60 frames
+# of recorded play and saves the last into SHOT (a name in FOLDER), ending by itself
+# with status 0; the picture must fill it, and MEASURED is then the number of pixels
+# mid-screen (where the first camera sees the player's start at the world's origin)
+# that differ from the picture.
 run_and_measure() {
-    wine_start_game "$1"
-    wine_wait_screen 60 "$2" shows_picture "$2" ||
-        wine_fail "the screen never showed $picture ($(unlike "$2") pixels unlike it)"
-    [ "$(wine_window_count Error)" -eq 0 ] || wine_fail "an Error box came up"
-    sleep 1
-    wine_screenshot "$2"
-    MEASURED=$(unlike "$2" 412 234 200 250 | cut -d' ' -f1)
+    printf 'wait 60\n' >"$1/stand.replay"
+    wine_replay "$1" stand.replay "$2"
+    shows_picture "$1/$2" || wine_fail "the screen did not show $picture ($(unlike "$1/$2") pixels unlike it)"
+    MEASURED=$(unlike "$1/$2" 412 234 200 250 | cut -d' ' -f1)
     [ -n "$MEASURED" ] || wine_fail "could not compare $2 with $picture"
-    wine_escape_exit
-    local status=$?
-    [ $status -eq 0 ] || wine_fail "Escape: exit status $status"
 }
 
 # The same world without its character model gives the picture with the heading
@@ -69,9 +65,9 @@ run_and_measure() {
 bare=$(wine_workdir)
 cp -r "$dir"/. "$bare"/
 rm -f "$bare/terror.txt"
-run_and_measure "$bare" "$bare/start.png"
+run_and_measure "$bare" start.ppm
 without=$MEASURED
-run_and_measure "$dir" "$dir/start.png"
+run_and_measure "$dir" start.ppm
 with=$MEASURED
 echo "pixels unlike the picture mid-screen: $without without the character, $with with it"
 [ "$with" -ge $(( without + 150 )) ] || wine_fail "no character mid-screen ($with pixels against $without without it)"
