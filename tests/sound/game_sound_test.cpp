@@ -139,6 +139,13 @@ protected:
         return seen;
     }
 
+    // Waits for the device's opening and takes what its first buffers hold, so
+    // that the next frame's writing is judged on its own.
+    void waitForDevice() {
+        gameSound.waitForDevice();
+        takeWritten();
+    }
+
     // Copies (the left channel of) what the frame wrote to the device onto written:
     // the buffers go to the device in the order of the ring, from its first at the
     // open, and stay as they were written until a later frame refills them.
@@ -165,7 +172,7 @@ TEST_F(GameSoundTest, FootstepsAndTheChimeStartWithinFiftyMillisecondsOfTheirFra
     EXPECT_TRUE(gameSound.active) << "the sounds are read at start-up";
     std::vector<FrameSeen> frames;
     frames.push_back(step());
-    gameSound.waitForDevice();
+    waitForDevice();
     ASSERT_TRUE(gameSound.output.open) << "the disk driver gives a device";
     Room& room = game.rooms[0];
     for (int i = 0; i < 19; ++i) frames.push_back(step());
@@ -248,7 +255,7 @@ TEST_F(GameSoundTest, TheFramesGoOnWhileTheDeviceOpens) {
     EXPECT_FALSE(gameSound.output.open) << "held, no device is open";
     EXPECT_EQ(gameSound.output.position(), 0u);
     platformHoldWaveOutOpens(false);
-    gameSound.waitForDevice();
+    waitForDevice();
     ASSERT_TRUE(gameSound.output.open) << "let go, the disk driver gives a device";
     EXPECT_GT(gameSound.output.written, 0u) << "the first buffers went to the device";
     EXPECT_EQ(platformWaveOutOpensBegun(), opensBefore + 1) << "one opening";
@@ -388,7 +395,7 @@ TEST_F(GameSoundTest, TheMKeyAndGameMuteSilenceTheSound) {
     step();
     EXPECT_FALSE(gameSound.mixer.muted);
     step();
-    gameSound.waitForDevice();
+    waitForDevice();
     EXPECT_TRUE(gameSound.output.open) << "sound turned on, the device is still shut";
     unsetenv("GAME_MUTE");
     gameSound.stop();
