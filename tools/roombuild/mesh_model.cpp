@@ -54,6 +54,39 @@ struct Walk {
     int depth;
 };
 
+// The base-colour texture numbered texture as RGB texels in out.textures; its
+// index there. A texture that names no image, an image that is missing or did not
+// decode, one larger than kMaxMeshTextureSide or of other than 8 or 16 bits a
+// channel is refused with its reason.
+int addTexture(const tinygltf::Model& model, int texture, MeshModel& out) {
+    if (texture >= (int)model.textures.size())
+        fail("the base-colour texture " + std::to_string(texture) + " does not exist");
+    const int source = model.textures[texture].source;
+    if (source < 0 || source >= (int)model.images.size())
+        fail("the base-colour texture " + std::to_string(texture) + " names no image");
+    const tinygltf::Image& img = model.images[source];
+    const std::string name = "the base-colour texture's image " + std::to_string(source) +
+                             (img.uri.empty() || img.uri.compare(0, 5, "data:") == 0 ? "" : " (" + shortened(img.uri) + ")");
+    if (img.image.empty()) fail(name + " is missing or does not read");
+    if (img.width > kMaxMeshTextureSide || img.height > kMaxMeshTextureSide)
+        fail(name + " is " + std::to_string(img.width) + " x " + std::to_string(img.height) + " texels; at most " +
+             std::to_string(kMaxMeshTextureSide) + " a side are read");
+    const int channels = img.component, bytes = img.bits / 8;
+    if (img.width <= 0 || img.height <= 0 || channels < 1 || channels > 4 || (img.bits != 8 && img.bits != 16) ||
+        img.image.size() < (size_t)img.width * img.height * channels * bytes)
+        fail(name + " is not a picture of 8 or 16 bits a channel");
+    MeshImage made;
+    made.width = img.width, made.height = img.height;
+    made.rgb.resize((size_t)img.width * img.height * 3);
+    // A 16-bit channel keeps its high byte (stored second: the decoder's values are
+    // the machine's little-endian shorts).
+    for (size_t p = 0; p < (size_t)img.width * img.height; ++p)
+        for (int k = 0; k < 3; ++k)
+            made.rgb[p * 3 + k] = img.image[(p * channels + (channels >= 3 ? k : 0)) * bytes + bytes - 1];
+    out.textures.push_back(std::move(made));
+    return (int)out.textures.size() - 1;
+}
+
 void addMesh(Walk& walk, const tinygltf::Mesh& mesh, const Matrix& world) {
     const tinygltf::Model& model = *walk.model;
     MeshModel& out = *walk.out;
@@ -92,24 +125,7 @@ void addMesh(Walk& walk, const tinygltf::Mesh& mesh, const Matrix& world) {
             for (int k = 0; k < 3 && k < (int)pbr.baseColorFactor.size(); ++k)
                 factor[k] = (float)fmin(1.0, fmax(0.0, pbr.baseColorFactor[k]));
             const int texture = pbr.baseColorTexture.index;
-            if (texture >= 0 && texture < (int)model.textures.size()) {
-                const int source = model.textures[texture].source;
-                if (source >= 0 && source < (int)model.images.size()) {
-                    const tinygltf::Image& img = model.images[source];
-                    const int channels = img.component;
-                    if (img.width > 0 && img.height > 0 && channels >= 1 && img.bits == 8 &&
-                        img.image.size() >= (size_t)img.width * img.height * channels) {
-                        MeshImage made;
-                        made.width = img.width, made.height = img.height;
-                        made.rgb.resize((size_t)img.width * img.height * 3);
-                        for (size_t p = 0; p < (size_t)img.width * img.height; ++p)
-                            for (int k = 0; k < 3; ++k)
-                                made.rgb[p * 3 + k] = img.image[p * channels + (channels >= 3 ? k : 0)];
-                        image = (int)out.textures.size();
-                        out.textures.push_back(made);
-                    }
-                }
-            }
+            if (texture >= 0) image = addTexture(model, texture, out);
         }
         out.colours.insert(out.colours.end(), factor, factor + 3);
         out.images.push_back(image);
