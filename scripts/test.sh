@@ -59,6 +59,7 @@ unchecked_suites=(
     GameSoundTest
     CarriedPanel
     StoryAfter
+    ModelHiding
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 status=0

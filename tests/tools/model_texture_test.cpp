@@ -4,11 +4,13 @@
 // times the light a plain white square of the same place receives: a PNG inside a
 // .glb's buffer, one in a .gltf's data uri times a base colour factor, one in a file
 // beside the model. A texture that is missing, larger than a model's textures may
-// be, or not a picture at all refuses the scene at the mesh line with its reason,
+// be, or not a picture at all, or named outside the model's folder or through a
+// link, refuses the scene at the mesh line with its reason,
 // and roombuild ends with an error, not a crash. No GL is needed for the picture.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
+#include <unistd.h>  // symlink
 
 #include <string>
 #include <vector>
@@ -119,9 +121,9 @@ TEST(ModelTexture, TheWrittenPictureShowsTheTexturesColours) {
     }
 }
 
-// A texture that is missing, too large or not a picture refuses the scene at the mesh
-// line (6), saying what is wrong with which texture; roombuild says so and ends
-// with status 1.
+// A texture that is missing, too large or not a picture, or a file outside the
+// model's folder or a link, refuses the scene at the mesh line (6), saying what is
+// wrong with which texture; roombuild says so and ends with status 1.
 TEST(ModelTexture, AMissingTooLargeOrBrokenTextureIsReported) {
     system("rm -rf texture-bad && mkdir -p texture-bad/world");
     const int side = kMaxMeshTextureSide + 1;
@@ -129,6 +131,10 @@ TEST(ModelTexture, AMissingTooLargeOrBrokenTextureIsReported) {
     ASSERT_FALSE(wide.empty());
     writeFile("texture-bad/wide.png", wide.data(), wide.size());
     writeTextFile("texture-bad/junk.png", "this is not a picture");
+    const std::vector<uint8_t> small = pngBytes(2, 1, std::vector<uint8_t>(kHalves, kHalves + 6));
+    writeFile("outside.png", small.data(), small.size());
+    writeFile("texture-bad/small.png", small.data(), small.size());
+    ASSERT_EQ(symlink("small.png", "texture-bad/link.png"), 0);
     const std::vector<uint8_t> junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!', '!', '!'};
     const struct {
         const char* file;
@@ -140,6 +146,9 @@ TEST(ModelTexture, AMissingTooLargeOrBrokenTextureIsReported) {
         {"junk.gltf", "junk.png", "cannot decode"},
         {"junk-buffer.glb", "buffer:junk", "cannot decode"},
         {"wide-buffer.glb", "buffer:wide", "4097 x 1 texels; at most 4096"},
+        {"outside.gltf", "../outside.png", "the image ../outside.png lies outside the model's folder"},
+        {"escaped.gltf", "%2E%2E/outside.png", "lies outside the model's folder"},
+        {"link.gltf", "link.png", "the image link.png is a link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

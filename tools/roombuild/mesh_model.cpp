@@ -4,7 +4,10 @@
 
 #include <math.h>
 
+#include <sys/stat.h>  // lstat: a file the model names must not be a link
+
 #include "gltf_file.h"  // loadGltf, readAccessor, checkNode: the bounded reader
+#include "platform/regular_file.h"  // staysInWorld: names that stay in a folder
 
 namespace {
 
@@ -156,6 +159,35 @@ void addNode(Walk& walk, int index, const Matrix& parent) {
     --walk.depth;
 }
 
+// A uri as the reader takes it: %XX escapes decoded.
+std::string decodedUri(const std::string& uri) {
+    std::string out;
+    for (size_t i = 0; i < uri.size(); ++i) {
+        const auto digit = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        if (uri[i] == '%' && i + 2 < uri.size() && digit(uri[i + 1]) >= 0 && digit(uri[i + 2]) >= 0) {
+            out += (char)(digit(uri[i + 1]) * 16 + digit(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+// Refuses a file the model names (a buffer's or an image's uri) that lies outside
+// the model's folder or is a link: the model is then never drawn from what it read.
+void checkNamedFile(const std::string& folder, const std::string& uri, const char* what) {
+    if (uri.empty() || uri.compare(0, 5, "data:") == 0) return;
+    const std::string name = decodedUri(uri);
+    if (!staysInWorld(name.c_str()))
+        fail(std::string(what) + " " + shortened(uri) + " lies outside the model's folder");
+    struct stat status;
+    if (lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        fail(std::string(what) + " " + shortened(uri) + " is a link, not a file beside the model");
+}
+
 }  // namespace
 
 bool MeshModel::load(const std::string& path, const float place[3], float heading, float scale, std::string& error) {
@@ -163,6 +195,12 @@ bool MeshModel::load(const std::string& path, const float place[3], float headin
     try {
         tinygltf::Model model;
         loadGltf(path, model);
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        for (const tinygltf::Buffer& buffer : model.buffers) checkNamedFile(folder, buffer.uri, "the buffer");
+        // A missing image's uri has been given its folder; it is refused as missing.
+        for (const tinygltf::Image& image : model.images)
+            if (!image.image.empty()) checkNamedFile(folder, image.uri, "the image");
         // The placing: scale, the turn about y, then the move.
         const double h = heading * M_PI / 180.0;
         Matrix placing = Matrix::identity();

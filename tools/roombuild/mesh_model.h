@@ -2,7 +2,8 @@
 // line, its triangles in world space with, for each, its base colour and base-colour
 // texture, for the path tracer; and the box around it, for a solid mesh's block.
 // The file is read through charimport's bounded glTF reader (regular files only,
-// every size and value within bounds). Nodes' transforms (matrix or translation,
+// every size and value within bounds); a buffer or image file it names must lie
+// beside it or below, and not be a link. Nodes' transforms (matrix or translation,
 // rotation, scale) are followed from the default scene's roots; then the model is
 // scaled by SCALE, turned by HEADING degrees about y (0 keeps its +x along +x, 90
 // turns it onto +z) and moved to X Y Z. Depends on tinygltf and tools/charimport.
