@@ -3,8 +3,10 @@
 // render traces against the floor (a plain loop of Embree's rtcIntersect1 over the
 // view's centre rays, on the same Embree scene, with the same threads), and how far
 // two final renders with different seeds lie apart (RMS over the 8-bit channels).
-// Usage: render_benchmark [--views N] [--no-two-cores]; reads the scenes from the
-// source tree. Depends on roombuild's library (scene reader, path tracer).
+// Usage: render_benchmark [--views N] [--no-two-cores] [--models FOLDER]; reads the
+// scenes from the source tree and their mesh lines' models from FOLDER (the build's
+// sample-props, which propgen writes, unless given). Depends on roombuild's library
+// (scene reader, path tracer).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -38,9 +40,11 @@ double timed(const Scene& scene, int view, const RenderSettings& settings, ViewP
 int main(int argc, char** argv) {
     int most = 1000;
     bool twoCores = true;
+    const char* models = GAME_SAMPLE_PROPS_DIR;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--views") && i + 1 < argc) most = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--no-two-cores")) twoCores = false;
+        else if (!strcmp(argv[i], "--models") && i + 1 < argc) models = argv[++i];
     }
     const char* scenes[] = {GAME_SOURCE_DIR "/sample-world/hall.scene", GAME_SOURCE_DIR "/sample-world/closet.scene",
                             GAME_SOURCE_DIR "/sample-world/study.scene"};
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
     for (const char* file : scenes) {
         static Scene scene;
         SceneMessage error;
-        if (!scene.load(file, error)) {
+        if (!scene.load(file, error, models)) {
             fprintf(stderr, "%s:%d: %s\n", file, error.line, error.text);
             return 1;
         }

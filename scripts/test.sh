@@ -132,6 +132,7 @@ unchecked_suites=(
     GameSoundTest
     CarriedPanel
     StoryAfter
+    ModelHiding
 )
 unchecked="(^|\.)($(IFS='|'; echo "${unchecked_suites[*]}"))\."
 if [ $asan_built -eq 0 ]; then

@@ -16,6 +16,7 @@
 #include "scene.h"
 #include "support/gl_context.h"
 #include "support/magenta_character.h"
+#include "model_fixture.h"  // the models of the mesh lines
 
 namespace {
 
@@ -146,6 +147,61 @@ TEST(PlayerSightBoxes, AnInvisibleBlockHidesNothingADrawnBoxOfItsCornersHides) {
         const SightCount check = scene.playerSight(0, 0, -3.5f, sampleSightFigure());
         EXPECT_EQ(check.hiddenByScenery(), c.hides) << check.hiddenPercent() << "% hidden";
         EXPECT_EQ(check.hiddenPercent(), c.hides ? 100 : 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Models hide the player as drawn boxes do: a model of a box's very corners, placed
+// by a mesh line between the camera and the player, hides the player whole, solid
+// or not (its block is not drawn, the model is); the same model put beside the
+// place hides nothing there; the drawn box still hides; and the scene's check names
+// the model's line where it hides a place the player gets to.
+TEST(PlayerSightModels, AModelBetweenTheCameraAndThePlayerHidesItAsABoxDoes) {
+    system("rm -rf sight-models && mkdir -p sight-models");
+    FixtureModel wall;
+    const float lo[3] = {-2, -1, -2.5f}, hi[3] = {2, 3, -1.5f};
+    wall.box(lo, hi);
+    wall.factor[0] = 0.5f;
+    ASSERT_TRUE(wall.writeGltf("sight-models/wall.gltf"));
+    const struct {
+        const char* what;
+        const char* line;  // line 12 of the scene
+        bool hides;
+    } cases[] = {
+        {"nothing", "", false},
+        {"a drawn box", "box wall -2 -1 -2.5 2 3 -1.5\n", true},
+        {"a model of the box's corners", "mesh wall.gltf 0 0 0 0 1\n", true},
+        {"the model solid", "mesh wall.gltf 0 0 0 0 1 solid\n", true},
+        {"the model beside the place", "mesh wall.gltf 5 0 0 0 1\n", false},
+        {"the model turned away from the place", "mesh wall.gltf 0 0 -2 90 1\n", false},
+    };
+    static Scene scene;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile("sight-models/m.scene", (std::string(kRoom) + c.line).c_str());
+        SceneMessage error = {0, ""};
+        ASSERT_TRUE(scene.load("sight-models/m.scene", error)) << error.line << ": " << error.text;
+        const SightCount check = scene.playerSight(0, 0, -3.5f, sampleSightFigure());
+        EXPECT_EQ(check.hiddenByScenery(), c.hides) << check.hiddenPercent() << "% hidden";
+        EXPECT_EQ(check.hiddenPercent(), c.hides ? 100 : 0);
+        if (!c.hides) continue;
+        EXPECT_EQ(check.blocker, 12);
+        // The scene's own check warns at the camera area (line 11) of a place hidden
+        // behind line 12, naming it for what it is (places by the south wall, which
+        // the camera stands behind, are hidden whatever the case).
+        std::vector<SceneMessage> problems;
+        scene.check(problems);
+        std::string said;
+        for (const SceneMessage& m : problems)
+            if (strstr(m.text, "is hidden by scenery") && strstr(m.text, "of line 12)"))
+                said += std::to_string(m.line) + ": " + m.text + "\n";
+        const bool model = !strncmp(c.line, "mesh", 4);
+        EXPECT_NE(said.find(std::string("11: ")), std::string::npos) << said;
+        EXPECT_NE(said.find(model ? "behind the model of line 12" : "behind the box of line 12"), std::string::npos)
+            << said;
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <math.h>
 
+#include <sys/stat.h>  // lstat: a file the model names must not be a link
+
 #include "gltf_file.h"  // loadGltf, readAccessor, checkNode: the bounded reader
+#include "platform/regular_file.h"  // staysInWorld: names that stay in a folder
 
 namespace {
 
@@ -54,6 +57,39 @@ struct Walk {
     int depth;
 };
 
+// The base-colour texture numbered texture as RGB texels in out.textures; its
+// index there. A texture that names no image, an image that is missing or did not
+// decode, one larger than kMaxMeshTextureSide or of other than 8 or 16 bits a
+// channel is refused with its reason.
+int addTexture(const tinygltf::Model& model, int texture, MeshModel& out) {
+    if (texture >= (int)model.textures.size())
+        fail("the base-colour texture " + std::to_string(texture) + " does not exist");
+    const int source = model.textures[texture].source;
+    if (source < 0 || source >= (int)model.images.size())
+        fail("the base-colour texture " + std::to_string(texture) + " names no image");
+    const tinygltf::Image& img = model.images[source];
+    const std::string name = "the base-colour texture's image " + std::to_string(source) +
+                             (img.uri.empty() || img.uri.compare(0, 5, "data:") == 0 ? "" : " (" + shortened(img.uri) + ")");
+    if (img.image.empty()) fail(name + " is missing or does not read");
+    if (img.width > kMaxMeshTextureSide || img.height > kMaxMeshTextureSide)
+        fail(name + " is " + std::to_string(img.width) + " x " + std::to_string(img.height) + " texels; at most " +
+             std::to_string(kMaxMeshTextureSide) + " a side are read");
+    const int channels = img.component, bytes = img.bits / 8;
+    if (img.width <= 0 || img.height <= 0 || channels < 1 || channels > 4 || (img.bits != 8 && img.bits != 16) ||
+        img.image.size() < (size_t)img.width * img.height * channels * bytes)
+        fail(name + " is not a picture of 8 or 16 bits a channel");
+    MeshImage made;
+    made.width = img.width, made.height = img.height;
+    made.rgb.resize((size_t)img.width * img.height * 3);
+    // A 16-bit channel keeps its high byte (stored second: the decoder's values are
+    // the machine's little-endian shorts).
+    for (size_t p = 0; p < (size_t)img.width * img.height; ++p)
+        for (int k = 0; k < 3; ++k)
+            made.rgb[p * 3 + k] = img.image[(p * channels + (channels >= 3 ? k : 0)) * bytes + bytes - 1];
+    out.textures.push_back(std::move(made));
+    return (int)out.textures.size() - 1;
+}
+
 void addMesh(Walk& walk, const tinygltf::Mesh& mesh, const Matrix& world) {
     const tinygltf::Model& model = *walk.model;
     MeshModel& out = *walk.out;
@@ -92,24 +128,7 @@ void addMesh(Walk& walk, const tinygltf::Mesh& mesh, const Matrix& world) {
             for (int k = 0; k < 3 && k < (int)pbr.baseColorFactor.size(); ++k)
                 factor[k] = (float)fmin(1.0, fmax(0.0, pbr.baseColorFactor[k]));
             const int texture = pbr.baseColorTexture.index;
-            if (texture >= 0 && texture < (int)model.textures.size()) {
-                const int source = model.textures[texture].source;
-                if (source >= 0 && source < (int)model.images.size()) {
-                    const tinygltf::Image& img = model.images[source];
-                    const int channels = img.component;
-                    if (img.width > 0 && img.height > 0 && channels >= 1 && img.bits == 8 &&
-                        img.image.size() >= (size_t)img.width * img.height * channels) {
-                        MeshImage made;
-                        made.width = img.width, made.height = img.height;
-                        made.rgb.resize((size_t)img.width * img.height * 3);
-                        for (size_t p = 0; p < (size_t)img.width * img.height; ++p)
-                            for (int k = 0; k < 3; ++k)
-                                made.rgb[p * 3 + k] = img.image[p * channels + (channels >= 3 ? k : 0)];
-                        image = (int)out.textures.size();
-                        out.textures.push_back(made);
-                    }
-                }
-            }
+            if (texture >= 0) image = addTexture(model, texture, out);
         }
         out.colours.insert(out.colours.end(), factor, factor + 3);
         out.images.push_back(image);
@@ -140,6 +159,35 @@ void addNode(Walk& walk, int index, const Matrix& parent) {
     --walk.depth;
 }
 
+// A uri as the reader takes it: %XX escapes decoded.
+std::string decodedUri(const std::string& uri) {
+    std::string out;
+    for (size_t i = 0; i < uri.size(); ++i) {
+        const auto digit = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        };
+        if (uri[i] == '%' && i + 2 < uri.size() && digit(uri[i + 1]) >= 0 && digit(uri[i + 2]) >= 0) {
+            out += (char)(digit(uri[i + 1]) * 16 + digit(uri[i + 2]));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+// Refuses a file the model names (a buffer's or an image's uri) that lies outside
+// the model's folder or is a link: the model is then never drawn from what it read.
+void checkNamedFile(const std::string& folder, const std::string& uri, const char* what) {
+    if (uri.empty() || uri.compare(0, 5, "data:") == 0) return;
+    const std::string name = decodedUri(uri);
+    if (!staysInWorld(name.c_str()))
+        fail(std::string(what) + " " + shortened(uri) + " lies outside the model's folder");
+    struct stat status;
+    if (lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+        fail(std::string(what) + " " + shortened(uri) + " is a link, not a file beside the model");
+}
+
 }  // namespace
 
 bool MeshModel::load(const std::string& path, const float place[3], float heading, float scale, std::string& error) {
@@ -147,6 +195,12 @@ bool MeshModel::load(const std::string& path, const float place[3], float headin
     try {
         tinygltf::Model model;
         loadGltf(path, model);
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        for (const tinygltf::Buffer& buffer : model.buffers) checkNamedFile(folder, buffer.uri, "the buffer");
+        // A missing image's uri has been given its folder; it is refused as missing.
+        for (const tinygltf::Image& image : model.images)
+            if (!image.image.empty()) checkNamedFile(folder, image.uri, "the image");
         // The placing: scale, the turn about y, then the move.
         const double h = heading * M_PI / 180.0;
         Matrix placing = Matrix::identity();

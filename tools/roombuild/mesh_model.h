@@ -2,13 +2,17 @@
 // line, its triangles in world space with, for each, its base colour and base-colour
 // texture, for the path tracer; and the box around it, for a solid mesh's block.
 // The file is read through charimport's bounded glTF reader (regular files only,
-// every size and value within bounds). Nodes' transforms (matrix or translation,
+// every size and value within bounds); a buffer or image file it names must lie
+// beside it or below, and not be a link. Nodes' transforms (matrix or translation,
 // rotation, scale) are followed from the default scene's roots; then the model is
 // scaled by SCALE, turned by HEADING degrees about y (0 keeps its +x along +x, 90
 // turns it onto +z) and moved to X Y Z. Depends on tinygltf and tools/charimport.
 // Limits: triangles only (other primitive modes are skipped); at most
-// kMaxMeshTriangles triangles a model; textures sampled at the nearest texel,
-// wrapping; alpha and every other material property ignored.
+// kMaxMeshTriangles triangles a model; base-colour textures of at most
+// kMaxMeshTextureSide texels a side, in any picture format the reader decodes
+// (glTF's PNG and JPEG), sampled at the nearest texel, wrapping; a texture that is
+// missing or does not read refuses the model; alpha and every other material
+// property ignored.
 #pragma once
 
 #include <stdint.h>
@@ -17,6 +21,8 @@
 #include <vector>
 
 const size_t kMaxMeshTriangles = 1000000;
+// The largest side of a model's base-colour texture, as for image materials.
+const int kMaxMeshTextureSide = 4096;
 
 // A texture: RGB texels, top row first, as glTF images are.
 struct MeshImage {

@@ -250,6 +250,9 @@ struct SceneSound {
 };
 
 // One room as a scene file describes it.
+// The scene's mesh models as the sight checks meet them (model_sight.h).
+struct ModelSight;
+
 struct Scene {
     char roomFile[kMaxNameLength + 1];
     int roomLine;
@@ -362,10 +365,17 @@ struct Scene {
     // "behind the camera", ...), or null when it shows it.
     const char* viewMisses(int viewIndex, const float point[3]) const;
     // What view i shows of the character of outline figure standing at (x, z): its
-    // sample points on screen and those of them the drawn boxes hide (scene_sight.cpp).
-    SightCount playerSight(int viewIndex, float x, float z, const SightFigure& figure) const;
+    // sample points on screen and those of them the drawn boxes and the placed mesh
+    // models hide (scene_sight.cpp). models is the scene's models read once
+    // (model_sight.h) for many calls; null reads them for this call.
+    SightCount playerSight(int viewIndex, float x, float z, const SightFigure& figure,
+                           const ModelSight* models = nullptr) const;
     // The same for any points (an object's sprite, say).
-    SightCount pointsSight(int viewIndex, const float (*points)[3], int count) const;
+    SightCount pointsSight(int viewIndex, const float (*points)[3], int count,
+                           const ModelSight* models = nullptr) const;
+    // What the sight checks name a blocker of this line: "model" for a mesh line,
+    // else "box".
+    const char* sceneryKind(int line) const;
     // Writes the room file; false if it cannot be written.
     bool writeRoomFile(const char* fileName) const;
     // Whether the scene has story lines, so that a story file is written for it.

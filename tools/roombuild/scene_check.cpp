@@ -1,7 +1,8 @@
 // The checks an author wants before playing a scene: where the player can stand and
 // go (doors too), what each camera shows, what fits on the message line. Each problem is one
 // message with the line it is about. Depends on the C library, world/room.h (the
-// trigger kinds) and tools/common's message-line width.
+// trigger kinds), tools/common's message-line width and model_sight.h (the models a
+// view's sight checks meet).
 // Limits: the player's reach is worked out on tools/common/floor_reach.h's grid, so
 // a gap narrower than one of its cells may be taken as closed.
 #include <math.h>
@@ -16,6 +17,7 @@
 
 #include "floor_reach.h"
 #include "message_line.h"
+#include "model_sight.h"  // the models the sight checks meet
 #include "scene.h"
 #include "world/room.h"
 #include "story/story.h"  // the carried panel's row
@@ -106,6 +108,8 @@ struct SceneCheck {
     bool reachKnown;
     // How the messages name the place the checks start from.
     std::string startName;
+    // The scene's models, read once for every sight check of the run.
+    const ModelSight* models;
 
     // A player at every place of the camera area the player gets to (each cell the
     // reach grid marks, a tenth of a unit apart, so a narrow strip behind a wall is
@@ -116,7 +120,7 @@ struct SceneCheck {
         SightCount worst = {0, 0, 0, -1};
         float at[2] = {0, 0};
         const auto judge = [&](float x, float z) {
-            const SightCount seen = scene.playerSight(area.targetView, x, z, figure);
+            const SightCount seen = scene.playerSight(area.targetView, x, z, figure, models);
             if (seen.hiddenByScenery() && seen.hiddenPercent() > worst.hiddenPercent()) worst = seen, at[0] = x, at[1] = z;
         };
         if (reachKnown) {
@@ -139,9 +143,9 @@ struct SceneCheck {
         }
         if (worst.total == 0) return;
         problem(problems, area.line,
-                "a player at %g -1 %g is hidden by scenery in view %d (%d%% of the character, behind the box of line %d); "
+                "a player at %g -1 %g is hidden by scenery in view %d (%d%% of the character, behind the %s of line %d); "
                 "move the camera, or keep the area off that floor",
-                at[0], at[1], area.targetView, worst.hiddenPercent(), worst.blocker);
+                at[0], at[1], area.targetView, worst.hiddenPercent(), scene.sceneryKind(worst.blocker), worst.blocker);
     }
 
     // Floor the player gets to where no camera area reaches the player's box: there
@@ -295,12 +299,13 @@ struct SceneCheck {
                 p[1] = q.y0 + (q.y1 - q.y0) * (r + 0.5f) / up;
                 p[2] = q.z;
             }
-        const SightCount seen = scene.pointsSight(view, points, across * up);
+        const SightCount seen = scene.pointsSight(view, points, across * up, models);
         if (seen.onScreen == 0 || seen.hidden * 4 <= seen.onScreen) return;
         problem(problems, scene.objects[objectIndex].line,
-                "view %d shows the object's sprite over the box of line %d, which stands in front of it (%d%% of the "
-                "sprite); the game draws sprites over the picture, so move the object or that box",
-                view, seen.blocker, seen.hiddenPercent());
+                "view %d shows the object's sprite over the %s of line %d, which stands in front of it (%d%% of the "
+                "sprite); the game draws sprites over the picture, so move the object or that %s",
+                view, scene.sceneryKind(seen.blocker), seen.blocker, seen.hiddenPercent(),
+                scene.sceneryKind(seen.blocker));
     }
 
     // Problems of object i: flat parts, its zone, the views of it, its text.
@@ -528,8 +533,10 @@ struct SceneCheck {
 void Scene::check(std::vector<SceneMessage>& problems, bool firstRoom, const SightFigure* figure,
                   const float* arrival) const {
     problems.clear();
+    ModelSight models;
+    models.build(*this);
     SceneCheck run{*this, problems, messageLineCharacters(), figure ? *figure : sampleSightFigure(), FloorReach(),
-                   false, "the start"};
+                   false, "the start", &models};
     if (viewCount == 0) problem(problems, roomLine, "the room has no view");
     float sx = hasStart ? start[0] : 0, sz = hasStart ? start[1] : 0;
     // A later room without a start line is checked from where its first door puts
