@@ -76,24 +76,8 @@ void BM_FramesInTurnRatio(benchmark::State& state) {
     if (!setUp()) return state.SkipWithError("no GL context or no sample world with patch files");
     RoomPatches& patches = game.rooms[0].patches;
     const int32_t kept = patches.count;
-    double without = 0, with = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        patches.count = 0;
-        drawFrame();
-        const auto t1 = std::chrono::steady_clock::now();
-        patches.count = kept;
-        drawFrame();
-        const auto t2 = std::chrono::steady_clock::now();
-        without += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        with += std::chrono::duration<double, std::micro>(t2 - t1).count();
-    }
-    patches.count = kept;
-    const double n = (double)state.iterations();
+    framesInTurn(state, [&] { patches.count = 0; }, [&] { patches.count = kept; });
     state.counters["patches"] = patchesDrawn();
-    state.counters["without_us"] = without / n;
-    state.counters["with_us"] = with / n;
-    state.counters["ratio"] = without > 0 ? with / without : 0;
 }
 
 BENCHMARK(BM_FramesInTurnRatio)->Unit(benchmark::kMicrosecond)->Repetitions(3);

@@ -65,23 +65,7 @@ void BM_FramesInTurnRatio(benchmark::State& state) {
     if (!setUp()) return state.SkipWithError("no GL context or no sample world with depth pictures");
     DepthPicture& depth = game.rooms[0].views[2].depth;
     uint32_t* kept = depth.windowDepth;
-    double without = 0, with = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        depth.windowDepth = nullptr;
-        drawFrame();
-        const auto t1 = std::chrono::steady_clock::now();
-        depth.windowDepth = kept;
-        drawFrame();
-        const auto t2 = std::chrono::steady_clock::now();
-        without += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        with += std::chrono::duration<double, std::micro>(t2 - t1).count();
-    }
-    depth.windowDepth = kept;
-    const double n = (double)state.iterations();
-    state.counters["without_us"] = without / n;
-    state.counters["with_us"] = with / n;
-    state.counters["ratio"] = without > 0 ? with / without : 0;
+    framesInTurn(state, [&] { depth.windowDepth = nullptr; }, [&] { depth.windowDepth = kept; });
 }
 
 BENCHMARK(BM_FramesInTurnRatio)->Unit(benchmark::kMicrosecond)->Repetitions(3);
